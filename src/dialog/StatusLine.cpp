@@ -1,0 +1,46 @@
+// Formatting and showing the status line.
+#include "dialog/StatusLine.h"
+
+#include <cstdarg>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+namespace lorvane {
+
+namespace {
+
+// The longest prefix of `text` of at most `capacity` bytes that does not end inside a UTF-8
+// character.
+std::string_view CutUtf8(std::string_view text, std::size_t capacity) {
+    if (text.size() <= capacity)
+        return text;
+    std::size_t end = capacity;
+    while (end > 0 && (static_cast<std::uint8_t>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+}  // namespace
+
+std::string StatusLineText(std::string_view message) {
+    std::string line(kStatusPrefix);
+    line += CutUtf8(message, kStatusMessageCapacity);
+    return std::string(CutUtf8(line, kStatusLineCapacity));
+}
+
+void ShowStatus(FormControls& form, const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    va_list copy;
+    va_copy(copy, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::vector<char> message(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
+    if (length > 0)
+        std::vsnprintf(message.data(), message.size(), format, arguments);
+    va_end(arguments);
+    form.SetText(ControlIds::kStatusLine, StatusLineText(message.data()));
+}
+
+}  // namespace lorvane

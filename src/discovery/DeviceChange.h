@@ -1,0 +1,25 @@
+// A USB device-interface arrival or removal as the hot-plug monitors deliver it to the device tree.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace lorvane {
+
+inline constexpr std::uint32_t kDeviceArrival = 0x8000;
+inline constexpr std::uint32_t kDeviceRemoveComplete = 0x8004;
+inline constexpr std::uint32_t kDeviceTypeInterface = 5;
+
+// The event's data: the device type and, for a device interface, its name, in the form
+// \\?\USB#VID_xxxx&PID_xxxx#<serial>#{A5DCBF10-6530-11D2-901F-00C04FB951ED}.
+struct DeviceBroadcast {
+    std::uint32_t deviceType = kDeviceTypeInterface;
+    std::string interfaceName;
+};
+
+struct DeviceChangeNotice {
+    std::uint32_t eventCode = 0;
+    DeviceBroadcast broadcast;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,31 @@
+/* The C interface of the port library libzqport.so: seven functions that identify a chip and
+ * read or write its configuration block on a serial port that the caller has opened. A handle is
+ * the open file descriptor of the port. Read and write functions return nonzero on success. */
+#ifndef LORVANE_ZQPORT_H
+#define LORVANE_ZQPORT_H
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define ZQPORT_CHIP_PROPERTY_SIZE 244
+
+/* Fills the 244-byte chip property area: type (byte 0), name (1, 32 bytes), firmware version
+ * (33, 35 bytes), configuration support (68, 32-bit little-endian); the rest zero. */
+int ZQPORT_GetChipProperty(int handle, uint8_t* chipProperty);
+int ZQPORT_EnterConfigMode(int handle);
+/* length holds the record size on entry (120 or 64). */
+int ZQPORT_ReadDevConfig(int handle, uint32_t* length, uint8_t* record);
+int ZQPORT_WriteDevConfig(int handle, uint32_t length, const uint8_t* record);
+/* The octal-port chip's pair: the chip property area as filled by ZQPORT_GetChipProperty, 120. */
+int QX78_ReadDevConfig(int handle, uint8_t* chipProperty, uint32_t* length, uint8_t* record);
+int QX78_WriteDevConfig(int handle, uint8_t* chipProperty, uint32_t length, const uint8_t* record);
+int ZQPORT_ExitConfigMode(int handle);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
