@@ -1,0 +1,39 @@
+// Enumeration of the maker's serial ports into the device table, grouping the ports of one chip
+// under one device, and identification of each device's chip through the port library.
+#pragma once
+
+#include <cstddef>
+
+#include "discovery/CandidateSource.h"
+#include "discovery/DeviceRecord.h"
+#include "discovery/DiscoveryServices.h"
+#include "discovery/PortAccess.h"
+
+namespace lorvane {
+
+class DeviceDiscovery {
+  public:
+    DeviceDiscovery(CandidateSource& candidates, PortOpener& ports, PortLibrary& library,
+                    DebugLog& log);
+
+    // Rewrites the grouping part of the device table and returns the number of devices found
+    // (0..16); records beyond it keep their content.
+    std::size_t EnumerateDevices();
+    // Opens the device's first port that opens and lets the library fill its chip properties;
+    // false when no port opens (the chip area then keeps its content).
+    bool ReadChipProperty(DeviceRecord& device);
+
+    DeviceTable& Devices() { return devices_; }
+    const DeviceTable& Devices() const { return devices_; }
+    const PortList& Ports() const { return portList_; }
+
+  private:
+    CandidateSource& candidates_;
+    PortOpener& ports_;
+    PortLibrary& library_;
+    DebugLog& log_;
+    DeviceTable devices_{};
+    PortList portList_{};
+};
+
+}  // namespace lorvane
