@@ -1,0 +1,40 @@
+// What driver generation needs from the platform and from the window.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace lorvane {
+
+struct LocalTime {
+    int year = 0;
+    int month = 0;  // 1..12
+    int day = 0;
+    int hour = 0;
+    int minute = 0;
+    int second = 0;
+};
+
+class DriverSystem {
+  public:
+    virtual ~DriverSystem() = default;
+    virtual LocalTime Now() = 0;
+    // Where new driver folders go: the executable's folder, or $XDG_DATA_HOME/lorvane where that
+    // is not writable.
+    virtual std::filesystem::path ProgramFolder() = 0;
+    // Opens the folder in the desktop's file manager; started directly, no shell; not reported.
+    virtual void ShowFolder(const std::filesystem::path& folder) = 0;
+    // Starts the installer as a process of its own with the one argument and the working folder;
+    // no shell, hidden, not waited for, not reported.
+    virtual void StartInstaller(const std::filesystem::path& program, std::string_view argument,
+                                const std::filesystem::path& workingFolder) = 0;
+};
+
+class QuestionAsker {
+  public:
+    virtual ~QuestionAsker() = default;
+    // A Yes/No question with the exclamation icon; true for Yes.
+    virtual bool AskYesNo(std::string_view caption, std::string_view text) = 0;
+};
+
+}  // namespace lorvane
