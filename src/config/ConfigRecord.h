@@ -144,6 +144,15 @@ struct LayoutRecord {
         return std::span<const std::uint8_t>(bytes).subspan(place.offset, place.size);
     }
 
+    // The layout's signature in bytes 0 and 1, as the form collector and the defaults store it.
+    void SetSignature() {
+        const std::array<std::uint8_t, 2>& signature =
+            Layout == ConfigLayout::Full ? kFullSignature : kCompactSignature;
+        const FieldPlace place = PlaceOf(Layout, ConfigField::Signature);
+        for (std::size_t i = 0; i < place.size; ++i)
+            bytes[place.offset + i] = signature[i];
+    }
+
     void Clear() { bytes.fill(0); }
     std::uint8_t* data() { return bytes.data(); }
     const std::uint8_t* data() const { return bytes.data(); }
