@@ -21,30 +21,15 @@ std::string ProfileFile::ReadString(std::string_view section, std::string_view k
     if (!content)
         return {};
     const ProfileText text(*content);
-    const std::optional<SectionSpan> span = text.FindSection(section);
-    if (!span)
-        return {};
-    const std::optional<std::size_t> line = text.FindKey(*span, key);
-    if (!line)
-        return {};
-    return std::string(WithoutQuotes(text.Lines()[*line].value).substr(0, maxCharacters));
+    const std::optional<std::string_view> value = text.Value(section, key);
+    return value ? std::string(value->substr(0, maxCharacters)) : std::string();
 }
 
 std::vector<std::string> ProfileFile::ReadSection(std::string_view section) const {
     const std::optional<std::string> content = store_.ReadFile(file_);
     if (!content)
         return {};
-    const ProfileText text(*content);
-    const std::optional<SectionSpan> span = text.FindSection(section);
-    if (!span)
-        return {};
-    std::vector<std::string> lines;
-    for (std::size_t i = span->header + 1; i < span->endLine; ++i) {
-        const ProfileLine& line = text.Lines()[i];
-        if (line.kind == LineKind::Key || line.kind == LineKind::Bare)
-            lines.emplace_back(line.trimmed);
-    }
-    return lines;
+    return ProfileText(*content).SectionLines(section);
 }
 
 std::optional<std::string> ProfileFile::CurrentContent() const {

@@ -80,13 +80,13 @@ std::string HeaderLine(std::string_view section) {
     return line;
 }
 
-}  // namespace
-
+// Compares ASCII letters without regard to case; other bytes must be equal.
 bool NamesMatch(std::string_view left, std::string_view right) {
     return std::equal(left.begin(), left.end(), right.begin(), right.end(),
                       [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
 }
 
+// The value without one pair of matching quotes ("..." or '...') around the whole of it.
 std::string_view WithoutQuotes(std::string_view value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
@@ -94,6 +94,8 @@ std::string_view WithoutQuotes(std::string_view value) {
     }
     return value;
 }
+
+}  // namespace
 
 ProfileText::ProfileText(std::string content)
     : content_(std::move(content)), lines_(SplitLines(content_)) {}
@@ -119,6 +121,29 @@ std::optional<std::size_t> ProfileText::FindKey(const SectionSpan& span,
             return i;
     }
     return std::nullopt;
+}
+
+std::optional<std::string_view> ProfileText::Value(std::string_view section,
+                                                   std::string_view key) const {
+    const std::optional<SectionSpan> span = FindSection(section);
+    if (!span)
+        return std::nullopt;
+    const std::optional<std::size_t> line = FindKey(*span, key);
+    if (!line)
+        return std::nullopt;
+    return WithoutQuotes(lines_[*line].value);
+}
+
+std::vector<std::string> ProfileText::SectionLines(std::string_view section) const {
+    std::vector<std::string> result;
+    const std::optional<SectionSpan> span = FindSection(section);
+    if (!span)
+        return result;
+    for (std::size_t i = span->header + 1; i < span->endLine; ++i) {
+        if (lines_[i].kind == LineKind::Key || lines_[i].kind == LineKind::Bare)
+            result.emplace_back(lines_[i].trimmed);
+    }
+    return result;
 }
 
 std::optional<std::size_t> ProfileText::LastNonBlank(std::size_t from, std::size_t to) const {

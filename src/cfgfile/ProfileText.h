@@ -50,10 +50,12 @@ class ProfileText {
     const std::string& Content() const { return content_; }
     const std::vector<ProfileLine>& Lines() const { return lines_; }
 
-    // The first section of that name, names compared without regard to ASCII case.
-    std::optional<SectionSpan> FindSection(std::string_view section) const;
-    // The index of the section's first key of that name.
-    std::optional<std::size_t> FindKey(const SectionSpan& span, std::string_view key) const;
+    // The first matching key's value in the first matching section, blanks trimmed and one pair
+    // of quotes removed; it points into the content.
+    std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
+    // The section's keys and bare lines in file order, blanks trimmed; comments and blank lines
+    // left out.
+    std::vector<std::string> SectionLines(std::string_view section) const;
 
     // The content after each edit; the bytes outside the changed lines are kept.
     std::string WithValue(std::string_view section, std::string_view key,
@@ -64,6 +66,11 @@ class ProfileText {
     std::optional<std::string> WithoutSection(std::string_view section) const;
 
   private:
+    // The first section of that name, names compared without regard to ASCII case.
+    std::optional<SectionSpan> FindSection(std::string_view section) const;
+    // The index of the section's first key of that name.
+    std::optional<std::size_t> FindKey(const SectionSpan& span, std::string_view key) const;
+
     // Index of the last non-blank line in lines [from, to); none when all are blank.
     std::optional<std::size_t> LastNonBlank(std::size_t from, std::size_t to) const;
     // Replaces the bytes [from, to) with `text`.
@@ -74,10 +81,5 @@ class ProfileText {
     std::string content_;
     std::vector<ProfileLine> lines_;
 };
-
-// Compares ASCII letters without regard to case; other bytes must be equal.
-bool NamesMatch(std::string_view left, std::string_view right);
-// The value without one pair of matching quotes ("..." or '...') around the whole of it.
-std::string_view WithoutQuotes(std::string_view value);
 
 }  // namespace lorvane
