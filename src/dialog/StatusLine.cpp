@@ -3,8 +3,8 @@
 
 #include <cstdarg>
 #include <cstdint>
-#include <cstdio>
-#include <vector>
+
+#include "dialog/FormattedText.h"
 
 namespace lorvane {
 
@@ -32,15 +32,9 @@ std::string StatusLineText(std::string_view message) {
 void ShowStatus(FormControls& form, const char* format, ...) {
     va_list arguments;
     va_start(arguments, format);
-    va_list copy;
-    va_copy(copy, arguments);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::vector<char> message(length > 0 ? static_cast<std::size_t>(length) + 1 : 1, '\0');
-    if (length > 0)
-        std::vsnprintf(message.data(), message.size(), format, arguments);
+    const std::string message = FormattedTextV(format, arguments);
     va_end(arguments);
-    form.SetText(ControlIds::kStatusLine, StatusLineText(message.data()));
+    form.SetText(ControlIds::kStatusLine, StatusLineText(message));
 }
 
 }  // namespace lorvane

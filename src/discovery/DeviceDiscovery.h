@@ -28,6 +28,12 @@ class DeviceDiscovery {
     const PortList& Ports() const { return portList_; }
 
   private:
+    // Examines candidate `index`; true when it qualifies, its port record then written to `record`.
+    bool CollectCandidate(std::size_t index, DevNode node, PortRecord& record);
+    // Groups the first `portCount` records of the port list into the device table; returns the
+    // number of devices made.
+    std::size_t GroupPorts(std::size_t portCount);
+
     CandidateSource& candidates_;
     PortOpener& ports_;
     PortLibrary& library_;
