@@ -28,6 +28,10 @@ constexpr HexWordField kBcdDeviceField{ControlIds::kBcdDeviceEdit, ConfigField::
                                        "BCD不能为空"};
 constexpr const char* kPowerEmptyMessage = "power不能为空";
 
+// The hexadecimal fields of each layout, in the order the collector checks them.
+constexpr HexWordField kFullHexFields[] = {kVendorIdField, kProductIdField, kBcdDeviceField};
+constexpr HexWordField kCompactHexFields[] = {kVendorIdField, kProductIdField};
+
 // maxPower counts units of 2 mA; the form shows and takes milliamperes.
 constexpr long kMilliampsPerPowerUnit = 2;
 
@@ -92,15 +96,13 @@ std::string LimitedText(const FormControls& form, ControlId edit) {
     return text;
 }
 
+// The hexadecimal fields and the power field.
 template <typename Record>
-void ShowHexWord(FormControls& form, const Record& record, const HexWordField& field) {
-    form.SetText(field.edit, HexWordText(record.Word(field.field)));
-}
-
-template <typename Record>
-void ShowCommonNumbers(FormControls& form, const Record& record) {
-    ShowHexWord(form, record, kVendorIdField);
-    ShowHexWord(form, record, kProductIdField);
+void ShowNumbers(FormControls& form, const Record& record,
+                 std::span<const HexWordField> hexFields) {
+    for (const HexWordField& field : hexFields)
+        form.SetText(field.edit, HexWordText(record.Word(field.field)));
+    form.SetText(ControlIds::kMaxPowerEdit, PowerText(record.Byte(ConfigField::MaxPower)));
 }
 
 void ShowText(FormControls& form, ControlId edit, ControlId check, const DecodedText& decoded) {
@@ -120,8 +122,15 @@ bool CollectHexWord(FormControls& form, Record& record, const HexWordField& fiel
     return true;
 }
 
-// The power edit's leading decimal milliamperes; empty after reporting an empty edit.
-std::optional<long> CollectPowerMilliamps(FormControls& form) {
+// Stores the hexadecimal fields in their order and returns the power edit's leading decimal
+// milliamperes; empty after reporting the first empty edit.
+template <typename Record>
+std::optional<long> CollectNumbers(FormControls& form, Record& record,
+                                   std::span<const HexWordField> hexFields) {
+    for (const HexWordField& field : hexFields) {
+        if (!CollectHexWord(form, record, field))
+            return std::nullopt;
+    }
     const std::string text = LimitedText(form, ControlIds::kMaxPowerEdit);
     if (text.empty()) {
         ShowStatus(form, "%s", kPowerEmptyMessage);
@@ -160,9 +169,7 @@ void ShowConfigRecord(FormControls& form, const ConfigRecord& record) {
     for (const ControlId id : kFullLayoutOnlyControls)
         form.SetEnabled(id, true);
 
-    ShowCommonNumbers(form, record);
-    ShowHexWord(form, record, kBcdDeviceField);
-    form.SetText(ControlIds::kMaxPowerEdit, PowerText(record.Byte(ConfigField::MaxPower)));
+    ShowNumbers(form, record, kFullHexFields);
 
     const std::uint8_t attributes = record.Byte(ConfigField::Attributes);
     for (const AttributeCombo& combo : kAttributeCombos)
@@ -180,8 +187,7 @@ void ShowConfigRecord(FormControls& form, const ConfigRecord& record) {
 }
 
 void ShowConfigRecord(FormControls& form, const CompactConfigRecord& record) {
-    ShowCommonNumbers(form, record);
-    form.SetText(ControlIds::kMaxPowerEdit, PowerText(record.Byte(ConfigField::MaxPower)));
+    ShowNumbers(form, record, kCompactHexFields);
 
     for (const ControlId id : kFullLayoutOnlyControls)
         form.SetEnabled(id, false);
@@ -199,12 +205,7 @@ bool CollectConfigRecord(FormControls& form, ConfigRecord& record) {
     record.SetByte(ConfigField::Flags, 0);
     record.SetByte(ConfigField::Reserved, 0);
 
-    if (!CollectHexWord(form, record, kVendorIdField) ||
-        !CollectHexWord(form, record, kProductIdField) ||
-        !CollectHexWord(form, record, kBcdDeviceField))
-        return false;
-
-    const std::optional<long> milliamps = CollectPowerMilliamps(form);
+    const std::optional<long> milliamps = CollectNumbers(form, record, kFullHexFields);
     if (!milliamps)
         return false;
     // No range check: a value whose half does not fit the byte keeps its low 8 bits.
@@ -235,11 +236,7 @@ bool CollectConfigRecord(FormControls& form, CompactConfigRecord& record) {
     record.SetByte(ConfigField::Flags, kCompactFlagsFromForm);
     record.SetByte(ConfigField::Reserved, 0);
 
-    if (!CollectHexWord(form, record, kVendorIdField) ||
-        !CollectHexWord(form, record, kProductIdField))
-        return false;
-
-    const std::optional<long> milliamps = CollectPowerMilliamps(form);
+    const std::optional<long> milliamps = CollectNumbers(form, record, kCompactHexFields);
     if (!milliamps)
         return false;
     // The low 8 bits of the milliamperes, halved: bit 7 of the byte is always 0.

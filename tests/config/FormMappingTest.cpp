@@ -171,6 +171,19 @@ TEST(ShowConfigRecord, CompactEmptySerialAndAbsentProductUncheckTheirBoxes) {
     EXPECT_FALSE(form.Checked(kProductCheck));
 }
 
+// The form collected into both layouts.
+struct CollectedRecords {
+    ConfigRecord full;
+    CompactConfigRecord compact;
+};
+
+CollectedRecords CollectBoth(InMemoryForm& form) {
+    CollectedRecords records;
+    EXPECT_TRUE(CollectConfigRecord(form, records.full));
+    EXPECT_TRUE(CollectConfigRecord(form, records.compact));
+    return records;
+}
+
 // A form with every required field filled.
 InMemoryForm FilledForm() {
     InMemoryForm form;
@@ -232,12 +245,9 @@ TEST(CollectConfigRecord, HexFieldsTakeAtMostFourCharactersAndInvalidTextGivesZe
         SCOPED_TRACE(c.text);
         InMemoryForm form = FilledForm();
         form.SetText(kVidEdit, c.text);
-        ConfigRecord full;
-        ASSERT_TRUE(CollectConfigRecord(form, full));
-        EXPECT_EQ(full.Word(ConfigField::VendorId), c.value);
-        CompactConfigRecord compact;
-        ASSERT_TRUE(CollectConfigRecord(form, compact));
-        EXPECT_EQ(compact.Word(ConfigField::VendorId), c.value);
+        const CollectedRecords records = CollectBoth(form);
+        EXPECT_EQ(records.full.Word(ConfigField::VendorId), c.value);
+        EXPECT_EQ(records.compact.Word(ConfigField::VendorId), c.value);
     }
 }
 
@@ -258,12 +268,9 @@ TEST(CollectConfigRecord, PowerKeepsTheLowEightBitsOfItsLayoutsRule) {
         SCOPED_TRACE(c.text);
         InMemoryForm form = FilledForm();
         form.SetText(kMaxPowerEdit, c.text);
-        ConfigRecord full;
-        ASSERT_TRUE(CollectConfigRecord(form, full));
-        EXPECT_EQ(full.Byte(ConfigField::MaxPower), c.full);
-        CompactConfigRecord compact;
-        ASSERT_TRUE(CollectConfigRecord(form, compact));
-        EXPECT_EQ(compact.Byte(ConfigField::MaxPower), c.compact);
+        const CollectedRecords records = CollectBoth(form);
+        EXPECT_EQ(records.full.Byte(ConfigField::MaxPower), c.full);
+        EXPECT_EQ(records.compact.Byte(ConfigField::MaxPower), c.compact);
     }
 }
 
