@@ -40,4 +40,8 @@ class Backend {
     virtual std::filesystem::path DriverPackageRoot() const = 0;
 };
 
+// The one place that picks the backend. The bench's folder is created from the template when it
+// does not exist. Null when the chosen backend cannot be set up.
+std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice);
+
 }  // namespace lorvane::platform

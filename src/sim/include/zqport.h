@@ -1,6 +1,12 @@
 /* The C interface of the port library libzqport.so: seven functions that identify a chip and
  * read or write its configuration block on a serial port that the caller has opened. A handle is
- * the open file descriptor of the port. Read and write functions return nonzero on success. */
+ * the open file descriptor of the port. Read and write functions return nonzero on success; the
+ * other three return nonzero when the handle leads to a chip, and callers need not look.
+ *
+ * The chips answer as strict chips do: reads and writes only between ZQPORT_EnterConfigMode and
+ * ZQPORT_ExitConfigMode on the same handle, only with the record size of the chip's layout (120 or
+ * 64 bytes), only on a chip that supports configuration, and the octal-port chip (type 0xE1) only
+ * through the QX78 pair, every other chip only through the ZQPORT pair. */
 #ifndef LORVANE_ZQPORT_H
 #define LORVANE_ZQPORT_H
 
@@ -13,10 +19,11 @@ extern "C" {
 #define ZQPORT_CHIP_PROPERTY_SIZE 244
 
 /* Fills the 244-byte chip property area: type (byte 0), name (1, 32 bytes), firmware version
- * (33, 35 bytes), configuration support (68, 32-bit little-endian); the rest zero. */
+ * (33, 35 bytes), configuration support (68, 32-bit little-endian); the rest zero. A handle that
+ * leads to no chip gives an all-zero area and result 0. */
 int ZQPORT_GetChipProperty(int handle, uint8_t* chipProperty);
 int ZQPORT_EnterConfigMode(int handle);
-/* length holds the record size on entry (120 or 64). */
+/* length holds the record size on entry (120 or 64) and keeps it. */
 int ZQPORT_ReadDevConfig(int handle, uint32_t* length, uint8_t* record);
 int ZQPORT_WriteDevConfig(int handle, uint32_t length, const uint8_t* record);
 /* The octal-port chip's pair: the chip property area as filled by ZQPORT_GetChipProperty, 120. */

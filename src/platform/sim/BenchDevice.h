@@ -1,0 +1,59 @@
+// One simulated USB device of a bench as its description says, and the system's names for it: the
+// instance IDs of the device and its interfaces and the device-interface name of its hot-plug
+// events, in the same forms as the Linux layer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lorvane::platform {
+
+struct BenchPort {
+    std::string name;          // the port file's name, also the port name (ttyUSB3)
+    std::string friendlyName;  // empty: the port has none
+};
+
+struct BenchDevice {
+    std::filesystem::path folder;
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    std::string serial;
+    std::string service;  // empty: no driver bound
+    std::uint8_t chipType = 0;
+    std::string chipName;
+    std::string firmwareVersion;
+    std::uint32_t configSupported = 0;
+    bool readFault = false;
+    bool writeFault = false;
+    std::vector<BenchPort> ports;
+
+    std::string Name() const { return folder.filename().string(); }
+    std::filesystem::path MemoryFile() const;
+    // The port with that name; null when the device has no such port.
+    const BenchPort* FindPort(std::string_view portName) const;
+};
+
+// A name that may stand for a device folder or a port file inside the bench: not empty, no path
+// separator, not "." or "..", not a work folder, not the driver folder.
+bool IsBenchEntryName(std::string_view name);
+
+// Reads the description in `folder`; empty when it is missing or names no vendor ID.
+std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder);
+
+// The bench's devices ordered by folder name. Folders that are not devices (the driver folder, work
+// folders, folders without a readable description) are left out.
+std::vector<BenchDevice> ListBenchDevices(const std::filesystem::path& bench);
+
+// USB\VID_xxxx&PID_xxxx\<serial>
+std::string DeviceInstanceId(const BenchDevice& device);
+// USB\VID_xxxx&PID_xxxx&MI_xx\<serial>, the interface that carries port `portIndex`.
+std::string InterfaceInstanceId(const BenchDevice& device, std::size_t portIndex);
+// \\?\USB#VID_xxxx&PID_xxxx#<serial>#{A5DCBF10-6530-11D2-901F-00C04FB951ED}
+std::string DeviceInterfaceName(const BenchDevice& device);
+
+}  // namespace lorvane::platform

@@ -1,0 +1,103 @@
+// The default bench folder, the template's place and the bench's creation from it.
+#include "platform/sim/BenchFolder.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "platform/sim/BenchLayout.h"
+
+namespace lorvane::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<fs::path> ProgramFolder() {
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (error)
+        return std::nullopt;
+    return program.parent_path();
+}
+
+bool IsFolder(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_directory(folder, error);
+}
+
+}  // namespace
+
+std::optional<fs::path> DefaultBenchFolder() {
+    const fs::path tail = fs::path("lorvane") / "bench";
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && fs::path(dataHome).is_absolute())
+        return fs::path(dataHome) / tail;
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && fs::path(home).is_absolute())
+        return fs::path(home) / ".local" / "share" / tail;
+    return std::nullopt;
+}
+
+std::optional<fs::path> FindBenchTemplate() {
+    if (const auto programFolder = ProgramFolder()) {
+        const fs::path installed =
+            *programFolder / ".." / "share" / "lorvane" / "bench-template";
+        if (IsFolder(installed))
+            return installed.lexically_normal();
+    }
+    const fs::path source = LORVANE_BENCH_TEMPLATE_SOURCE;
+    if (IsFolder(source))
+        return source;
+    return std::nullopt;
+}
+
+bool CopyFolderTree(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    fs::copy(from, to, fs::copy_options::recursive, error);
+    return !error;
+}
+
+fs::path WorkPathBeside(const fs::path& target) {
+    return target.parent_path() /
+           (std::string(1, bench::kHiddenPrefix) + target.filename().string() + ".work-" +
+            std::to_string(getpid()));
+}
+
+std::optional<fs::path> PrepareBench(const fs::path& requested) {
+    const std::optional<fs::path> folder = requested.empty() ? DefaultBenchFolder() : requested;
+    if (!folder)
+        return std::nullopt;
+    std::error_code error;
+    if (fs::exists(*folder, error))
+        return IsFolder(*folder) ? folder : std::nullopt;
+
+    const auto templateFolder = FindBenchTemplate();
+    if (!templateFolder)
+        return std::nullopt;
+    fs::path target = fs::absolute(*folder, error).lexically_normal();
+    if (error)
+        return std::nullopt;
+    if (target.filename().empty())
+        target = target.parent_path();  // "bench/" names the folder "bench"
+    fs::create_directories(target.parent_path(), error);
+    const fs::path work = WorkPathBeside(target);
+    fs::remove_all(work, error);
+    if (!CopyFolderTree(*templateFolder, work)) {
+        fs::remove_all(work, error);
+        return std::nullopt;
+    }
+    fs::rename(work, target, error);
+    if (error) {
+        // Another program may have created the bench meanwhile: theirs stands, ours goes.
+        std::error_code ignored;
+        fs::remove_all(work, ignored);
+        if (!IsFolder(target))
+            return std::nullopt;
+    }
+    return target;
+}
+
+}  // namespace lorvane::platform

@@ -1,0 +1,31 @@
+// Where benches live and how one comes into being: the default bench folder, the template shipped
+// with the program, and the creation of a bench from that template when its folder does not exist.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+namespace lorvane::platform {
+
+// $XDG_DATA_HOME/lorvane/bench, with $HOME/.local/share for a missing or relative XDG_DATA_HOME;
+// empty when neither variable gives a folder.
+std::optional<std::filesystem::path> DefaultBenchFolder();
+
+// The bench template: ../share/lorvane/bench-template beside the running program when installed,
+// else the one in the source tree; empty when neither exists.
+std::optional<std::filesystem::path> FindBenchTemplate();
+
+// The bench to use: `requested`, or the default bench when it is empty. A folder that does not
+// exist is created as a copy of the template (copied beside it and renamed into place, so no half
+// copy ever stands under its name); an existing folder is used as it is and never overwritten.
+// Empty when there is no such folder and it cannot be created.
+std::optional<std::filesystem::path> PrepareBench(const std::filesystem::path& requested);
+
+// Copies `from` with its files and folders at any depth, empty ones included, to the new folder
+// `to`; false on the first failure.
+bool CopyFolderTree(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// A name beside `target` in its folder for a copy in progress, hidden from the bench's scans.
+std::filesystem::path WorkPathBeside(const std::filesystem::path& target);
+
+}  // namespace lorvane::platform
