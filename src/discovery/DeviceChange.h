@@ -11,7 +11,8 @@ inline constexpr std::uint32_t kDeviceArrival = 0x8000;
 inline constexpr std::uint32_t kDeviceRemoveComplete = 0x8004;
 inline constexpr std::uint32_t kDeviceTypeInterface = 5;
 // The USB-device interface class whose arrivals and removals the monitors report.
-inline constexpr std::string_view kUsbDeviceInterfaceClass = "{A5DCBF10-6530-11D2-901F-00C04FB951ED}";
+inline constexpr std::string_view kUsbDeviceInterfaceClass =
+    "{A5DCBF10-6530-11D2-901F-00C04FB951ED}";
 
 // The event's data: the device type and, for a device interface, its name, in the form
 // \\?\USB#VID_xxxx&PID_xxxx#<serial>#{A5DCBF10-6530-11D2-901F-00C04FB951ED}.

@@ -7,7 +7,8 @@
 
 namespace lorvane::platform {
 
-BenchCandidateSource::BenchCandidateSource(std::filesystem::path bench) : bench_(std::move(bench)) {}
+BenchCandidateSource::BenchCandidateSource(std::filesystem::path bench)
+    : bench_(std::move(bench)) {}
 
 bool BenchCandidateSource::OpenSet() {
     CloseSet();

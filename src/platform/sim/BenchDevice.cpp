@@ -40,8 +40,8 @@ const BenchPort* BenchDevice::FindPort(std::string_view portName) const {
 
 bool IsBenchEntryName(std::string_view name) {
     return !name.empty() && name != "." && name != ".." && name.front() != bench::kHiddenPrefix &&
-           name.find('/') == std::string_view::npos &&
-           name.find('\0') == std::string_view::npos && name != bench::kDriverFolder;
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos &&
+           name != bench::kDriverFolder;
 }
 
 std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) {
@@ -56,8 +56,8 @@ std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) 
     BenchDevice device;
     device.folder = folder;
     device.vendorId = static_cast<std::uint16_t>(ParseHexText(vendorId));
-    device.productId =
-        static_cast<std::uint16_t>(ParseHexText(value(bench::kDeviceSection, bench::kProductIdKey)));
+    device.productId = static_cast<std::uint16_t>(
+        ParseHexText(value(bench::kDeviceSection, bench::kProductIdKey)));
     device.serial = value(bench::kDeviceSection, bench::kSerialKey);
     device.service = value(bench::kDeviceSection, bench::kServiceKey);
     device.chipType =
@@ -72,7 +72,8 @@ std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) 
     // Port0, Port1, ... up to the first section without a name; a chip has at most 16 ports.
     for (std::size_t index = 0; index < kPortsPerDevice; ++index) {
         const std::string section = std::string(bench::kPortSectionPrefix) + std::to_string(index);
-        BenchPort port{value(section, bench::kPortNameKey), value(section, bench::kFriendlyNameKey)};
+        BenchPort port{value(section, bench::kPortNameKey),
+                       value(section, bench::kFriendlyNameKey)};
         if (port.name.empty())
             break;
         if (IsBenchEntryName(port.name))
@@ -107,8 +108,8 @@ std::string InterfaceInstanceId(const BenchDevice& device, std::size_t portIndex
 }
 
 std::string DeviceInterfaceName(const BenchDevice& device) {
-    return "\\\\?\\USB#" + UsbIds(device) + "#" + device.serial +
-           "#" + std::string(kUsbDeviceInterfaceClass);
+    return "\\\\?\\USB#" + UsbIds(device) + "#" + device.serial + "#" +
+           std::string(kUsbDeviceInterfaceClass);
 }
 
 }  // namespace lorvane::platform

@@ -43,8 +43,7 @@ std::optional<fs::path> DefaultBenchFolder() {
 
 std::optional<fs::path> FindBenchTemplate() {
     if (const auto programFolder = ProgramFolder()) {
-        const fs::path installed =
-            *programFolder / ".." / "share" / "lorvane" / "bench-template";
+        const fs::path installed = *programFolder / ".." / "share" / "lorvane" / "bench-template";
         if (IsFolder(installed))
             return installed.lexically_normal();
     }

@@ -18,11 +18,11 @@ inline constexpr char kHiddenPrefix = '.';
 
 // The description's device section.
 inline constexpr std::string_view kDeviceSection = "Device";
-inline constexpr std::string_view kVendorIdKey = "VendorId";            // 4 hex digits
-inline constexpr std::string_view kProductIdKey = "ProductId";          // 4 hex digits
-inline constexpr std::string_view kSerialKey = "Serial";                // USB serial number
-inline constexpr std::string_view kServiceKey = "Service";              // driver service name
-inline constexpr std::string_view kChipTypeKey = "ChipType";            // hex chip type code
+inline constexpr std::string_view kVendorIdKey = "VendorId";    // 4 hex digits
+inline constexpr std::string_view kProductIdKey = "ProductId";  // 4 hex digits
+inline constexpr std::string_view kSerialKey = "Serial";        // USB serial number
+inline constexpr std::string_view kServiceKey = "Service";      // driver service name
+inline constexpr std::string_view kChipTypeKey = "ChipType";    // hex chip type code
 inline constexpr std::string_view kChipNameKey = "ChipName";
 inline constexpr std::string_view kFirmwareVersionKey = "FirmwareVersion";
 inline constexpr std::string_view kConfigSupportedKey = "ConfigSupported";  // decimal, 0 = no
