@@ -1,0 +1,150 @@
+// Benches on disk: where the default one lives, creation from the template (and never over an
+// existing bench), the editor's refusals, the backend chooser, and the committed template matching
+// its generator.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+
+#include "TemporaryBench.h"
+#include "platform/Backend.h"
+#include "platform/sim/BenchDevice.h"
+#include "platform/sim/BenchEditor.h"
+#include "platform/sim/BenchFolder.h"
+#include "platform/sim/template/BenchTemplate.h"
+
+namespace lorvane {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FileBytes;
+using testing::TemporaryBench;
+
+// Sets an environment variable for one scope; unset when `value` is null.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name))
+            old_ = old;
+        value ? setenv(name, value, 1) : unsetenv(name);
+    }
+    ~ScopedVariable() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Every file below `folder` (except the driver packages) by relative path, with its bytes.
+std::map<fs::path, std::vector<std::uint8_t>> DeviceFiles(const fs::path& folder) {
+    std::map<fs::path, std::vector<std::uint8_t>> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const fs::path relative = fs::relative(entry.path(), folder);
+        if (*relative.begin() != "ZOQDRV" && entry.is_regular_file())
+            files[relative] = FileBytes(entry.path());
+    }
+    return files;
+}
+
+TEST(BenchFolder, TheDefaultBenchFollowsXdgDataHomeElseHome) {
+    {
+        ScopedVariable data("XDG_DATA_HOME", "/data/home");
+        EXPECT_EQ(platform::DefaultBenchFolder(), fs::path("/data/home/lorvane/bench"));
+    }
+    ScopedVariable home("HOME", "/home/tech");
+    for (const char* ignored : {static_cast<const char*>(nullptr), "", "relative/data"}) {
+        ScopedVariable data("XDG_DATA_HOME", ignored);
+        EXPECT_EQ(platform::DefaultBenchFolder(),
+                  fs::path("/home/tech/.local/share/lorvane/bench"));
+    }
+    ScopedVariable noData("XDG_DATA_HOME", nullptr);
+    ScopedVariable noHome("HOME", nullptr);
+    EXPECT_FALSE(platform::DefaultBenchFolder());
+}
+
+TEST(BenchFolder, AMissingBenchIsCreatedFromTheTemplateAndThenNeverOverwritten) {
+    TemporaryBench bench;
+    ASSERT_TRUE(bench.Prepared());
+    const auto templateFolder = platform::FindBenchTemplate();
+    ASSERT_TRUE(templateFolder);
+    EXPECT_EQ(DeviceFiles(bench.Folder()), DeviceFiles(*templateFolder));
+    EXPECT_TRUE(fs::is_directory(bench.Folder() / "ZOQDRV"));
+    // No work folder is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(bench.Root()), fs::directory_iterator()), 1);
+
+    ASSERT_TRUE(platform::UnplugDevice(bench.Folder(), "01-qx71"));
+    EXPECT_EQ(platform::PrepareBench(bench.Folder()), bench.Folder());
+    EXPECT_FALSE(fs::exists(bench.Device("01-qx71")));
+
+    // The default bench goes through the same creation, below XDG_DATA_HOME.
+    ScopedVariable data("XDG_DATA_HOME", (bench.Root() / "data").c_str());
+    const auto created = platform::PrepareBench({});
+    ASSERT_TRUE(created);
+    EXPECT_EQ(*created, bench.Root() / "data" / "lorvane" / "bench");
+    EXPECT_TRUE(fs::exists(*created / "01-qx71" / "memory.bin"));
+
+    // A file where the bench should be is no bench.
+    std::ofstream(bench.Root() / "file").put('x');
+    EXPECT_FALSE(platform::PrepareBench(bench.Root() / "file"));
+}
+
+TEST(BenchFolder, TheEditorRefusesWhatIsNoDeviceAndSwitchesFaults) {
+    TemporaryBench bench;
+    ASSERT_TRUE(bench.Prepared());
+    const fs::path templateFolder = platform::FindBenchTemplate().value_or(fs::path());
+    EXPECT_FALSE(platform::PlugDevice(bench.Folder(), templateFolder, "06-qx62"))
+        << "already plugged";
+    for (const char* name : {"", "..", "../bench/06-qx62", "ZOQDRV", "no-such-device"}) {
+        EXPECT_FALSE(platform::PlugDevice(bench.Folder(), templateFolder, name)) << name;
+        EXPECT_FALSE(platform::UnplugDevice(bench.Folder(), name)) << name;
+        EXPECT_FALSE(platform::SetFault(bench.Folder(), name, platform::BenchFault::Read, true));
+    }
+    EXPECT_TRUE(fs::is_directory(bench.Folder() / "ZOQDRV"));
+
+    EXPECT_EQ(platform::ParseBenchFault("read"), platform::BenchFault::Read);
+    EXPECT_EQ(platform::ParseBenchFault("write"), platform::BenchFault::Write);
+    EXPECT_FALSE(platform::ParseBenchFault("Read"));
+
+    ASSERT_TRUE(platform::SetFault(bench.Folder(), "09-qx78", platform::BenchFault::Write, true));
+    auto device = platform::ReadBenchDevice(bench.Device("09-qx78"));
+    ASSERT_TRUE(device);
+    EXPECT_TRUE(device->writeFault);
+    EXPECT_FALSE(device->readFault);
+    ASSERT_TRUE(platform::SetFault(bench.Folder(), "09-qx78", platform::BenchFault::Write, false));
+    EXPECT_FALSE(platform::ReadBenchDevice(bench.Device("09-qx78"))->writeFault);
+}
+
+TEST(BenchFolder, TheCommittedTemplateIsWhatItsGeneratorWrites) {
+    TemporaryBench scratch;
+    const fs::path generated = scratch.Root() / "generated";
+    ASSERT_TRUE(platform::WriteBenchTemplate(generated));
+    const auto templateFolder = platform::FindBenchTemplate();
+    ASSERT_TRUE(templateFolder);
+    EXPECT_EQ(DeviceFiles(generated), DeviceFiles(*templateFolder))
+        << "regenerate with lorvane-make-bench-template data/bench-template";
+}
+
+TEST(BenchFolder, TheChooserGivesABenchBackendOverTheRequestedFolder) {
+    TemporaryBench scratch;
+    const fs::path folder = scratch.Root() / "chosen";
+    const auto backend = platform::CreateBackend(
+        platform::BackendChoice{platform::BackendKind::SimulatedBench, folder});
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(backend->DriverPackageRoot(), folder / "ZOQDRV");
+    ASSERT_TRUE(backend->Candidates().OpenSet());
+    EXPECT_EQ(backend->Candidates().PortName(0), "ttyUSB0");
+    backend->Candidates().CloseSet();
+    const PortHandle handle = backend->Ports().OpenPort("ttyUSB0");
+    EXPECT_NE(handle, kInvalidPortHandle);
+    backend->Ports().ClosePort(handle);
+    EXPECT_NE(backend->CreateHotplugMonitor(), nullptr);
+
+    std::ofstream(scratch.Root() / "file").put('x');
+    EXPECT_EQ(platform::CreateBackend(platform::BackendChoice{platform::BackendKind::SimulatedBench,
+                                                              scratch.Root() / "file"}),
+              nullptr);
+}
+
+}  // namespace
+}  // namespace lorvane
