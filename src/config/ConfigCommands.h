@@ -11,8 +11,12 @@ namespace lorvane {
 
 class ConfigCommands {
   public:
+    // Registers OnReadConfig as the tree's read command: every selection change reads the chip.
     ConfigCommands(FormControls& form, DeviceTreeModel& tree, PortOpener& ports,
                    PortLibrary& library);
+    // The tree's read command refers to this object.
+    ConfigCommands(const ConfigCommands&) = delete;
+    ConfigCommands& operator=(const ConfigCommands&) = delete;
 
     void OnReadConfig();
     void OnWriteConfig();
@@ -27,6 +31,24 @@ class ConfigCommands {
     PortHandle PortHandleInUse() const { return m_portHandle; }
 
   private:
+    // The selected device's chip when it supports configuration; otherwise reports "无效的选择"
+    // or "<chip name>芯片不支持配置" and gives nullptr.
+    const ChipProperty* ConfigurableSelectedChip();
+    // Runs `exchange` on the selected device with its configuration port open and in
+    // configuration mode, reporting a missing selection or a port that does not open; the port is
+    // released afterwards on every path.
+    template <typename Exchange>
+    void ExchangeOnConfigPort(Exchange exchange);
+    // The exchange on the open port, reporting its own result. The record is the device's
+    // fullConfig or compactConfig.
+    template <typename Record>
+    void ReadRecord(DeviceRecord& device, Record& record);
+    template <typename Record>
+    void WriteRecord(DeviceRecord& device, Record& record);
+    template <typename Record>
+    void ShowDefaults(std::uint8_t chipType);
+    void SetCommandButtonsEnabled(bool enabled);
+
     FormControls& form_;
     DeviceTreeModel& tree_;
     PortOpener& ports_;
