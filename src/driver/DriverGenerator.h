@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "cfgfile/ProfileFile.h"
 #include "dialog/FormControls.h"
 #include "discovery/DeviceTree.h"
 #include "driver/DriverServices.h"
@@ -16,8 +17,10 @@ namespace lorvane {
 class DriverGenerator {
   public:
     // `packageRoot` holds QX72SER, QX75SER and QXMULTI (/opt/ZOQDRV, or the bench's ZOQDRV).
+    // `store` carries the INF files' reads and writes (tests put a failing store in between).
     DriverGenerator(FormControls& form, DeviceTreeModel& tree, DriverSystem& system,
-                    QuestionAsker& questions, std::filesystem::path packageRoot);
+                    QuestionAsker& questions, std::filesystem::path packageRoot,
+                    ProfileStore& store = RealFiles());
 
     void OnGenerateDriver();
 
@@ -35,6 +38,7 @@ class DriverGenerator {
     DriverSystem& system_;
     QuestionAsker& questions_;
     std::filesystem::path packageRoot_;
+    ProfileStore& store_;
     std::string driverFolder_;
     std::string driverChipName_;
 };
