@@ -16,7 +16,8 @@
 namespace lorvane::testing {
 
 inline const std::filesystem::path kPackageRoot = LORVANE_DRIVER_PACKAGES;
-inline const std::filesystem::path kExpectedInfs = std::filesystem::path(LORVANE_TEST_DATA) / "driver";
+inline const std::filesystem::path kExpectedInfs =
+    std::filesystem::path(LORVANE_TEST_DATA) / "driver";
 
 class RecordingDriverSystem : public DriverSystem {
   public:

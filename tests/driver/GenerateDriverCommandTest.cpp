@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "driver/DriverFixture.h"
@@ -108,6 +109,10 @@ struct InstallerCase {
     std::uint8_t chipType;
     const char* installer;
 };
+
+void PrintTo(const InstallerCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class GenerateDriverQuestion : public ::testing::TestWithParam<InstallerCase> {};
 

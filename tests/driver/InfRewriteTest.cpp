@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 
 #include "driver/DriverFixture.h"
@@ -20,6 +21,10 @@ struct SinglePortCase {
     const char* infFile;
     const char* expectedFile;
 };
+
+void PrintTo(const SinglePortCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class SinglePortRewrite : public ::testing::TestWithParam<SinglePortCase> {};
 
@@ -39,12 +44,11 @@ TEST_P(SinglePortRewrite, GivesTheExpectedInfByteForByte) {
 // included; 0x60 two interfaces; 0xD1 four.
 INSTANTIATE_TEST_SUITE_P(
     Cases, SinglePortRewrite,
-    ::testing::Values(SinglePortCase{"Qx72", 0x20, "QX72", "QX72SER.INF", "QX72SER_20.INF"},
-                      SinglePortCase{"Plain", 0x40, "QX75/QX82", "QX75SER.INF", "QX75SER_40.INF"},
-                      SinglePortCase{"TwoInterfaces", 0x60, "QX76", "QX75SER.INF",
-                                     "QX75SER_60.INF"},
-                      SinglePortCase{"FourInterfaces", 0xD1, "QX79", "QX75SER.INF",
-                                     "QX75SER_D1.INF"}),
+    ::testing::Values(
+        SinglePortCase{"Qx72", 0x20, "QX72", "QX72SER.INF", "QX72SER_20.INF"},
+        SinglePortCase{"Plain", 0x40, "QX75/QX82", "QX75SER.INF", "QX75SER_40.INF"},
+        SinglePortCase{"TwoInterfaces", 0x60, "QX76", "QX75SER.INF", "QX75SER_60.INF"},
+        SinglePortCase{"FourInterfaces", 0xD1, "QX79", "QX75SER.INF", "QX75SER_D1.INF"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(MultiPortRewrite, GivesTheExpectedInfsAndTheSameInTheSubfolder) {

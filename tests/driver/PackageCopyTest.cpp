@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <ostream>
 #include <string>
 
 #include "driver/DriverFixture.h"
@@ -31,6 +32,10 @@ struct FolderNameCase {
     std::string folderName;
     const char* package;
 };
+
+void PrintTo(const FolderNameCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class PackageFolderName : public ::testing::TestWithParam<FolderNameCase> {};
 
