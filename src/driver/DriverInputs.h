@@ -3,6 +3,7 @@
 // or components to a path.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 

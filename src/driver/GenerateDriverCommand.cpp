@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "config/ChipFamily.h"
-#include "dialog/Latin1.h"
 #include "dialog/StatusLine.h"
+#include "discovery/SelectionMessages.h"
 #include "driver/DriverGenerator.h"
 #include "driver/DriverInputs.h"
 #include "driver/DriverPackages.h"
@@ -15,8 +16,6 @@ namespace lorvane {
 
 namespace {
 
-constexpr const char* kInvalidSelectionMessage = "无效的选择";
-constexpr const char* kUnsupportedChipMessage = "%s芯片不支持配置";
 constexpr const char* kGenerationFailedMessage = "生成新驱动失败！";
 
 constexpr std::string_view kInstallQuestionCaption = "Lorvane";
@@ -50,12 +49,12 @@ DriverGenerator::DriverGenerator(FormControls& form, DeviceTreeModel& tree, Driv
 void DriverGenerator::OnGenerateDriver() {
     std::uint8_t deviceIndex = 0;
     if (!tree_.GetSelectedDevice(&deviceIndex) || deviceIndex >= tree_.Devices().size()) {
-        ShowStatus(form_, "%s", kInvalidSelectionMessage);
+        ReportInvalidSelection(form_);
         return;
     }
     const ChipProperty& chip = tree_.Devices()[deviceIndex].chip;
     if (chip.ConfigSupported() == 0) {
-        ShowStatus(form_, kUnsupportedChipMessage, Latin1ToUtf8(chip.ChipName()).c_str());
+        ReportChipNotConfigurable(form_, chip);
         return;
     }
     // The chip name comes from the device and the ID texts may have been loaded from a file:
