@@ -1,7 +1,10 @@
 // The Save and Load configuration commands: the form to a .cfg file and back, without the chip.
+// The layout is the compact one for chip type 0x20 only; neither command looks at whether the chip
+// supports configuration, and neither touches the device's own configuration records.
 #pragma once
 
 #include "cfgfile/FileChooser.h"
+#include "cfgfile/ProfileFile.h"
 #include "dialog/FormControls.h"
 #include "discovery/DeviceTree.h"
 
@@ -9,7 +12,9 @@ namespace lorvane {
 
 class ConfigFileCommands {
   public:
-    ConfigFileCommands(FormControls& form, DeviceTreeModel& tree, FileChooser& files);
+    // `store`: the files the commands write and read (tests put a failing one in between).
+    ConfigFileCommands(FormControls& form, DeviceTreeModel& tree, FileChooser& files,
+                       ProfileStore& store = RealFiles());
 
     void OnSaveConfig();
     void OnLoadConfig();
@@ -18,6 +23,7 @@ class ConfigFileCommands {
     FormControls& form_;
     DeviceTreeModel& tree_;
     FileChooser& files_;
+    ProfileStore& store_;
 };
 
 }  // namespace lorvane

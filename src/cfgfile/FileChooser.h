@@ -10,9 +10,9 @@ namespace lorvane {
 class FileChooser {
   public:
     virtual ~FileChooser() = default;
-    // Save dialog proposing `proposedName` (the chip's name); a name typed without an extension
-    // gets `defaultExtension`; an existing file is replaced only after the user agreed. Empty:
-    // cancelled.
+    // Save dialog proposing `proposedName` (the chip's name, UTF-8); a name typed without an
+    // extension gets `defaultExtension`; an existing file is replaced only after the user agreed.
+    // Empty: cancelled.
     virtual std::optional<std::filesystem::path> ChooseSaveFile(
         std::string_view proposedName, std::string_view defaultExtension) = 0;
     // Open dialog. Empty: cancelled.

@@ -266,30 +266,26 @@ TEST(ConfigFileRead, CompactFileReadInTheFullLayout) {
     EXPECT_EQ(record, expected);
 }
 
-TEST(ConfigFileWriteFailure, AFailedKeyLeavesThePreviousFileAsItWas) {
+// Lets each key's write fail in turn (one profile write a key) and checks the result and the file.
+template <typename Record, std::size_t KeyCount>
+void FailEachKeyInTurn(const Record& record, const std::array<ConfigKey, KeyCount>& keys) {
     const std::string previous = "; mine\n[MODULE]\nVid=1234\n";
-    const ConfigRecord full = FullRecord(0xE0, "1", "2", "3");
-    const CompactConfigRecord compact = CompactRecord("1", "2");
     TempFolder folder;
     const auto file = folder / "mine.cfg";
-    for (std::size_t i = 0; i < kFullLayoutKeys.size(); ++i) {
+    for (std::size_t i = 0; i < keys.size(); ++i) {
         WriteBytes(file, previous);
         FaultyStore store;
         store.failingReplace = static_cast<int>(i) + 1;
-        EXPECT_EQ(WriteConfigFile(file, "chip", full, store),
-                  (ConfigWriteResult{ConfigWriteOutcome::KeyFailed, kFullLayoutKeys[i]}));
-        EXPECT_EQ(ReadBytes(file), previous) << KeyName(kFullLayoutKeys[i]);
+        EXPECT_EQ(WriteConfigFile(file, "chip", record, store),
+                  (ConfigWriteResult{ConfigWriteOutcome::KeyFailed, keys[i]}));
+        EXPECT_EQ(ReadBytes(file), previous) << KeyName(keys[i]);
         EXPECT_EQ(folder.EntryCount(), 1u) << "the half-built file is removed";
     }
-    for (std::size_t i = 0; i < kCompactLayoutKeys.size(); ++i) {
-        WriteBytes(file, previous);
-        FaultyStore store;
-        store.failingReplace = static_cast<int>(i) + 1;
-        EXPECT_EQ(WriteConfigFile(file, "chip", compact, store),
-                  (ConfigWriteResult{ConfigWriteOutcome::KeyFailed, kCompactLayoutKeys[i]}));
-        EXPECT_EQ(ReadBytes(file), previous) << KeyName(kCompactLayoutKeys[i]);
-        EXPECT_EQ(folder.EntryCount(), 1u);
-    }
+}
+
+TEST(ConfigFileWriteFailure, AFailedKeyLeavesThePreviousFileAsItWas) {
+    FailEachKeyInTurn(FullRecord(0xE0, "1", "2", "3"), kFullLayoutKeys);
+    FailEachKeyInTurn(CompactRecord("1", "2"), kCompactLayoutKeys);
 }
 
 TEST(ConfigFileWriteFailure, CreationAndReplacementFailures) {
