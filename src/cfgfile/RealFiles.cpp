@@ -27,6 +27,13 @@ std::string RandomSuffix() {
     return suffix;
 }
 
+// ".<name>.<random>.tmp": hidden, and beside the file it is built for.
+std::string TemporaryName(const std::string& name) {
+    std::string temporary(".");
+    temporary.append(name).append(".").append(RandomSuffix()).append(".tmp");
+    return temporary;
+}
+
 class RealProfileStore : public ProfileStore {
   public:
     std::optional<std::string> ReadFile(const fs::path& file) override {
@@ -58,9 +65,8 @@ class RealProfileStore : public ProfileStore {
 
     std::optional<fs::path> CreateTemporaryFile(const fs::path& beside) override {
         const fs::path folder = beside.parent_path();
-        const std::string stem = "." + beside.filename().string() + ".";
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-            const fs::path candidate = folder / (stem + RandomSuffix() + ".tmp");
+            const fs::path candidate = folder / TemporaryName(beside.filename().string());
             // "x": created here and now, never an existing file of someone else's.
             errno = 0;
             if (std::FILE* created = std::fopen(candidate.c_str(), "wbx")) {
