@@ -1,6 +1,7 @@
 // The backend chooser: the only code that turns a BackendChoice into a platform.
 #include "platform/Backend.h"
 
+#include "platform/linux/LinuxBackend.h"
 #include "platform/sim/BenchBackend.h"
 #include "platform/sim/BenchFolder.h"
 
@@ -15,7 +16,7 @@ std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice) {
             return std::make_unique<BenchBackend>(*bench);
         }
         case BackendKind::RealSystem:
-            break;
+            return std::make_unique<LinuxBackend>();
     }
     return nullptr;
 }

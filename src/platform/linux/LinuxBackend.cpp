@@ -1,0 +1,24 @@
+// The real-system backend (see LinuxBackend.h).
+#include "platform/linux/LinuxBackend.h"
+
+#include "platform/linux/UdevHotplugMonitor.h"
+
+namespace lorvane::platform {
+
+CandidateSource& LinuxBackend::Candidates() {
+    return candidates;
+}
+
+PortOpener& LinuxBackend::Ports() {
+    return ports;
+}
+
+std::unique_ptr<HotplugMonitor> LinuxBackend::CreateHotplugMonitor() {
+    return UdevHotplugMonitor::Create();
+}
+
+std::filesystem::path LinuxBackend::DriverPackageRoot() const {
+    return kDriverPackageRoot;
+}
+
+}  // namespace lorvane::platform

@@ -1,0 +1,25 @@
+// The real system as a backend: serial ports from libudev, exclusive opening under /dev, the udev
+// hot-plug monitor, and the maker's driver packages under /opt/ZOQDRV.
+#pragma once
+
+#include "platform/Backend.h"
+#include "platform/linux/LinuxPortOpener.h"
+#include "platform/linux/UdevCandidateSource.h"
+
+namespace lorvane::platform {
+
+inline constexpr const char* kDriverPackageRoot = "/opt/ZOQDRV";
+
+class LinuxBackend : public Backend {
+  public:
+    CandidateSource& Candidates() override;
+    PortOpener& Ports() override;
+    std::unique_ptr<HotplugMonitor> CreateHotplugMonitor() override;
+    std::filesystem::path DriverPackageRoot() const override;
+
+  private:
+    UdevCandidateSource candidates;
+    LinuxPortOpener ports;
+};
+
+}  // namespace lorvane::platform

@@ -1,0 +1,222 @@
+// Serial-port candidates from libudev (see UdevCandidateSource.h).
+//
+// sysfs shape of a USB serial port, for example:
+//   /devices/.../usb1/1-1                      usb_device: idVendor, idProduct, serial, product
+//   /devices/.../usb1/1-1/1-1:1.2              usb_interface: bInterfaceNumber, modalias, driver
+//   /devices/.../usb1/1-1/1-1:1.2/ttyUSB1/tty/ttyUSB1   the tty device, the candidate
+#include "platform/linux/UdevCandidateSource.h"
+
+#include "platform/linux/UdevHandles.h"
+#include "platform/linux/UsbIdentity.h"
+
+namespace lorvane::platform {
+
+namespace {
+
+// Node numbers start at 1 and stay below the grouping's "already placed" mark: 0 means "no
+// parent" to the core and 0xFFFF marks placed ports.
+constexpr DevNode kFirstNode = 1;
+constexpr DevNode kLastNode = kPlacedMark - 1;
+
+// Used in the friendly name when the USB device has no product string (for example a chip whose
+// product string was erased), so that such a chip stays listed and can be configured again.
+constexpr std::string_view kFallbackProductName = "USB Serial Port";
+
+std::optional<std::string> SysAttribute(udev_device* device, const char* name) {
+    const char* value = udev_device_get_sysattr_value(device, name);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(value);
+}
+
+std::optional<UsbIds> ReadUsbIds(udev_device* usbDevice) {
+    const auto vendor = SysAttribute(usbDevice, "idVendor");
+    const auto product = SysAttribute(usbDevice, "idProduct");
+    if (!vendor || !product) {
+        return std::nullopt;
+    }
+    const auto vendorId = ParseUsbIdText(*vendor);
+    const auto productId = ParseUsbIdText(*product);
+    if (!vendorId || !productId) {
+        return std::nullopt;
+    }
+    return UsbIds{*vendorId, *productId};
+}
+
+// The device's serial number, or its bus path (1-1.4) when it has none.
+std::string DeviceTail(udev_device* usbDevice) {
+    const auto serial = SysAttribute(usbDevice, "serial");
+    if (serial && !serial->empty()) {
+        return *serial;
+    }
+    return udev_device_get_sysname(usbDevice);
+}
+
+std::optional<std::string> UsbDeviceInstanceId(udev_device* usbDevice) {
+    const auto ids = ReadUsbIds(usbDevice);
+    if (!ids) {
+        return std::nullopt;
+    }
+    return DeviceInstanceId(*ids, DeviceTail(usbDevice));
+}
+
+// The port's own ID is its interface's: USB\VID_…&PID_…&MI_nn\<interface bus path>.
+std::optional<std::string> PortInstanceId(udev_device* usbDevice, udev_device* usbInterface) {
+    const auto ids = ReadUsbIds(usbDevice);
+    if (!ids || usbInterface == nullptr) {
+        return std::nullopt;
+    }
+    const auto number = SysAttribute(usbInterface, "bInterfaceNumber");
+    const auto interfaceNumber = number ? ParseUsbIdText(*number) : std::nullopt;
+    if (!interfaceNumber || *interfaceNumber > 0xFF) {
+        return std::nullopt;
+    }
+    return InterfaceInstanceId(*ids, static_cast<std::uint8_t>(*interfaceNumber),
+                               udev_device_get_sysname(usbInterface));
+}
+
+std::optional<std::string> BoundDriver(udev_device* usbInterface) {
+    if (usbInterface == nullptr) {
+        return std::nullopt;
+    }
+    const char* driver = udev_device_get_driver(usbInterface);
+    if (driver == nullptr) {
+        return std::nullopt;
+    }
+    return std::string(driver);
+}
+
+bool HasModalias(udev_device* usbInterface) {
+    return usbInterface != nullptr &&
+           (udev_device_get_sysattr_value(usbInterface, "modalias") != nullptr ||
+            udev_device_get_property_value(usbInterface, "MODALIAS") != nullptr);
+}
+
+// "USB Dual Serial (ttyUSB0)": the product string and the port.
+std::string PortFriendlyName(udev_device* usbDevice, const char* portName) {
+    const auto product = SysAttribute(usbDevice, "product");
+    std::string name = product && !product->empty() ? *product : std::string(kFallbackProductName);
+    name += " (";
+    name += portName;
+    name += ')';
+    return name;
+}
+
+}  // namespace
+
+bool UdevCandidateSource::OpenSet() {
+    CloseSet();
+    UdevContext context(udev_new());
+    if (!context) {
+        return false;
+    }
+    UdevEnumerate enumerate(udev_enumerate_new(context.get()));
+    if (!enumerate || udev_enumerate_add_match_subsystem(enumerate.get(), "tty") < 0 ||
+        udev_enumerate_scan_devices(enumerate.get()) < 0) {
+        return false;
+    }
+
+    udev_list_entry* entry = nullptr;
+    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
+        UdevDevice port(
+            udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
+        if (!port) {
+            continue;
+        }
+        // Parents are owned by the child device and are not unreferenced.
+        udev_device* usbDevice =
+            udev_device_get_parent_with_subsystem_devtype(port.get(), "usb", "usb_device");
+        if (usbDevice == nullptr) {
+            continue;  // not a USB serial port (virtual consoles, on-board UARTs)
+        }
+        udev_device* usbInterface =
+            udev_device_get_parent_with_subsystem_devtype(port.get(), "usb", "usb_interface");
+
+        const auto portNode = NodeFor(udev_device_get_syspath(port.get()));
+        const auto parentNode = NodeFor(udev_device_get_syspath(usbDevice));
+        if (!portNode || !parentNode) {
+            break;
+        }
+        Node& portEntry = nodes[*portNode - kFirstNode];
+        portEntry.parent = parentNode;
+        portEntry.instanceId = PortInstanceId(usbDevice, usbInterface);
+        nodes[*parentNode - kFirstNode].instanceId = UsbDeviceInstanceId(usbDevice);
+
+        const char* portName = udev_device_get_sysname(port.get());
+        candidates.push_back(Candidate{
+            .node = *portNode,
+            .serviceName = BoundDriver(usbInterface),
+            .hasHardwareId = HasModalias(usbInterface),
+            .friendlyName = PortFriendlyName(usbDevice, portName),
+            .portName = portName,
+        });
+    }
+    return true;
+}
+
+void UdevCandidateSource::CloseSet() {
+    nodes.clear();
+    candidates.clear();
+}
+
+std::optional<DevNode> UdevCandidateSource::NodeFor(const std::string& syspath) {
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (nodes[i].syspath == syspath) {
+            return static_cast<DevNode>(kFirstNode + i);
+        }
+    }
+    if (nodes.size() > kLastNode - kFirstNode) {
+        return std::nullopt;
+    }
+    nodes.push_back(Node{.syspath = syspath, .instanceId = std::nullopt, .parent = std::nullopt});
+    return static_cast<DevNode>(kFirstNode + nodes.size() - 1);
+}
+
+const UdevCandidateSource::Node* UdevCandidateSource::FindNode(DevNode node) const {
+    if (node < kFirstNode || node - kFirstNode >= nodes.size()) {
+        return nullptr;
+    }
+    return &nodes[node - kFirstNode];
+}
+
+const UdevCandidateSource::Candidate* UdevCandidateSource::FindCandidate(std::size_t index) const {
+    return index < candidates.size() ? &candidates[index] : nullptr;
+}
+
+std::optional<DevNode> UdevCandidateSource::CandidateNode(std::size_t index) {
+    const Candidate* candidate = FindCandidate(index);
+    return candidate ? std::optional<DevNode>(candidate->node) : std::nullopt;
+}
+
+std::optional<DevNode> UdevCandidateSource::ParentNode(DevNode node) {
+    const Node* entry = FindNode(node);
+    return entry ? entry->parent : std::nullopt;
+}
+
+std::optional<std::string> UdevCandidateSource::InstanceId(DevNode node) {
+    const Node* entry = FindNode(node);
+    return entry ? entry->instanceId : std::nullopt;
+}
+
+std::optional<std::string> UdevCandidateSource::ServiceName(std::size_t index) {
+    const Candidate* candidate = FindCandidate(index);
+    return candidate ? candidate->serviceName : std::nullopt;
+}
+
+bool UdevCandidateSource::HasHardwareId(std::size_t index) {
+    const Candidate* candidate = FindCandidate(index);
+    return candidate != nullptr && candidate->hasHardwareId;
+}
+
+std::optional<std::string> UdevCandidateSource::FriendlyName(std::size_t index) {
+    const Candidate* candidate = FindCandidate(index);
+    return candidate ? std::optional<std::string>(candidate->friendlyName) : std::nullopt;
+}
+
+std::optional<std::string> UdevCandidateSource::PortName(std::size_t index) {
+    const Candidate* candidate = FindCandidate(index);
+    return candidate ? std::optional<std::string>(candidate->portName) : std::nullopt;
+}
+
+}  // namespace lorvane::platform
