@@ -72,8 +72,11 @@ std::vector<std::string> HardwareIds(std::uint8_t chipType, const IdTexts& ids) 
 
 std::string ModelLine(std::string_view chipName, std::string_view installSection,
                       const std::string& hardwareId) {
-    return "%" + std::string(chipName) + std::string(kDeviceDescKeySuffix) +
-           "%=" + std::string(installSection) + ", " + hardwareId;
+    // Built by appending: GCC 12 misreports chained temporaries here (-Wrestrict).
+    std::string line = "%";
+    line.append(chipName).append(kDeviceDescKeySuffix).append("%=");
+    line.append(installSection).append(", ").append(hardwareId);
+    return line;
 }
 
 // ControlFlags: its last line key=value is the template; each hardware ID gets a line made of the
