@@ -7,7 +7,7 @@
 #include "platform/linux/UdevCandidateSource.h"
 
 #include "platform/linux/UdevHandles.h"
-#include "platform/linux/UsbIdentity.h"
+#include "platform/UsbIdentity.h"
 
 namespace lorvane::platform {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/linux/UsbIdentity.h"
+#include "platform/UsbIdentity.h"
 
 namespace lorvane::platform {
 

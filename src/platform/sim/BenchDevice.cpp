@@ -2,13 +2,12 @@
 #include "platform/sim/BenchDevice.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <system_error>
 
 #include "cfgfile/ProfileFile.h"
 #include "config/TextNumbers.h"
-#include "discovery/DeviceChange.h"
 #include "discovery/DeviceRecord.h"
+#include "platform/UsbIdentity.h"
 #include "platform/sim/BenchLayout.h"
 
 namespace lorvane::platform {
@@ -18,10 +17,8 @@ namespace {
 // Longer than any value a description holds; the profile engine cuts nothing shorter.
 constexpr std::size_t kValueLimit = 1024;
 
-std::string UsbIds(const BenchDevice& device) {
-    char text[32];
-    std::snprintf(text, sizeof text, "VID_%04X&PID_%04X", device.vendorId, device.productId);
-    return text;
+UsbIds IdsOf(const BenchDevice& device) {
+    return UsbIds{device.vendorId, device.productId};
 }
 
 }  // namespace
@@ -49,15 +46,15 @@ std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) 
     auto value = [&](std::string_view section, std::string_view key) {
         return description.ReadString(section, key, kValueLimit);
     };
-    const std::string vendorId = value(bench::kDeviceSection, bench::kVendorIdKey);
-    if (vendorId.empty())
+    const auto vendorId = ParseUsbIdText(value(bench::kDeviceSection, bench::kVendorIdKey));
+    const auto productId = ParseUsbIdText(value(bench::kDeviceSection, bench::kProductIdKey));
+    if (!vendorId || !productId)
         return std::nullopt;
 
     BenchDevice device;
     device.folder = folder;
-    device.vendorId = static_cast<std::uint16_t>(ParseHexText(vendorId));
-    device.productId = static_cast<std::uint16_t>(
-        ParseHexText(value(bench::kDeviceSection, bench::kProductIdKey)));
+    device.vendorId = *vendorId;
+    device.productId = *productId;
     device.serial = value(bench::kDeviceSection, bench::kSerialKey);
     device.service = value(bench::kDeviceSection, bench::kServiceKey);
     device.chipType =
@@ -98,18 +95,15 @@ std::vector<BenchDevice> ListBenchDevices(const std::filesystem::path& bench) {
 }
 
 std::string DeviceInstanceId(const BenchDevice& device) {
-    return "USB\\" + UsbIds(device) + "\\" + device.serial;
+    return DeviceInstanceId(IdsOf(device), device.serial);
 }
 
 std::string InterfaceInstanceId(const BenchDevice& device, std::size_t portIndex) {
-    char interface[16];
-    std::snprintf(interface, sizeof interface, "&MI_%02X", static_cast<unsigned>(portIndex));
-    return "USB\\" + UsbIds(device) + interface + "\\" + device.serial;
+    return InterfaceInstanceId(IdsOf(device), static_cast<std::uint8_t>(portIndex), device.serial);
 }
 
 std::string DeviceInterfaceName(const BenchDevice& device) {
-    return "\\\\?\\USB#" + UsbIds(device) + "#" + device.serial + "#" +
-           std::string(kUsbDeviceInterfaceClass);
+    return UsbDeviceInterfaceName(IdsOf(device), device.serial);
 }
 
 }  // namespace lorvane::platform

@@ -42,7 +42,8 @@ struct BenchDevice {
 // separator, not "." or "..", not a work folder, not the driver folder.
 bool IsBenchEntryName(std::string_view name);
 
-// Reads the description in `folder`; empty when it is missing or names no vendor ID.
+// Reads the description in `folder`; empty when it is missing or its vendor or product ID is no
+// hex text of one to four digits.
 std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder);
 
 // The bench's devices ordered by folder name. Folders that are not devices (the driver folder, work

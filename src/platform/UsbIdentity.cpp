@@ -1,7 +1,9 @@
 // Windows-form USB instance IDs and interface names (see UsbIdentity.h).
-#include "platform/linux/UsbIdentity.h"
+#include "platform/UsbIdentity.h"
 
 #include <cstdio>
+
+#include "discovery/DeviceChange.h"
 
 namespace lorvane::platform {
 
@@ -11,7 +13,6 @@ namespace {
 constexpr const char* kDevicePrefixFormat = "USB\\VID_%04X&PID_%04X";
 constexpr const char* kInterfaceSuffixFormat = "&MI_%02X";
 constexpr const char* kInterfaceNameFormat = "\\\\?\\USB#VID_%04X&PID_%04X#";
-constexpr std::string_view kUsbDeviceClassSuffix = "#{A5DCBF10-6530-11D2-901F-00C04FB951ED}";
 
 // Longest prefix: "\\?\USB#VID_xxxx&PID_xxxx#" plus its terminating zero.
 constexpr std::size_t kPrefixBufferSize = 32;
@@ -88,7 +89,8 @@ std::string InterfaceInstanceId(UsbIds ids, std::uint8_t interfaceNumber, std::s
 std::string UsbDeviceInterfaceName(UsbIds ids, std::string_view serial) {
     std::string name = FormatIds(kInterfaceNameFormat, ids);
     name += serial;
-    name += kUsbDeviceClassSuffix;
+    name += '#';
+    name += kUsbDeviceInterfaceClass;
     return name;
 }
 
