@@ -60,9 +60,12 @@ bool CopyFolderTree(const fs::path& from, const fs::path& to) {
 }
 
 fs::path WorkPathBeside(const fs::path& target) {
-    return target.parent_path() /
-           (std::string(1, bench::kHiddenPrefix) + target.filename().string() + ".work-" +
-            std::to_string(getpid()));
+    // Built by appending: GCC 12's release build misreports a chain of string additions.
+    std::string name(1, bench::kHiddenPrefix);
+    name += target.filename().string();
+    name += ".work-";
+    name += std::to_string(getpid());
+    return target.parent_path() / name;
 }
 
 std::optional<fs::path> PrepareBench(const fs::path& requested) {
