@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+#include <system_error>
 #include <type_traits>
 
 #include "sim/include/zqport.h"
@@ -47,6 +49,24 @@ constexpr SymbolSlot kSymbols[] = {
     {"ZQPORT_ExitConfigMode", Store<&Functions::exitConfigMode>},
 };
 
+// The program's own folder and the lib folder beside it, the folders of its RUNPATH. They are
+// searched here rather than left to the loader, which applies the RUNPATH of whichever object calls
+// dlopen: under a sanitizer that is the sanitizer's runtime, which has none.
+std::filesystem::path FindInProgramFolders(const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return {};
+    }
+    const std::filesystem::path folder = executable.parent_path();
+    for (const std::filesystem::path& candidate : {folder / name, folder / ".." / "lib" / name}) {
+        if (std::filesystem::is_regular_file(candidate, error)) {
+            return candidate;
+        }
+    }
+    return {};
+}
+
 std::string LoaderError() {
     const char* error = dlerror();
     return error != nullptr ? std::string(error) : std::string("unknown loader error");
@@ -57,7 +77,14 @@ std::string LoaderError() {
 PortLibraryLoad DynamicPortLibrary::Load(std::string_view library) {
     dlerror();
     const std::string name(library);
-    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string file = name;
+    if (name.find('/') == std::string::npos) {
+        const std::filesystem::path found = FindInProgramFolders(name);
+        if (!found.empty()) {
+            file = found.string();
+        }
+    }
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         return {nullptr, LoaderError()};
     }
@@ -66,7 +93,7 @@ PortLibraryLoad DynamicPortLibrary::Load(std::string_view library) {
         dlerror();
         void* address = dlsym(handle, symbol.name);
         if (address == nullptr) {
-            std::string failure = name + ": missing function " + symbol.name;
+            std::string failure = file + ": missing function " + symbol.name;
             dlclose(handle);
             return {nullptr, failure};
         }

@@ -1,7 +1,7 @@
-// The maker's port library, libzqport.so, loaded by name at run time. The programs carry the
-// RUNPATH $ORIGIN:$ORIGIN/../lib, so their own folder and the lib folder beside it are searched
-// first. All seven functions are resolved by name; a missing library or function is a failure
-// that the caller reports (start-up shows its message and ends).
+// The maker's port library, libzqport.so, loaded by name at run time. The program's own folder
+// and the lib folder beside it (its RUNPATH $ORIGIN:$ORIGIN/../lib) are searched first, then the
+// system's library path. All seven functions are resolved by name; a missing library or function
+// is a failure that the caller reports (start-up shows its message and ends).
 #pragma once
 
 #include <memory>
@@ -23,7 +23,7 @@ struct PortLibraryLoad {
 
 class DynamicPortLibrary : public PortLibrary {
   public:
-    // `library` is a file name searched like the system's loader does, or a path.
+    // `library` is a file name, searched as above, or a path.
     static PortLibraryLoad Load(std::string_view library = kPortLibraryName);
     ~DynamicPortLibrary() override;
     DynamicPortLibrary(const DynamicPortLibrary&) = delete;

@@ -46,7 +46,8 @@ TEST(DynamicPortLibraryTest, ForwardsEveryFunctionWithItsArgumentsInOrder) {
 }
 
 TEST(DynamicPortLibraryTest, FindsALibraryByNameInTheProgramsLibFolder) {
-    // The test program lives in bin/ and the stand-in in lib/: only the RUNPATH finds it.
+    // The test program lives in bin/ and the stand-in in lib/ beside it: only the search of the
+    // program's folders finds it.
     const PortLibraryLoad load = DynamicPortLibrary::Load(FAKE_PORT_LIBRARY_NAME);
     EXPECT_NE(load.library, nullptr) << load.failure;
 }

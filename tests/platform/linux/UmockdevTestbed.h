@@ -5,7 +5,9 @@
 
 #include <glib.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <umockdev.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -42,6 +44,22 @@ class UmockdevTestbed {
     void Unplug(const char* syspath) {
         umockdev_testbed_uevent(testbed, syspath, "remove");
         umockdev_testbed_remove_device(testbed, syspath);
+    }
+
+    // What the program under test has written to the port `devnode` ("/dev/ttyUSB0") so far.
+    std::string Received(const char* devnode) {
+        const int master = umockdev_testbed_get_dev_fd(testbed, devnode);
+        std::string received;
+        char buffer[64];
+        pollfd waiting{.fd = master, .events = POLLIN, .revents = 0};
+        while (master >= 0 && poll(&waiting, 1, 100) > 0 && (waiting.revents & POLLIN) != 0) {
+            const ssize_t count = read(master, buffer, sizeof buffer);
+            if (count <= 0) {
+                break;
+            }
+            received.append(buffer, static_cast<std::size_t>(count));
+        }
+        return received;
     }
 
     void Uevent(const char* syspath, const char* action) {
