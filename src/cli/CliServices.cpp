@@ -1,0 +1,47 @@
+// The command line's answers to the window's questions.
+#include "cli/CliServices.h"
+
+#include <system_error>
+
+namespace lorvane::cli {
+
+CommandLineFileChooser::CommandLineFileChooser(std::optional<std::filesystem::path> saveFile,
+                                               bool replaceExisting,
+                                               std::optional<std::filesystem::path> openFile)
+    : saveFile_(std::move(saveFile)),
+      replaceExisting_(replaceExisting),
+      openFile_(std::move(openFile)) {}
+
+std::optional<std::filesystem::path> CommandLineFileChooser::ChooseSaveFile(
+    std::string_view, std::string_view defaultExtension) {
+    if (!saveFile_)
+        return std::nullopt;
+    std::filesystem::path file = *saveFile_;
+    if (!file.has_extension())
+        file += "." + std::string(defaultExtension);
+    std::error_code error;
+    if (std::filesystem::exists(file, error) && !replaceExisting_) {
+        refused_ = file;
+        return std::nullopt;
+    }
+    chosen_ = file;
+    return file;
+}
+
+std::optional<std::filesystem::path> CommandLineFileChooser::ChooseOpenFile(std::string_view) {
+    return openFile_;
+}
+
+bool CommandLineQuestions::AskYesNo(std::string_view, std::string_view) {
+    asked_ = true;
+    return answerYes_;
+}
+
+void CommandLineDriverSystem::StartInstaller(const std::filesystem::path& program,
+                                             std::string_view argument,
+                                             const std::filesystem::path& workingFolder) {
+    installerStarted_ = true;
+    platform_.StartInstaller(program, argument, workingFolder);
+}
+
+}  // namespace lorvane::cli

@@ -1,0 +1,76 @@
+// What the window would ask the user, answered from the command line: the save and open file
+// dialogs, the install question, and the file-manager window of a new driver folder, which the
+// command-line tool does not open but reports.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "cfgfile/FileChooser.h"
+#include "driver/DriverServices.h"
+
+namespace lorvane::cli {
+
+// Save: the file given on the command line (the default extension added to a name without one);
+// an existing file only when replacing is allowed, otherwise the dialog counts as cancelled.
+// Open: the file given on the command line.
+class CommandLineFileChooser : public FileChooser {
+  public:
+    CommandLineFileChooser(std::optional<std::filesystem::path> saveFile, bool replaceExisting,
+                           std::optional<std::filesystem::path> openFile);
+
+    std::optional<std::filesystem::path> ChooseSaveFile(std::string_view proposedName,
+                                                        std::string_view defaultExtension) override;
+    std::optional<std::filesystem::path> ChooseOpenFile(std::string_view defaultExtension) override;
+
+    // The file the save dialog answered with; empty until it answered with one.
+    const std::optional<std::filesystem::path>& ChosenSaveFile() const { return chosen_; }
+    // The save file that was refused because it exists; empty when none was.
+    const std::optional<std::filesystem::path>& RefusedExisting() const { return refused_; }
+
+  private:
+    std::optional<std::filesystem::path> saveFile_;
+    bool replaceExisting_;
+    std::optional<std::filesystem::path> openFile_;
+    std::optional<std::filesystem::path> chosen_;
+    std::optional<std::filesystem::path> refused_;
+};
+
+// The install question, answered Yes only when --install was given.
+class CommandLineQuestions : public QuestionAsker {
+  public:
+    explicit CommandLineQuestions(bool answerYes) : answerYes_(answerYes) {}
+    bool AskYesNo(std::string_view caption, std::string_view text) override;
+
+    bool Asked() const { return asked_; }
+
+  private:
+    bool answerYes_;
+    bool asked_ = false;
+};
+
+// The platform's driver services, except that showing a folder only records it: the command-line
+// tool prints the folder instead of opening a file manager.
+class CommandLineDriverSystem : public DriverSystem {
+  public:
+    explicit CommandLineDriverSystem(DriverSystem& platform) : platform_(platform) {}
+
+    LocalTime Now() override { return platform_.Now(); }
+    std::filesystem::path ProgramFolder() override { return platform_.ProgramFolder(); }
+    void ShowFolder(const std::filesystem::path& folder) override { shownFolder_ = folder; }
+    void StartInstaller(const std::filesystem::path& program, std::string_view argument,
+                        const std::filesystem::path& workingFolder) override;
+
+    // The folder the generation finished with; empty until one did.
+    const std::optional<std::filesystem::path>& ShownFolder() const { return shownFolder_; }
+    bool InstallerStarted() const { return installerStarted_; }
+
+  private:
+    DriverSystem& platform_;
+    std::optional<std::filesystem::path> shownFolder_;
+    bool installerStarted_ = false;
+};
+
+}  // namespace lorvane::cli

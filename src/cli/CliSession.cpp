@@ -1,0 +1,88 @@
+// Setting up one run of lorvane-cli.
+#include "cli/CliSession.h"
+
+#include "discovery/DeviceTree.h"
+
+namespace lorvane::cli {
+
+std::unique_ptr<CliSession> CliSession::Open(const CliRequest& request, std::string& error) {
+    std::unique_ptr<platform::Backend> backend = platform::CreateBackend(request.backend);
+    if (!backend) {
+        error = request.backend.kind == platform::BackendKind::SimulatedBench
+                    ? "the simulated bench cannot be used or created"
+                    : "the system's devices cannot be listed";
+        return nullptr;
+    }
+    platform::PortLibraryLoad load = platform::DynamicPortLibrary::Load();
+    if (!load.library) {
+        error = "cannot load the port library " + std::string(platform::kPortLibraryName) + ": " +
+                load.failure;
+        return nullptr;
+    }
+    return std::unique_ptr<CliSession>(
+        new CliSession(request, std::move(backend), std::move(load.library)));
+}
+
+CliSession::CliSession(const CliRequest& request, std::unique_ptr<platform::Backend> backend,
+                       std::unique_ptr<platform::DynamicPortLibrary> library)
+    : backend_(std::move(backend)),
+      library_(std::move(library)),
+      files_(request.command == Command::Save ? std::optional(request.saveFile) : std::nullopt,
+             request.force, request.fromFile),
+      questions_(request.install),
+      driverSystem_(platformDriverSystem_) {
+    core_ = std::make_unique<MainDialogCore>(MainDialogServices{
+        form_, treeView_, backend_->Candidates(), backend_->Ports(), *library_, log_, sleeper_,
+        files_, driverSystem_, questions_, backend_->DriverPackageRoot()});
+    treeView_.SetSelectionChanged([this] { core_->tree.OnTreeSelChanged(); });
+}
+
+TreeItem CliSession::UsbRoot() const {
+    for (const TreeItem root : treeView_.Roots()) {
+        if (treeView_.Text(root) == kUsbRootText)
+            return root;
+    }
+    return kNullTreeItem;
+}
+
+std::size_t CliSession::RebuildTree() {
+    core_->tree.RefreshDeviceTree();
+    return treeView_.Children(UsbRoot()).size();
+}
+
+bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCount,
+                              std::string& error) {
+    if (deviceCount == 0) {
+        error = "no device found";
+        return false;
+    }
+    std::size_t device = deviceCount - 1;
+    if (target.deviceIndex) {
+        if (*target.deviceIndex >= deviceCount) {
+            error = "there is no device " + std::to_string(*target.deviceIndex) + " (`list` shows " +
+                    std::to_string(deviceCount) + " devices, 0 to " +
+                    std::to_string(deviceCount - 1) + ")";
+            return false;
+        }
+        device = *target.deviceIndex;
+    }
+    if (target.portName) {
+        const DeviceTable& devices = core_->tree.Devices();
+        std::optional<std::size_t> owner;
+        for (std::size_t d = 0; d < deviceCount && !owner; ++d) {
+            for (std::size_t p = 0; p < devices[d].portCount && p < kPortsPerDevice; ++p) {
+                if (devices[d].ports[p].portName.View() == *target.portName)
+                    owner = d;
+            }
+        }
+        if (!owner) {
+            error = "no device owns the port " + *target.portName;
+            return false;
+        }
+        device = *owner;
+    }
+    treeView_.SelectDevice(device);
+    return true;
+}
+
+}  // namespace lorvane::cli

@@ -1,0 +1,62 @@
+// One run of lorvane-cli against the real system or a bench: the platform backend, the port
+// library, the in-memory form and tree, and the main dialog's core wired over them, exactly as
+// the window wires it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "cli/CliServices.h"
+#include "cli/CommandLine.h"
+#include "dialog/InMemoryForm.h"
+#include "dialog/MainDialogCore.h"
+#include "discovery/InMemoryTreeView.h"
+#include "platform/Backend.h"
+#include "platform/linux/DynamicPortLibrary.h"
+#include "platform/linux/LinuxDriverSystem.h"
+#include "platform/linux/StderrDebugLog.h"
+#include "platform/linux/ThreadSleeper.h"
+
+namespace lorvane::cli {
+
+class CliSession {
+  public:
+    // Null with `error` set when the backend cannot be set up or the port library cannot be
+    // loaded.
+    static std::unique_ptr<CliSession> Open(const CliRequest& request, std::string& error);
+
+    // Rebuilds the device tree as start-up does (which selects and reads the last device) and
+    // returns the number of devices.
+    std::size_t RebuildTree();
+    // Selects the target's device (which reads it); false with `error` set when there is no such
+    // device.
+    bool SelectTarget(const DeviceTarget& target, std::size_t deviceCount, std::string& error);
+
+    InMemoryForm& Form() { return form_; }
+    InMemoryTreeView& TreeView() { return treeView_; }
+    MainDialogCore& Core() { return *core_; }
+    CommandLineFileChooser& Files() { return files_; }
+    CommandLineQuestions& Questions() { return questions_; }
+    CommandLineDriverSystem& DriverSystem() { return driverSystem_; }
+    // The USB root of the tree, under which the device items stand.
+    TreeItem UsbRoot() const;
+
+  private:
+    CliSession(const CliRequest& request, std::unique_ptr<platform::Backend> backend,
+               std::unique_ptr<platform::DynamicPortLibrary> library);
+
+    std::unique_ptr<platform::Backend> backend_;
+    std::unique_ptr<platform::DynamicPortLibrary> library_;
+    platform::StderrDebugLog log_;
+    platform::ThreadSleeper sleeper_;
+    platform::LinuxDriverSystem platformDriverSystem_;
+    InMemoryForm form_;
+    InMemoryTreeView treeView_;
+    CommandLineFileChooser files_;
+    CommandLineQuestions questions_;
+    CommandLineDriverSystem driverSystem_;
+    std::unique_ptr<MainDialogCore> core_;
+};
+
+}  // namespace lorvane::cli

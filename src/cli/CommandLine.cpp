@@ -1,0 +1,263 @@
+// Parsing the command line with CLI11.
+#include "cli/CommandLine.h"
+
+#include <array>
+#include <iostream>
+#include <string_view>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/ExitStatus.h"
+#include "dialog/ControlIds.h"
+
+namespace lorvane::cli {
+
+namespace {
+
+constexpr std::string_view kDescription =
+    "lorvane-cli: the commands of the Lorvane window without a window. It reads, writes and\n"
+    "restores the USB identity of ZOQ USB-to-serial chips, saves it to .cfg files and generates\n"
+    "driver packages, on the real system or on a simulated bench (--simulate, --bench DIR).\n"
+    "Each command prints the form as the window would show it and the status line's text.";
+
+constexpr std::string_view kFooter =
+    "TARGET: --device N (the index that `list` shows) or --port NAME (the device that owns that\n"
+    "port); without either, the device that the window selects after a rebuild (the last).\n"
+    "\n"
+    "Field options set the form exactly as typing into the window would, within the same input\n"
+    "limits (VID, PID, bcdDevice 4 characters, power 3, manufacturer and product 18, serial 10;\n"
+    "characters U+0001 to U+00FF): a longer value is a usage error, never cut.\n"
+    "\n"
+    "Exit status: 0 when the command ended with its success message; 1 when it reported a\n"
+    "failure (the message on standard error); 2 for a usage error.";
+
+// A text field option: the edit it types into and, for the three strings, the check box that it
+// checks (its --no- form unchecks it).
+struct TextFieldOption {
+    const char* name;
+    ControlId edit;
+    std::optional<ControlId> checkBox;
+    const char* help;
+};
+
+constexpr TextFieldOption kTextFieldOptions[] = {
+    {"--vid", ControlIds::kVidEdit, std::nullopt, "vendor ID, hexadecimal (up to 4 characters)"},
+    {"--pid", ControlIds::kPidEdit, std::nullopt, "product ID, hexadecimal (up to 4 characters)"},
+    {"--bcd", ControlIds::kBcdDeviceEdit, std::nullopt,
+     "bcdDevice, hexadecimal (up to 4 characters)"},
+    {"--power", ControlIds::kMaxPowerEdit, std::nullopt,
+     "maximum bus current in mA (up to 3 characters)"},
+    {"--manufacturer", ControlIds::kManufacturerEdit, ControlIds::kManufacturerCheck,
+     "manufacturer string (up to 18 characters), its box checked"},
+    {"--product", ControlIds::kProductEdit, ControlIds::kProductCheck,
+     "product string (up to 18 characters), its box checked"},
+    {"--serial", ControlIds::kSerialEdit, ControlIds::kSerialCheck,
+     "serial string (up to 10 characters), its box checked"},
+};
+constexpr std::size_t kDriverFieldOptions = 2;  // generate-driver takes --vid and --pid only
+
+// A choice option: a combo box item by its index in `choices`, or a check box (off, on).
+struct ChoiceFieldOption {
+    const char* name;
+    ControlId control;
+    bool isCheckBox;
+    std::array<const char*, 2> choices;
+    const char* help;
+};
+
+constexpr ChoiceFieldOption kChoiceFieldOptions[] = {
+    {"--power-mode", ControlIds::kPowerModeCombo, false, {"bus", "self"},
+     "Bus-Powered or Self-Powered"},
+    {"--wakeup", ControlIds::kWakeupCombo, false, {"off", "on"}, "remote wake-up"},
+    {"--flow-control", ControlIds::kFlowControlCheck, true, {"off", "on"},
+     "CTS/RTS hardware flow control in CDC mode"},
+};
+
+constexpr std::size_t kTextOptionCount = std::size(kTextFieldOptions);
+constexpr std::size_t kChoiceOptionCount = std::size(kChoiceFieldOptions);
+
+// Where CLI11 stores the field options until they become form edits.
+struct FieldOptionValues {
+    std::array<CLI::Option*, kTextOptionCount> textOptions{};
+    std::array<std::string, kTextOptionCount> texts;
+    std::array<bool, kTextOptionCount> cleared{};
+    std::array<CLI::Option*, kChoiceOptionCount> choiceOptions{};
+    std::array<std::string, kChoiceOptionCount> choices;
+};
+
+void AddFieldOptions(CLI::App& command, FieldOptionValues& values, std::size_t textOptionCount,
+                     bool withChoices) {
+    for (std::size_t i = 0; i < textOptionCount; ++i) {
+        const TextFieldOption& field = kTextFieldOptions[i];
+        values.textOptions[i] = command.add_option(field.name, values.texts[i], field.help);
+        if (field.checkBox) {
+            const std::string clearName = std::string("--no-") + (field.name + 2);
+            CLI::Option* clear =
+                command.add_flag(clearName, values.cleared[i], "uncheck the string's box");
+            clear->excludes(values.textOptions[i]);
+        }
+    }
+    if (!withChoices)
+        return;
+    for (std::size_t i = 0; i < kChoiceOptionCount; ++i) {
+        const ChoiceFieldOption& field = kChoiceFieldOptions[i];
+        values.choiceOptions[i] =
+            command.add_option(field.name, values.choices[i], field.help)
+                ->check(CLI::IsMember({field.choices[0], field.choices[1]}));
+    }
+}
+
+// The form edits of the given options, in table order; false with `error` for a text the form
+// would not take.
+bool CollectFieldEdits(const FieldOptionValues& values, std::vector<FieldEdit>& edits,
+                       std::string& error) {
+    for (std::size_t i = 0; i < kTextOptionCount; ++i) {
+        const TextFieldOption& field = kTextFieldOptions[i];
+        const bool given = values.textOptions[i] != nullptr && values.textOptions[i]->count() > 0;
+        if (given && !AddTextEdit(edits, field.name, field.edit, values.texts[i], error))
+            return false;
+        if (given && field.checkBox)
+            edits.push_back(FieldEdit{field.name, *field.checkBox, true});
+        if (values.cleared[i])
+            edits.push_back(FieldEdit{std::string("--no-") + (field.name + 2), *field.checkBox,
+                                      false});
+    }
+    for (std::size_t i = 0; i < kChoiceOptionCount; ++i) {
+        const ChoiceFieldOption& field = kChoiceFieldOptions[i];
+        if (values.choiceOptions[i] == nullptr || values.choiceOptions[i]->count() == 0)
+            continue;
+        const int index = values.choices[i] == field.choices[1] ? 1 : 0;
+        if (field.isCheckBox)
+            edits.push_back(FieldEdit{field.name, field.control, index == 1});
+        else
+            edits.push_back(FieldEdit{field.name, field.control, index});
+    }
+    return true;
+}
+
+void AddTargetOptions(CLI::App& command, std::size_t& deviceIndex, std::string& portName) {
+    CLI::Option* device =
+        command.add_option("--device", deviceIndex, "the device with this index in `list`")
+            ->check(CLI::NonNegativeNumber);
+    CLI::Option* port =
+        command.add_option("--port", portName, "the device that owns this port (e.g. ttyUSB0)");
+    device->excludes(port);
+}
+
+}  // namespace
+
+ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
+    CLI::App app{std::string(kDescription), "lorvane-cli"};
+    app.footer(std::string(kFooter));
+    app.require_subcommand(1);
+    app.fallthrough();
+
+    bool simulate = false;
+    std::string benchFolder;
+    CLI::Option* simulateOption =
+        app.add_flag("--simulate", simulate, "use the default simulated bench");
+    CLI::Option* benchOption =
+        app.add_option("--bench", benchFolder,
+                       "use the simulated bench in DIR (created from the template when missing)");
+    simulateOption->excludes(benchOption);
+    app.add_flag("--json", request.json, "print one JSON object instead of text");
+
+    std::size_t deviceIndex = 0;
+    std::string portName;
+    FieldOptionValues writeFields;
+    FieldOptionValues driverFields;
+    std::string fromFile;
+    std::string saveFile;
+    std::string faultState;
+
+    CLI::App* list = app.add_subcommand("list", "list the device tree as the window shows it");
+    CLI::App* read = app.add_subcommand("read", "select (read) the device and print the form");
+    CLI::App* defaults =
+        app.add_subcommand("defaults", "fill the form with the chip family's factory defaults");
+    CLI::App* write = app.add_subcommand(
+        "write", "read the device, change the form (file, fields) and write it to the chip");
+    CLI::App* save = app.add_subcommand("save", "read the device and save the form to FILE");
+    CLI::App* driver = app.add_subcommand(
+        "generate-driver", "generate a driver package for the form's VID and PID");
+    CLI::App* bench = app.add_subcommand("bench", "change the simulated bench (simulation only)");
+
+    for (CLI::App* command : {read, defaults, write, save, driver})
+        AddTargetOptions(*command, deviceIndex, portName);
+
+    write->add_option("--from", fromFile, "load this .cfg file into the form first")
+        ->check(CLI::ExistingFile);
+    AddFieldOptions(*write, writeFields, kTextOptionCount, true);
+    write->add_flag("--auto-sn", request.autoSerial,
+                    "check the serial auto-increment box and print the advanced serial");
+
+    save->add_option("FILE", saveFile, "the .cfg file (\".cfg\" added to a name without one)")
+        ->required();
+    save->add_flag("--force", request.force, "replace an existing FILE");
+
+    AddFieldOptions(*driver, driverFields, kDriverFieldOptions, false);
+    driver->add_flag("--install", request.install,
+                     "answer the install question with Yes (starts the package's installer)");
+
+    bench->require_subcommand(1);
+    CLI::App* plug = bench->add_subcommand("plug", "plug a copy of a template device");
+    plug->add_option("TEMPLATE-DEVICE", request.benchDevice, "the template device's folder name")
+        ->required();
+    CLI::App* unplug = bench->add_subcommand("unplug", "remove a device from the bench");
+    unplug->add_option("DEVICE", request.benchDevice, "the bench device's folder name")
+        ->required();
+    CLI::App* fault = bench->add_subcommand("fault", "switch a device's read or write fault");
+    fault->add_option("DEVICE", request.benchDevice, "the bench device's folder name")
+        ->required();
+    fault->add_option("KIND", request.faultKind, "read or write")
+        ->required()
+        ->check(CLI::IsMember({"read", "write"}));
+    fault->add_option("STATE", faultState, "on or off")->required()->check(CLI::IsMember({"on", "off"}));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int code = app.exit(error, std::cout, std::cerr);
+        return ParseOutcome{false, code == 0 ? 0 : ExitCode(ExitStatus::UsageError)};
+    }
+
+    const std::pair<CLI::App*, Command> commands[] = {
+        {list, Command::List},          {read, Command::Read},     {defaults, Command::Defaults},
+        {write, Command::Write},        {save, Command::Save},     {driver, Command::GenerateDriver},
+        {plug, Command::BenchPlug},     {unplug, Command::BenchUnplug},
+        {fault, Command::BenchFault},
+    };
+    for (const auto& [subcommand, command] : commands) {
+        if (subcommand->parsed())
+            request.command = command;
+    }
+
+    if (simulate || benchOption->count() > 0) {
+        request.backend.kind = platform::BackendKind::SimulatedBench;
+        request.backend.benchFolder = benchFolder;
+    }
+    if (bench->parsed() && request.backend.kind != platform::BackendKind::SimulatedBench) {
+        std::cerr << "lorvane-cli: bench commands need --simulate or --bench DIR\n";
+        return ParseOutcome{false, ExitCode(ExitStatus::UsageError)};
+    }
+
+    for (CLI::App* command : {read, defaults, write, save, driver}) {
+        if (command->count("--device") > 0)
+            request.target.deviceIndex = deviceIndex;
+        if (command->count("--port") > 0)
+            request.target.portName = portName;
+    }
+    if (!fromFile.empty())
+        request.fromFile = fromFile;
+    request.saveFile = saveFile;
+    request.faultOn = faultState == "on";
+
+    std::string error;
+    if (!CollectFieldEdits(writeFields, request.fieldEdits, error) ||
+        !CollectFieldEdits(driverFields, request.fieldEdits, error)) {
+        std::cerr << "lorvane-cli: " << error << '\n';
+        return ParseOutcome{false, ExitCode(ExitStatus::UsageError)};
+    }
+    return ParseOutcome{true, ExitCode(ExitStatus::Success)};
+}
+
+}  // namespace lorvane::cli

@@ -1,0 +1,67 @@
+// The command line of lorvane-cli:
+//   lorvane-cli [--simulate | --bench DIR] [--json] COMMAND [OPTIONS]
+// parsed into one request. Parsing never touches the system; it refuses what cannot be run as
+// given (unknown options, a missing argument, a field text that the form would not take).
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/FieldEdits.h"
+#include "platform/Backend.h"
+
+namespace lorvane::cli {
+
+enum class Command {
+    List,
+    Read,
+    Defaults,
+    Write,
+    Save,
+    GenerateDriver,
+    BenchPlug,
+    BenchUnplug,
+    BenchFault,
+};
+
+// Which device a command works on: the index that `list` shows, or the device that owns a port.
+// Neither: the device that a rebuild of the tree selects (the last).
+struct DeviceTarget {
+    std::optional<std::size_t> deviceIndex;
+    std::optional<std::string> portName;
+};
+
+struct CliRequest {
+    platform::BackendChoice backend;
+    bool json = false;
+    Command command = Command::List;
+    DeviceTarget target;
+    // write: the .cfg file loaded into the form before the field options.
+    std::optional<std::filesystem::path> fromFile;
+    // write and generate-driver: the form changes, in the order they are made.
+    std::vector<FieldEdit> fieldEdits;
+    // write: check the serial auto-increment box.
+    bool autoSerial = false;
+    // save: the file and whether an existing one may be replaced.
+    std::filesystem::path saveFile;
+    bool force = false;
+    // generate-driver: answer the install question with Yes.
+    bool install = false;
+    // bench plug (a template device), unplug and fault (a bench device).
+    std::string benchDevice;
+    std::string faultKind;
+    bool faultOn = false;
+};
+
+struct ParseOutcome {
+    // False: nothing to run (help was shown, or the command line was refused).
+    bool run = false;
+    int exitCode = 0;
+};
+
+ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request);
+
+}  // namespace lorvane::cli

@@ -1,0 +1,51 @@
+// Field options to form changes.
+#include "cli/FieldEdits.h"
+
+#include "dialog/EditLimits.h"
+#include "dialog/Latin1.h"
+
+namespace lorvane::cli {
+
+bool AddTextEdit(std::vector<FieldEdit>& edits, std::string_view option, ControlId control,
+                 std::string_view utf8Text, std::string& error) {
+    const std::optional<std::string> latin1 = Utf8ToLatin1(utf8Text);
+    if (!latin1) {
+        error = std::string(option) + ": only the characters U+0001 to U+00FF can be typed";
+        return false;
+    }
+    const std::optional<std::size_t> limit = EditLimitOf(control);
+    if (limit && latin1->size() > *limit) {
+        error = std::string(option) + ": at most " + std::to_string(*limit) +
+                " characters can be typed, \"" + std::string(utf8Text) + "\" has " +
+                std::to_string(latin1->size());
+        return false;
+    }
+    edits.push_back(FieldEdit{std::string(option), control, *latin1});
+    return true;
+}
+
+namespace {
+
+struct EditApplier {
+    FormControls& form;
+    ControlId control;
+    void operator()(const std::string& text) const { form.SetText(control, text); }
+    void operator()(bool checked) const { form.SetChecked(control, checked); }
+    void operator()(int index) const { form.SetComboSelection(control, index); }
+};
+
+}  // namespace
+
+bool ApplyFieldEdits(FormControls& form, const std::vector<FieldEdit>& edits, std::string& error) {
+    for (const FieldEdit& edit : edits) {
+        if (!form.Enabled(edit.control)) {
+            error = edit.option + ": the field is disabled for this chip (compact layout)";
+            return false;
+        }
+    }
+    for (const FieldEdit& edit : edits)
+        std::visit(EditApplier{form, edit.control}, edit.value);
+    return true;
+}
+
+}  // namespace lorvane::cli

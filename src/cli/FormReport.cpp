@@ -1,0 +1,92 @@
+// Printing the form.
+#include "cli/FormReport.h"
+
+#include <string_view>
+
+#include "dialog/FormLabels.h"
+#include "dialog/Latin1.h"
+
+namespace lorvane::cli {
+
+namespace {
+
+// The text a control shows: an edit's Latin-1 text in UTF-8, a combo box's selected item.
+std::string ShownText(const FormControls& form, const LabelledControl& entry) {
+    if (entry.kind == ControlKind::ComboBox) {
+        const int index = form.ComboSelection(entry.control);
+        const bool known = index >= 0 && static_cast<std::size_t>(index) < entry.comboItems.size();
+        return known ? std::string(entry.comboItems[static_cast<std::size_t>(index)]) : "";
+    }
+    return Latin1ToUtf8(form.Text(entry.control));
+}
+
+std::optional<ControlId> CheckBoxOf(const LabelledControl& entry) {
+    if (entry.kind == ControlKind::CheckBox)
+        return entry.control;
+    return entry.checkBox;
+}
+
+bool HasText(const LabelledControl& entry) {
+    return entry.kind == ControlKind::Edit || entry.kind == ControlKind::ComboBox;
+}
+
+// An entry with an edit and its check box is enabled when both are.
+bool EntryEnabled(const FormControls& form, const LabelledControl& entry) {
+    const std::optional<ControlId> checkBox = CheckBoxOf(entry);
+    return form.Enabled(entry.control) && (!checkBox || form.Enabled(*checkBox));
+}
+
+// The dump pane's lines without their CR LF.
+std::vector<std::string_view> DumpLines(std::string_view dump) {
+    std::vector<std::string_view> lines;
+    while (!dump.empty()) {
+        const std::size_t end = dump.find("\r\n");
+        lines.push_back(dump.substr(0, end));
+        dump = end == std::string_view::npos ? std::string_view() : dump.substr(end + 2);
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string FormLayoutName(const FormControls& form) {
+    return form.Enabled(ControlIds::kBcdDeviceEdit) ? "full" : "compact";
+}
+
+nlohmann::json FormReportJson(const FormControls& form, bool ok) {
+    nlohmann::json controls = nlohmann::json::object();
+    for (const LabelledControl& entry : kLabelledControls) {
+        nlohmann::json control = nlohmann::json::object();
+        if (HasText(entry))
+            control["text"] = ShownText(form, entry);
+        if (const std::optional<ControlId> checkBox = CheckBoxOf(entry))
+            control["checked"] = form.Checked(*checkBox);
+        control["enabled"] = EntryEnabled(form, entry);
+        controls[std::string(entry.label)] = control;
+    }
+    return nlohmann::json{
+        {"ok", ok},
+        {"status", form.Text(ControlIds::kStatusLine)},
+        {"layout", FormLayoutName(form)},
+        {"form", controls},
+        {"dump", form.Text(ControlIds::kDumpPane)},
+    };
+}
+
+void PrintFormText(const FormControls& form, std::ostream& out) {
+    for (const LabelledControl& entry : kLabelledControls) {
+        if (const std::optional<ControlId> checkBox = CheckBoxOf(entry))
+            out << (form.Checked(*checkBox) ? "[x] " : "[ ] ");
+        out << entry.label;
+        if (HasText(entry))
+            out << ": " << ShownText(form, entry);
+        if (!EntryEnabled(form, entry))
+            out << " (disabled)";
+        out << '\n';
+    }
+    out << "Layout: " << FormLayoutName(form) << '\n';
+    for (const std::string_view line : DumpLines(form.Text(ControlIds::kDumpPane)))
+        out << line << '\n';
+}
+
+}  // namespace lorvane::cli

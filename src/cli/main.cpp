@@ -1,0 +1,13 @@
+// lorvane-cli: the commands of the Lorvane window for scripts, test farms and production lines.
+#include <iostream>
+
+#include "cli/CommandLine.h"
+#include "cli/Commands.h"
+
+int main(int argc, char** argv) {
+    lorvane::cli::CliRequest request;
+    const lorvane::cli::ParseOutcome parsed = lorvane::cli::ParseCommandLine(argc, argv, request);
+    if (!parsed.run)
+        return parsed.exitCode;
+    return lorvane::cli::RunCommand(request, std::cout, std::cerr);
+}

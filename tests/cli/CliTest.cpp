@@ -1,0 +1,450 @@
+// lorvane-cli run as a process against a temporary copy of the bench template: every command, its
+// text and JSON output, its exit codes and its failures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "CliRunner.h"
+
+namespace lorvane::cli::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Ports of the template's devices, which select them through --port.
+constexpr const char* kDualPortChipPort = "ttyUSB6";  // chip type 0x60, second of its ports
+constexpr const char* kCompactChipPort = "ttyUSB1";   // chip type 0x20
+constexpr const char* kOctalChipPort = "ttyUSB13";    // chip type 0xE1
+constexpr const char* kUnsupportedChipPort = "ttyUSB21";
+constexpr const char* kDualPortChipFolder = "06-qx62";
+
+std::string ReadFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class CliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(scratch_.Path().empty());
+        fs::copy(LORVANE_BENCH_TEMPLATE, Bench(), fs::copy_options::recursive);
+    }
+
+    fs::path Bench() const { return scratch_.Path() / "bench"; }
+    fs::path Scratch() const { return scratch_.Path(); }
+
+    CliRun Run(std::vector<std::string> arguments,
+               const fs::path& program = LORVANE_CLI_PROGRAM) const {
+        arguments.insert(arguments.begin(), {"--bench", Bench().string()});
+        return RunProgram(program, arguments, scratch_.Path());
+    }
+    CliRun RunJson(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), "--json");
+        return Run(arguments);
+    }
+
+    // The device index that `list` shows for the device owning `port`.
+    int DeviceOfPort(const std::string& port) const {
+        const nlohmann::json listed = RunJson({"list"}).Json();
+        for (const nlohmann::json& device : listed["devices"]) {
+            for (const nlohmann::json& each : device["ports"]) {
+                if (each["portName"] == port)
+                    return device["index"].get<int>();
+            }
+        }
+        return -1;
+    }
+
+  private:
+    TemporaryFolder scratch_;
+};
+
+std::string FieldText(const nlohmann::json& report, const char* label) {
+    return report["form"][label]["text"].get<std::string>();
+}
+
+TEST_F(CliTest, ListShowsEveryDeviceWithItsPortsChipTypeAndSupport) {
+    const CliRun run = RunJson({"list"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json listed = run.Json();
+    ASSERT_TRUE(listed["ok"].get<bool>());
+    const nlohmann::json& devices = listed["devices"];
+    ASSERT_GE(devices.size(), 10u);
+
+    const nlohmann::json& dual = devices[DeviceOfPort(kDualPortChipPort)];
+    EXPECT_EQ(dual["text"], "QX62 FwVer:6.2");
+    EXPECT_EQ(dual["chipType"], "0x60");
+    EXPECT_TRUE(dual["configSupported"].get<bool>());
+    ASSERT_EQ(dual["ports"].size(), 2u);
+    EXPECT_EQ(dual["ports"][0]["portName"], "ttyUSB5");
+    EXPECT_EQ(dual["ports"][0]["friendlyName"], "USB Dual Serial (ttyUSB5)");
+    EXPECT_EQ(dual["ports"][1]["portName"], "ttyUSB6");
+    EXPECT_FALSE(devices[DeviceOfPort(kUnsupportedChipPort)]["configSupported"].get<bool>());
+    for (std::size_t i = 0; i < devices.size(); ++i)
+        EXPECT_EQ(devices[i]["index"].get<std::size_t>(), i);
+
+    const CliRun text = Run({"list"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("ZOQ USB=>SerialPort\n", 0), 0u) << text.out;
+    EXPECT_NE(text.out.find("QX62 FwVer:6.2  chip type 0x60, configuration supported"),
+              std::string::npos);
+    EXPECT_NE(text.out.find("USB Dual Serial (ttyUSB6)  port ttyUSB6"), std::string::npos);
+    EXPECT_NE(text.out.find("ZOQ BLE=>SerialPort\n"), std::string::npos);
+}
+
+TEST_F(CliTest, ReadWithoutTargetReadsTheLastDevice) {
+    const nlohmann::json listed = RunJson({"list"}).Json();
+    const nlohmann::json& last = listed["devices"].back();
+
+    const CliRun run = RunJson({"read"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json report = run.Json();
+    EXPECT_TRUE(report["ok"].get<bool>());
+    EXPECT_EQ(report["status"], "操作状态:读取配置成功");
+    // The same form as reading that device by its index.
+    const nlohmann::json byIndex =
+        RunJson({"read", "--device", std::to_string(last["index"].get<int>())}).Json();
+    EXPECT_EQ(report["form"], byIndex["form"]);
+    EXPECT_EQ(report["dump"], byIndex["dump"]);
+}
+
+TEST_F(CliTest, ReadByPortPrintsTheWholeForm) {
+    const CliRun run = RunJson({"read", "--port", kDualPortChipPort});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json report = run.Json();
+    EXPECT_EQ(report["layout"], "full");
+    EXPECT_EQ(FieldText(report, "Vendor ID 0x"), "5E2B");
+    EXPECT_EQ(FieldText(report, "Product ID 0x"), "6B26");
+    EXPECT_EQ(FieldText(report, "bcdDevice 0x"), "0443");
+    EXPECT_EQ(FieldText(report, "Max Power(mA)"), "128");
+    EXPECT_EQ(FieldText(report, "Power Mode"), "Bus-Powered");
+    EXPECT_EQ(FieldText(report, "WakeupEnable"), "Enable");
+    EXPECT_EQ(FieldText(report, "Product String"), "USB Dual Serial");
+    EXPECT_TRUE(report["form"]["Product String"]["checked"].get<bool>());
+    EXPECT_FALSE(report["form"]["CDC模式下启用(CTS/RTS)硬件流控"]["checked"].get<bool>());
+    EXPECT_TRUE(report["form"]["写入配置"]["enabled"].get<bool>());
+    const std::string dump = report["dump"].get<std::string>();
+    EXPECT_EQ(dump.rfind("00:   53 23 ", 0), 0u) << dump;
+    EXPECT_NE(dump.find("\r\n70:   "), std::string::npos);
+
+    const CliRun text = Run({"read", "--port", kDualPortChipPort});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("Vendor ID 0x: 5E2B\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("[x] Product String: USB Dual Serial\n"), std::string::npos);
+    EXPECT_NE(text.out.find("Layout: full\n00:   53 23 "), std::string::npos);
+    EXPECT_EQ(text.out.substr(text.out.size() - 28), "操作状态:读取配置成功\n");
+}
+
+TEST_F(CliTest, ReadOfACompactChipDisablesTheFieldsItLacks) {
+    const CliRun run = RunJson({"read", "--port", kCompactChipPort});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json report = run.Json();
+    EXPECT_EQ(report["layout"], "compact");
+    EXPECT_EQ(FieldText(report, "Product ID 0x"), "4C0E");
+    EXPECT_FALSE(report["form"]["bcdDevice 0x"]["enabled"].get<bool>());
+    EXPECT_FALSE(report["form"]["Manufacturer String"]["enabled"].get<bool>());
+    EXPECT_TRUE(report["form"]["Serial String"]["enabled"].get<bool>());
+    EXPECT_EQ(std::count(report["dump"].get<std::string>().begin(),
+                         report["dump"].get<std::string>().end(), '\n'),
+              3);
+}
+
+struct FailureCase {
+    const char* name;
+    // Bench changes before the command: {device folder, fault kind}; empty for none.
+    std::vector<std::string> fault;
+    std::vector<std::string> command;
+    const char* status;
+};
+
+TEST_F(CliTest, FailuresExitWithOneAndTheStatusOnStandardError) {
+    const std::vector<FailureCase> cases = {
+        {"chip without configuration support", {}, {"read", "--port", kUnsupportedChipPort},
+         "操作状态:QX70芯片不支持配置"},
+        {"read fault", {kDualPortChipFolder, "read"}, {"read", "--port", kDualPortChipPort},
+         "操作状态:读取失败请重试"},
+        {"write fault", {kDualPortChipFolder, "write"}, {"write", "--port", kDualPortChipPort},
+         "操作状态:写配置数据出错"},
+        {"empty VID field", {}, {"write", "--port", kDualPortChipPort, "--vid", ""},
+         "操作状态:从界面获取数据出错"},
+    };
+    for (const FailureCase& failure : cases) {
+        SCOPED_TRACE(failure.name);
+        if (!failure.fault.empty()) {
+            ASSERT_EQ(Run({"bench", "fault", failure.fault[0], failure.fault[1], "on"}).exitCode, 0);
+        }
+        std::vector<std::string> json = failure.command;
+        json.insert(json.begin(), "--json");
+        const CliRun run = Run(json);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, std::string(failure.status) + "\n");
+        const nlohmann::json report = run.Json();
+        EXPECT_FALSE(report["ok"].get<bool>());
+        EXPECT_EQ(report["status"], failure.status);
+
+        const CliRun text = Run(failure.command);
+        EXPECT_EQ(text.exitCode, 1);
+        EXPECT_EQ(text.out, "");
+        EXPECT_EQ(text.err, std::string(failure.status) + "\n");
+        if (!failure.fault.empty()) {
+            ASSERT_EQ(Run({"bench", "fault", failure.fault[0], failure.fault[1], "off"}).exitCode,
+                      0);
+        }
+    }
+}
+
+TEST_F(CliTest, TargetsThatNameNoDeviceAreFailures) {
+    const struct {
+        std::vector<std::string> command;
+        const char* message;
+    } cases[] = {
+        {{"read", "--device", "99"}, "lorvane-cli: there is no device 99"},
+        {{"read", "--port", "ttyACM7"}, "lorvane-cli: no device owns the port ttyACM7\n"},
+    };
+    for (const auto& failure : cases) {
+        const CliRun run = Run(failure.command);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.rfind(failure.message, 0), 0u) << run.err;
+    }
+}
+
+TEST_F(CliTest, AnEmptyBenchIsAFailureForEveryDeviceCommand) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(Bench())) {
+        if (entry.path().filename() != "ZOQDRV")
+            ASSERT_EQ(Run({"bench", "unplug", entry.path().filename().string()}).exitCode, 0);
+    }
+    const CliRun list = RunJson({"list"});
+    EXPECT_EQ(list.exitCode, 1);
+    EXPECT_EQ(list.err, "lorvane-cli: no device found\n");
+    EXPECT_TRUE(list.Json()["devices"].empty());
+    for (const char* command : {"read", "defaults", "write", "generate-driver"}) {
+        SCOPED_TRACE(command);
+        const CliRun run = RunJson({command});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "lorvane-cli: no device found\n");
+        EXPECT_EQ(run.Json()["status"], "操作状态:无效的选择");
+    }
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"frobnicate"},
+        {"read", "--device", "-1"},
+        {"read", "--device", "1", "--port", "ttyUSB1"},
+        {"write", "--vid", "12345"},
+        {"write", "--power", "1000"},
+        {"write", "--serial", "ABCDEFGHIJK"},
+        {"write", "--manufacturer", "0123456789012345678"},
+        {"write", "--product", "Preis 5 €"},
+        {"write", "--product", "x", "--no-product"},
+        {"write", "--power-mode", "battery"},
+        {"write", "--from", "/nonexistent/file.cfg"},
+        {"save"},
+        {"bench", "fault", kDualPortChipFolder, "smoke", "on"},
+        // A field that the compact layout disables cannot be typed into.
+        {"write", "--port", kCompactChipPort, "--bcd", "0100"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        SCOPED_TRACE(arguments.front() + " " + arguments.back());
+        const CliRun run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 2) << run.err;
+        EXPECT_FALSE(run.err.empty());
+    }
+    const fs::path program = LORVANE_CLI_PROGRAM;
+    EXPECT_EQ(RunProgram(program, {"--simulate", "--bench", Bench().string(), "list"}, Scratch())
+                  .exitCode,
+              2);
+    EXPECT_EQ(RunProgram(program, {"bench", "unplug", kDualPortChipFolder}, Scratch()).exitCode,
+              2);
+    // The compact chip's memory is unchanged by the refused write.
+    EXPECT_EQ(ReadFile(Bench() / "02-qx72" / "memory.bin"),
+              ReadFile(fs::path(LORVANE_BENCH_TEMPLATE) / "02-qx72" / "memory.bin"));
+}
+
+TEST_F(CliTest, HelpDescribesTheContractAndExitsWithZero) {
+    const CliRun run = RunProgram(LORVANE_CLI_PROGRAM, {"--help"}, Scratch());
+    EXPECT_EQ(run.exitCode, 0);
+    for (const char* part : {"--simulate", "--bench", "--json", "generate-driver", "Exit status"})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part;
+    const CliRun write = RunProgram(LORVANE_CLI_PROGRAM, {"write", "--help"}, Scratch());
+    EXPECT_EQ(write.exitCode, 0);
+    for (const char* part : {"--auto-sn", "--no-manufacturer", "--flow-control", "--from"})
+        EXPECT_NE(write.out.find(part), std::string::npos) << part;
+}
+
+TEST_F(CliTest, WriteThenReadInANewProcessShowsTheNewValues) {
+    const CliRun write = RunJson({"write", "--port", kDualPortChipPort, "--vid", "1234", "--pid",
+                                  "abcd", "--bcd", "0201", "--power", "300", "--power-mode",
+                                  "self", "--wakeup", "off", "--flow-control", "on",
+                                  "--manufacturer", "Müller GmbH", "--no-product", "--serial",
+                                  "ABCD0041", "--auto-sn"});
+    ASSERT_EQ(write.exitCode, 0) << write.err;
+    const nlohmann::json written = write.Json();
+    EXPECT_EQ(written["status"], "操作状态:写入配置成功");
+    EXPECT_EQ(written["serial"], "ABCD0042");
+    EXPECT_EQ(FieldText(written, "Serial String"), "ABCD0042");
+
+    const nlohmann::json read = RunJson({"read", "--port", kDualPortChipPort}).Json();
+    EXPECT_EQ(FieldText(read, "Vendor ID 0x"), "1234");
+    EXPECT_EQ(FieldText(read, "Product ID 0x"), "ABCD");
+    EXPECT_EQ(FieldText(read, "bcdDevice 0x"), "0201");
+    EXPECT_EQ(FieldText(read, "Max Power(mA)"), "300");
+    EXPECT_EQ(FieldText(read, "Power Mode"), "Self-Powered");
+    EXPECT_EQ(FieldText(read, "WakeupEnable"), "Disable");
+    EXPECT_TRUE(read["form"]["CDC模式下启用(CTS/RTS)硬件流控"]["checked"].get<bool>());
+    EXPECT_EQ(FieldText(read, "Manufacturer String"), "Müller GmbH");
+    EXPECT_FALSE(read["form"]["Product String"]["checked"].get<bool>());
+    // The chip holds the serial that was written; the advanced one is the next chip's.
+    EXPECT_EQ(FieldText(read, "Serial String"), "ABCD0041");
+
+    const CliRun next = Run({"write", "--port", kDualPortChipPort, "--serial",
+                             written["serial"].get<std::string>(), "--auto-sn"});
+    ASSERT_EQ(next.exitCode, 0) << next.err;
+    EXPECT_EQ(next.out, "Advanced serial: ABCD0043\n操作状态:写入配置成功\n");
+    EXPECT_EQ(FieldText(RunJson({"read", "--port", kDualPortChipPort}).Json(), "Serial String"),
+              "ABCD0042");
+}
+
+TEST_F(CliTest, WriteOfTheOctalChipGoesThroughItsOwnFunctions) {
+    ASSERT_EQ(Run({"write", "--port", kOctalChipPort, "--pid", "7777"}).exitCode, 0);
+    const nlohmann::json read = RunJson({"read", "--port", kOctalChipPort}).Json();
+    EXPECT_EQ(FieldText(read, "Product ID 0x"), "7777");
+    EXPECT_EQ(FieldText(read, "Product String"), "USB2.0 Oct Serial");
+}
+
+TEST_F(CliTest, DefaultsFillTheFormAndLeaveTheChipAlone) {
+    const std::string memory = ReadFile(Bench() / kDualPortChipFolder / "memory.bin");
+    const CliRun run = RunJson({"defaults", "--port", kDualPortChipPort});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json report = run.Json();
+    EXPECT_EQ(report["status"], "操作状态:加载默认配置值");
+    EXPECT_EQ(FieldText(report, "Serial String"), "6C41300468");
+    EXPECT_EQ(FieldText(report, "Manufacturer String"), "ZOQDRV");
+    EXPECT_EQ(memory, ReadFile(Bench() / kDualPortChipFolder / "memory.bin"));
+
+    const nlohmann::json compact = RunJson({"defaults", "--port", kCompactChipPort}).Json();
+    EXPECT_EQ(compact["layout"], "compact");
+    EXPECT_EQ(FieldText(compact, "Max Power(mA)"), "98");
+    EXPECT_EQ(FieldText(compact, "Serial String"), "4A6C2041");
+
+    const CliRun unsupported = Run({"defaults", "--port", kUnsupportedChipPort});
+    EXPECT_EQ(unsupported.exitCode, 1);
+    EXPECT_EQ(unsupported.err, "操作状态:QX70芯片不支持配置\n");
+}
+
+TEST_F(CliTest, SaveWritesTheFormAndReplacesAFileOnlyWithForce) {
+    const fs::path file = Scratch() / "dual";
+    const CliRun save = Run({"save", file.string(), "--port", kDualPortChipPort});
+    ASSERT_EQ(save.exitCode, 0) << save.err;
+    const fs::path saved = Scratch() / "dual.cfg";
+    EXPECT_EQ(save.out, "Saved: " + saved.string() + "\n操作状态:保存配置成功!\n");
+    const std::string content = ReadFile(saved);
+    EXPECT_NE(content.find("[MODULE]"), std::string::npos);
+    EXPECT_NE(content.find("Pid=6B26"), std::string::npos) << content;
+
+    const CliRun again = Run({"save", saved.string(), "--port", kCompactChipPort});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("exists; --force replaces it"), std::string::npos) << again.err;
+    EXPECT_EQ(ReadFile(saved), content);
+
+    const CliRun forced = Run({"save", saved.string(), "--port", kCompactChipPort, "--force"});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_NE(ReadFile(saved).find("Pid=4C0E"), std::string::npos);
+}
+
+TEST_F(CliTest, WriteFromAFileLoadsItBeforeTheFieldOptions) {
+    const fs::path file = Scratch() / "octal.cfg";
+    ASSERT_EQ(Run({"save", file.string(), "--port", kOctalChipPort}).exitCode, 0);
+    const CliRun write =
+        Run({"write", "--port", kDualPortChipPort, "--from", file.string(), "--serial", "F1"});
+    ASSERT_EQ(write.exitCode, 0) << write.err;
+    const nlohmann::json read = RunJson({"read", "--port", kDualPortChipPort}).Json();
+    EXPECT_EQ(FieldText(read, "Product ID 0x"), "6B29");
+    EXPECT_EQ(FieldText(read, "Product String"), "USB2.0 Oct Serial");
+    EXPECT_EQ(FieldText(read, "Serial String"), "F1");
+}
+
+TEST_F(CliTest, BenchPlugAndUnplugChangeTheDeviceList) {
+    const std::size_t devices = RunJson({"list"}).Json()["devices"].size();
+    const CliRun unplug = Run({"bench", "unplug", kDualPortChipFolder});
+    ASSERT_EQ(unplug.exitCode, 0) << unplug.err;
+    EXPECT_EQ(RunJson({"list"}).Json()["devices"].size(), devices - 1);
+    EXPECT_EQ(DeviceOfPort(kDualPortChipPort), -1);
+    EXPECT_EQ(Run({"bench", "unplug", kDualPortChipFolder}).exitCode, 1);
+
+    const CliRun plug = RunJson({"bench", "plug", kDualPortChipFolder});
+    ASSERT_EQ(plug.exitCode, 0) << plug.err;
+    EXPECT_TRUE(plug.Json()["ok"].get<bool>());
+    EXPECT_EQ(RunJson({"list"}).Json()["devices"].size(), devices);
+    EXPECT_EQ(Run({"bench", "plug", kDualPortChipFolder}).exitCode, 1);
+}
+
+// A copy of the program in a folder of the test's own, so that the driver folders it makes beside
+// itself stay inside the test. With `withLibrary` the port library is found through lib/ beside it.
+fs::path InstallProgramCopy(const fs::path& root, bool withLibrary) {
+    fs::create_directories(root / "bin");
+    const fs::path program = root / "bin" / fs::path(LORVANE_CLI_PROGRAM).filename();
+    fs::copy_file(LORVANE_CLI_PROGRAM, program);
+    if (withLibrary)
+        fs::create_directory_symlink(LORVANE_PORT_LIBRARY_FOLDER, root / "lib");
+    return program;
+}
+
+TEST_F(CliTest, AMissingPortLibraryIsAFailure) {
+    const fs::path program = InstallProgramCopy(Scratch() / "alone", false);
+    const CliRun run = Run({"read"}, program);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.rfind("lorvane-cli: cannot load the port library libzqport.so", 0), 0u)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+}
+
+// The installer stand-in writes installer.log into its folder when it starts, which the command
+// does not wait for.
+std::string WaitForInstallerLog(const fs::path& folder) {
+    for (int attempt = 0; attempt < 100 && !fs::exists(folder / "installer.log"); ++attempt)
+        usleep(50 * 1000);
+    return ReadFile(folder / "installer.log");
+}
+
+TEST_F(CliTest, GenerateDriverPrintsTheNewFolderAndInstallsOnlyWhenAsked) {
+    const fs::path program = InstallProgramCopy(Scratch() / "app", true);
+    const CliRun run = Run({"--json", "generate-driver", "--port", kDualPortChipPort, "--vid",
+                            "1234", "--pid", "abcd"},
+                           program);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const nlohmann::json report = run.Json();
+    EXPECT_TRUE(report["ok"].get<bool>());
+    EXPECT_FALSE(report["installerStarted"].get<bool>());
+    const fs::path folder = report["folder"].get<std::string>();
+    EXPECT_EQ(folder.parent_path(), program.parent_path());
+    const std::string inf = ReadFile(folder / "QX75SER.INF");
+    EXPECT_NE(inf.find("VID_1234&PID_abcd"), std::string::npos) << inf;
+
+    const CliRun install =
+        Run({"generate-driver", "--port", kOctalChipPort, "--install"}, program);
+    ASSERT_EQ(install.exitCode, 0) << install.err;
+    const fs::path octalFolder = install.out.substr(0, install.out.find('\n'));
+    EXPECT_EQ(install.out, octalFolder.string() + "\nInstaller started\n操作状态:读取配置成功\n");
+    EXPECT_NE(WaitForInstallerLog(octalFolder).find("QXQUIET.EXE with 1 argument(s): [/s]"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(folder / "installer.log"));
+
+    const CliRun unsupported =
+        Run({"generate-driver", "--port", kUnsupportedChipPort}, program);
+    EXPECT_EQ(unsupported.exitCode, 1);
+    EXPECT_EQ(unsupported.err, "操作状态:QX70芯片不支持配置\n");
+}
+
+}  // namespace
+
+}  // namespace lorvane::cli::test
