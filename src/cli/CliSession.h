@@ -14,9 +14,8 @@
 #include "discovery/InMemoryTreeView.h"
 #include "platform/Backend.h"
 #include "platform/linux/DynamicPortLibrary.h"
+#include "platform/linux/LinuxDiscoveryServices.h"
 #include "platform/linux/LinuxDriverSystem.h"
-#include "platform/linux/StderrDebugLog.h"
-#include "platform/linux/ThreadSleeper.h"
 
 namespace lorvane::cli {
 
