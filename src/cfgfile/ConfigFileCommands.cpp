@@ -6,6 +6,7 @@
 #include <string>
 
 #include "cfgfile/ConfigFile.h"
+#include "cfgfile/ConfigFileMessages.h"
 #include "config/ChipFamily.h"
 #include "config/FormMapping.h"
 #include "dialog/Latin1.h"
@@ -17,11 +18,7 @@ namespace {
 
 constexpr std::string_view kConfigFileExtension = "cfg";
 
-constexpr const char* kCollectFailedMessage = "从界面获取参数出错!";
-constexpr const char* kCreateFailedMessage = "创建配置文件失败!";
-constexpr const char* kSavedMessage = "保存配置成功!";
-constexpr const char* kLoadedMessage = "加载配置成功!";
-constexpr const char* kLoadFailedMessage = "加载配置失败!";
+using namespace ConfigFileMessages;
 
 struct KeyFailureMessage {
     ConfigKey key;

@@ -59,8 +59,8 @@ bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCoun
     std::size_t device = deviceCount - 1;
     if (target.deviceIndex) {
         if (*target.deviceIndex >= deviceCount) {
-            error = "there is no device " + std::to_string(*target.deviceIndex) + " (`list` shows " +
-                    std::to_string(deviceCount) + " devices, 0 to " +
+            error = "there is no device " + std::to_string(*target.deviceIndex) +
+                    " (`list` shows " + std::to_string(deviceCount) + " devices, 0 to " +
                     std::to_string(deviceCount - 1) + ")";
             return false;
         }

@@ -9,6 +9,8 @@
 
 #include "cli/ExitStatus.h"
 #include "dialog/ControlIds.h"
+#include "discovery/DeviceRecord.h"
+#include "platform/sim/BenchEditor.h"
 
 namespace lorvane::cli {
 
@@ -66,10 +68,16 @@ struct ChoiceFieldOption {
 };
 
 constexpr ChoiceFieldOption kChoiceFieldOptions[] = {
-    {"--power-mode", ControlIds::kPowerModeCombo, false, {"bus", "self"},
+    {"--power-mode",
+     ControlIds::kPowerModeCombo,
+     false,
+     {"bus", "self"},
      "Bus-Powered or Self-Powered"},
     {"--wakeup", ControlIds::kWakeupCombo, false, {"off", "on"}, "remote wake-up"},
-    {"--flow-control", ControlIds::kFlowControlCheck, true, {"off", "on"},
+    {"--flow-control",
+     ControlIds::kFlowControlCheck,
+     true,
+     {"off", "on"},
      "CTS/RTS hardware flow control in CDC mode"},
 };
 
@@ -101,9 +109,8 @@ void AddFieldOptions(CLI::App& command, FieldOptionValues& values, std::size_t t
         return;
     for (std::size_t i = 0; i < kChoiceOptionCount; ++i) {
         const ChoiceFieldOption& field = kChoiceFieldOptions[i];
-        values.choiceOptions[i] =
-            command.add_option(field.name, values.choices[i], field.help)
-                ->check(CLI::IsMember({field.choices[0], field.choices[1]}));
+        values.choiceOptions[i] = command.add_option(field.name, values.choices[i], field.help)
+                                      ->check(CLI::IsMember({field.choices[0], field.choices[1]}));
     }
 }
 
@@ -119,8 +126,8 @@ bool CollectFieldEdits(const FieldOptionValues& values, std::vector<FieldEdit>& 
         if (given && field.checkBox)
             edits.push_back(FieldEdit{field.name, *field.checkBox, true});
         if (values.cleared[i])
-            edits.push_back(FieldEdit{std::string("--no-") + (field.name + 2), *field.checkBox,
-                                      false});
+            edits.push_back(
+                FieldEdit{std::string("--no-") + (field.name + 2), *field.checkBox, false});
     }
     for (std::size_t i = 0; i < kChoiceOptionCount; ++i) {
         const ChoiceFieldOption& field = kChoiceFieldOptions[i];
@@ -138,7 +145,7 @@ bool CollectFieldEdits(const FieldOptionValues& values, std::vector<FieldEdit>& 
 void AddTargetOptions(CLI::App& command, std::size_t& deviceIndex, std::string& portName) {
     CLI::Option* device =
         command.add_option("--device", deviceIndex, "the device with this index in `list`")
-            ->check(CLI::NonNegativeNumber);
+            ->check(CLI::Range(std::size_t{0}, kDeviceTableSize - 1));
     CLI::Option* port =
         command.add_option("--port", portName, "the device that owns this port (e.g. ttyUSB0)");
     device->excludes(port);
@@ -177,8 +184,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     CLI::App* write = app.add_subcommand(
         "write", "read the device, change the form (file, fields) and write it to the chip");
     CLI::App* save = app.add_subcommand("save", "read the device and save the form to FILE");
-    CLI::App* driver = app.add_subcommand(
-        "generate-driver", "generate a driver package for the form's VID and PID");
+    CLI::App* driver = app.add_subcommand("generate-driver",
+                                          "generate a driver package for the form's VID and PID");
     CLI::App* bench = app.add_subcommand("bench", "change the simulated bench (simulation only)");
 
     for (CLI::App* command : {read, defaults, write, save, driver})
@@ -203,15 +210,19 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     plug->add_option("TEMPLATE-DEVICE", request.benchDevice, "the template device's folder name")
         ->required();
     CLI::App* unplug = bench->add_subcommand("unplug", "remove a device from the bench");
-    unplug->add_option("DEVICE", request.benchDevice, "the bench device's folder name")
-        ->required();
+    unplug->add_option("DEVICE", request.benchDevice, "the bench device's folder name")->required();
     CLI::App* fault = bench->add_subcommand("fault", "switch a device's read or write fault");
-    fault->add_option("DEVICE", request.benchDevice, "the bench device's folder name")
-        ->required();
+    fault->add_option("DEVICE", request.benchDevice, "the bench device's folder name")->required();
     fault->add_option("KIND", request.faultKind, "read or write")
         ->required()
-        ->check(CLI::IsMember({"read", "write"}));
-    fault->add_option("STATE", faultState, "on or off")->required()->check(CLI::IsMember({"on", "off"}));
+        ->check(CLI::Validator(
+            [](const std::string& word) {
+                return platform::ParseBenchFault(word) ? std::string() : "must be read or write";
+            },
+            "read|write"));
+    fault->add_option("STATE", faultState, "on or off")
+        ->required()
+        ->check(CLI::IsMember({"on", "off"}));
 
     try {
         app.parse(argc, argv);
@@ -221,9 +232,10 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     }
 
     const std::pair<CLI::App*, Command> commands[] = {
-        {list, Command::List},          {read, Command::Read},     {defaults, Command::Defaults},
-        {write, Command::Write},        {save, Command::Save},     {driver, Command::GenerateDriver},
-        {plug, Command::BenchPlug},     {unplug, Command::BenchUnplug},
+        {list, Command::List},         {read, Command::Read},
+        {defaults, Command::Defaults}, {write, Command::Write},
+        {save, Command::Save},         {driver, Command::GenerateDriver},
+        {plug, Command::BenchPlug},    {unplug, Command::BenchUnplug},
         {fault, Command::BenchFault},
     };
     for (const auto& [subcommand, command] : commands) {

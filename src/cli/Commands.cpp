@@ -8,9 +8,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cfgfile/ConfigFileMessages.h"
 #include "cli/CliSession.h"
 #include "cli/ExitStatus.h"
 #include "cli/FormReport.h"
+#include "config/ConfigMessages.h"
 #include "dialog/ControlIds.h"
 #include "dialog/Latin1.h"
 #include "dialog/StatusLine.h"
@@ -28,7 +30,7 @@ struct CommandReport {
     // empty when the status line tells it.
     std::string note;
     // The command's own results: JSON fields, and the text lines printed before the status.
-    nlohmann::json results = nlohmann::json::object();
+    nlohmann::ordered_json results = nlohmann::ordered_json::object();
     std::vector<std::string> lines;
     bool printForm = false;
 };
@@ -56,7 +58,7 @@ CommandReport RunList(CliSession& session) {
     CommandReport report;
     InMemoryTreeView& tree = session.TreeView();
     const DeviceTable& devices = session.Core().tree.Devices();
-    nlohmann::json listed = nlohmann::json::array();
+    nlohmann::ordered_json listed = nlohmann::ordered_json::array();
     report.lines.push_back(std::string(kUsbRootText));
     const std::vector<TreeItem> deviceItems = tree.Children(session.UsbRoot());
     for (std::size_t d = 0; d < deviceItems.size(); ++d) {
@@ -68,7 +70,7 @@ CommandReport RunList(CliSession& session) {
         report.lines.push_back("  [" + std::to_string(d) + "] " + tree.Text(deviceItems[d]) +
                                "  chip type " + chipType + ", configuration " +
                                (supported ? "supported" : "not supported"));
-        nlohmann::json ports = nlohmann::json::array();
+        nlohmann::ordered_json ports = nlohmann::ordered_json::array();
         const std::vector<TreeItem> portItems = tree.Children(deviceItems[d]);
         for (std::size_t p = 0; p < portItems.size() && p < kPortsPerDevice; ++p) {
             const std::string portName(device.ports[p].portName.View());
@@ -104,15 +106,15 @@ std::optional<CommandReport> SelectAndRead(CliSession& session, const DeviceTarg
     std::string error;
     if (!session.SelectTarget(target, deviceCount, error))
         return Failed(error);
-    if (needRead && !StatusIs(session.Form(), kReadSuccessMessage))
-        return FromStatus(session.Form(), kReadSuccessMessage);
+    if (needRead && !StatusIs(session.Form(), ConfigMessages::kReadSucceeded))
+        return FromStatus(session.Form(), ConfigMessages::kReadSucceeded);
     return std::nullopt;
 }
 
 CommandReport RunRead(CliSession& session, const CliRequest& request) {
     if (auto failed = SelectAndRead(session, request.target, false))
         return *failed;
-    CommandReport report = FromStatus(session.Form(), kReadSuccessMessage);
+    CommandReport report = FromStatus(session.Form(), ConfigMessages::kReadSucceeded);
     report.printForm = true;
     return report;
 }
@@ -122,7 +124,7 @@ CommandReport RunDefaults(CliSession& session, const CliRequest& request) {
     if (auto failed = SelectAndRead(session, request.target, false))
         return *failed;
     session.Core().OnCommand(ControlIds::kRestoreButton);
-    CommandReport report = FromStatus(session.Form(), kRestoreDefaultsSuccessMessage);
+    CommandReport report = FromStatus(session.Form(), ConfigMessages::kDefaultsLoaded);
     report.printForm = true;
     return report;
 }
@@ -133,8 +135,8 @@ CommandReport RunWrite(CliSession& session, const CliRequest& request) {
     InMemoryForm& form = session.Form();
     if (request.fromFile) {
         session.Core().OnCommand(CommandIds::kLoadConfig);
-        if (!StatusIs(form, kLoadConfigSuccessMessage))
-            return FromStatus(form, kLoadConfigSuccessMessage);
+        if (!StatusIs(form, ConfigFileMessages::kLoadedMessage))
+            return FromStatus(form, ConfigFileMessages::kLoadedMessage);
     }
     std::string error;
     if (!ApplyFieldEdits(form, request.fieldEdits, error))
@@ -142,7 +144,7 @@ CommandReport RunWrite(CliSession& session, const CliRequest& request) {
     if (request.autoSerial)
         form.SetChecked(ControlIds::kAutoIncrementCheck, true);
     session.Core().OnCommand(ControlIds::kWriteButton);
-    CommandReport report = FromStatus(form, kWriteSuccessMessage);
+    CommandReport report = FromStatus(form, ConfigMessages::kWriteSucceeded);
     if (request.autoSerial && report.status == ExitStatus::Success) {
         const std::string serial = Latin1ToUtf8(form.Text(ControlIds::kSerialEdit));
         report.results["serial"] = serial;
@@ -157,7 +159,7 @@ CommandReport RunSave(CliSession& session, const CliRequest& request) {
     session.Core().OnCommand(CommandIds::kSaveConfig);
     if (const auto& refused = session.Files().RefusedExisting())
         return Failed(refused->string() + " exists; --force replaces it");
-    CommandReport report = FromStatus(session.Form(), kSaveConfigSuccessMessage);
+    CommandReport report = FromStatus(session.Form(), ConfigFileMessages::kSavedMessage);
     if (const auto& file = session.Files().ChosenSaveFile()) {
         report.results["file"] = file->string();
         if (report.status == ExitStatus::Success)
@@ -213,8 +215,8 @@ CommandReport RunBench(const CliRequest& request) {
         default: {
             const std::optional<platform::BenchFault> fault =
                 platform::ParseBenchFault(request.faultKind);
-            changed = fault &&
-                      platform::SetFault(*bench, request.benchDevice, *fault, request.faultOn);
+            changed =
+                fault && platform::SetFault(*bench, request.benchDevice, *fault, request.faultOn);
             done = "Switched the " + request.faultKind + " fault " +
                    (request.faultOn ? "on" : "off") + " for ";
             break;
@@ -254,11 +256,11 @@ void Print(const CliRequest& request, const CommandReport& report, const FormCon
     const bool ok = report.status == ExitStatus::Success;
     const std::string status = form.Text(ControlIds::kStatusLine);
     if (request.json) {
-        nlohmann::json object = FormReportJson(form, ok);
+        nlohmann::ordered_json object = FormReportJson(form, ok);
         object.update(report.results);
         if (!report.note.empty())
             object["error"] = report.note;
-        out << object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        out << object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     } else if (ok) {
         for (const std::string& line : report.lines)
             out << line << '\n';

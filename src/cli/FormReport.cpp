@@ -53,10 +53,10 @@ std::string FormLayoutName(const FormControls& form) {
     return form.Enabled(ControlIds::kBcdDeviceEdit) ? "full" : "compact";
 }
 
-nlohmann::json FormReportJson(const FormControls& form, bool ok) {
-    nlohmann::json controls = nlohmann::json::object();
+nlohmann::ordered_json FormReportJson(const FormControls& form, bool ok) {
+    nlohmann::ordered_json controls = nlohmann::ordered_json::object();
     for (const LabelledControl& entry : kLabelledControls) {
-        nlohmann::json control = nlohmann::json::object();
+        nlohmann::ordered_json control = nlohmann::ordered_json::object();
         if (HasText(entry))
             control["text"] = ShownText(form, entry);
         if (const std::optional<ControlId> checkBox = CheckBoxOf(entry))
@@ -64,7 +64,7 @@ nlohmann::json FormReportJson(const FormControls& form, bool ok) {
         control["enabled"] = EntryEnabled(form, entry);
         controls[std::string(entry.label)] = control;
     }
-    return nlohmann::json{
+    return nlohmann::ordered_json{
         {"ok", ok},
         {"status", form.Text(ControlIds::kStatusLine)},
         {"layout", FormLayoutName(form)},
@@ -85,7 +85,8 @@ void PrintFormText(const FormControls& form, std::ostream& out) {
         out << '\n';
     }
     out << "Layout: " << FormLayoutName(form) << '\n';
-    for (const std::string_view line : DumpLines(form.Text(ControlIds::kDumpPane)))
+    const std::string dump = form.Text(ControlIds::kDumpPane);
+    for (const std::string_view line : DumpLines(dump))
         out << line << '\n';
 }
 

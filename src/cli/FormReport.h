@@ -18,7 +18,7 @@ std::string FormLayoutName(const FormControls& form);
 
 // {"ok", "status", "layout", "form": {label: {"text", "checked", "enabled"}}, "dump"}; texts in
 // UTF-8, the dump pane as it stands (CR LF between its lines).
-nlohmann::json FormReportJson(const FormControls& form, bool ok);
+nlohmann::ordered_json FormReportJson(const FormControls& form, bool ok);
 
 // One line per control ("Vendor ID 0x: 5E2B", "[x] Serial String: 6C41300468", "(disabled)"
 // behind a disabled one), then the layout and the dump pane's lines.

@@ -6,6 +6,7 @@
 #include "config/ConfigCommands.h"
 
 #include "config/ChipFamily.h"
+#include "config/ConfigMessages.h"
 #include "config/DefaultConfig.h"
 #include "config/FormMapping.h"
 #include "config/TextNumbers.h"
@@ -17,17 +18,7 @@ namespace lorvane {
 
 namespace {
 
-namespace Messages {
-constexpr const char* kNoDeviceSelected = "未选择设备";
-constexpr const char* kPortOpenFailed = "串口打开失败,获取数据失败!";
-constexpr const char* kReadFailed = "读取失败请重试";
-constexpr const char* kReadSucceeded = "读取配置成功";
-constexpr const char* kFormDataError = "从界面获取数据出错";
-constexpr const char* kWriteFailed = "写配置数据出错";
-constexpr const char* kWriteSucceeded = "写入配置成功";
-constexpr const char* kDefaultsFailed = "加载默认配置值失败";
-constexpr const char* kDefaultsLoaded = "加载默认配置值";
-}  // namespace Messages
+namespace Messages = ConfigMessages;
 
 // Read and Write disable these while they run and enable them again only for a selected chip
 // that supports configuration.

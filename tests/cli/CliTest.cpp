@@ -141,7 +141,7 @@ TEST_F(CliTest, ReadByPortPrintsTheWholeForm) {
     EXPECT_NE(text.out.find("Vendor ID 0x: 5E2B\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("[x] Product String: USB Dual Serial\n"), std::string::npos);
     EXPECT_NE(text.out.find("Layout: full\n00:   53 23 "), std::string::npos);
-    EXPECT_EQ(text.out.substr(text.out.size() - 28), "操作状态:读取配置成功\n");
+    EXPECT_TRUE(text.out.ends_with("\n操作状态:读取配置成功\n")) << text.out;
 }
 
 TEST_F(CliTest, ReadOfACompactChipDisablesTheFieldsItLacks) {
@@ -153,9 +153,8 @@ TEST_F(CliTest, ReadOfACompactChipDisablesTheFieldsItLacks) {
     EXPECT_FALSE(report["form"]["bcdDevice 0x"]["enabled"].get<bool>());
     EXPECT_FALSE(report["form"]["Manufacturer String"]["enabled"].get<bool>());
     EXPECT_TRUE(report["form"]["Serial String"]["enabled"].get<bool>());
-    EXPECT_EQ(std::count(report["dump"].get<std::string>().begin(),
-                         report["dump"].get<std::string>().end(), '\n'),
-              3);
+    const std::string dump = report["dump"].get<std::string>();
+    EXPECT_EQ(std::count(dump.begin(), dump.end(), '\n'), 3) << dump;
 }
 
 struct FailureCase {
@@ -168,19 +167,28 @@ struct FailureCase {
 
 TEST_F(CliTest, FailuresExitWithOneAndTheStatusOnStandardError) {
     const std::vector<FailureCase> cases = {
-        {"chip without configuration support", {}, {"read", "--port", kUnsupportedChipPort},
+        {"chip without configuration support",
+         {},
+         {"read", "--port", kUnsupportedChipPort},
          "操作状态:QX70芯片不支持配置"},
-        {"read fault", {kDualPortChipFolder, "read"}, {"read", "--port", kDualPortChipPort},
+        {"read fault",
+         {kDualPortChipFolder, "read"},
+         {"read", "--port", kDualPortChipPort},
          "操作状态:读取失败请重试"},
-        {"write fault", {kDualPortChipFolder, "write"}, {"write", "--port", kDualPortChipPort},
+        {"write fault",
+         {kDualPortChipFolder, "write"},
+         {"write", "--port", kDualPortChipPort},
          "操作状态:写配置数据出错"},
-        {"empty VID field", {}, {"write", "--port", kDualPortChipPort, "--vid", ""},
+        {"empty VID field",
+         {},
+         {"write", "--port", kDualPortChipPort, "--vid", ""},
          "操作状态:从界面获取数据出错"},
     };
     for (const FailureCase& failure : cases) {
         SCOPED_TRACE(failure.name);
         if (!failure.fault.empty()) {
-            ASSERT_EQ(Run({"bench", "fault", failure.fault[0], failure.fault[1], "on"}).exitCode, 0);
+            ASSERT_EQ(Run({"bench", "fault", failure.fault[0], failure.fault[1], "on"}).exitCode,
+                      0);
         }
         std::vector<std::string> json = failure.command;
         json.insert(json.begin(), "--json");
@@ -207,7 +215,7 @@ TEST_F(CliTest, TargetsThatNameNoDeviceAreFailures) {
         std::vector<std::string> command;
         const char* message;
     } cases[] = {
-        {{"read", "--device", "99"}, "lorvane-cli: there is no device 99"},
+        {{"read", "--device", "15"}, "lorvane-cli: there is no device 15"},
         {{"read", "--port", "ttyACM7"}, "lorvane-cli: no device owns the port ttyACM7\n"},
     };
     for (const auto& failure : cases) {
@@ -218,9 +226,13 @@ TEST_F(CliTest, TargetsThatNameNoDeviceAreFailures) {
 }
 
 TEST_F(CliTest, AnEmptyBenchIsAFailureForEveryDeviceCommand) {
+    std::vector<std::string> devices;
     for (const fs::directory_entry& entry : fs::directory_iterator(Bench())) {
         if (entry.path().filename() != "ZOQDRV")
-            ASSERT_EQ(Run({"bench", "unplug", entry.path().filename().string()}).exitCode, 0);
+            devices.push_back(entry.path().filename().string());
+    }
+    for (const std::string& device : devices) {
+        ASSERT_EQ(Run({"bench", "unplug", device}).exitCode, 0);
     }
     const CliRun list = RunJson({"list"});
     EXPECT_EQ(list.exitCode, 1);
@@ -239,6 +251,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {"frobnicate"},
         {"read", "--device", "-1"},
+        {"read", "--device", "16"},
         {"read", "--device", "1", "--port", "ttyUSB1"},
         {"write", "--vid", "12345"},
         {"write", "--power", "1000"},
@@ -263,8 +276,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     EXPECT_EQ(RunProgram(program, {"--simulate", "--bench", Bench().string(), "list"}, Scratch())
                   .exitCode,
               2);
-    EXPECT_EQ(RunProgram(program, {"bench", "unplug", kDualPortChipFolder}, Scratch()).exitCode,
-              2);
+    EXPECT_EQ(RunProgram(program, {"bench", "unplug", kDualPortChipFolder}, Scratch()).exitCode, 2);
     // The compact chip's memory is unchanged by the refused write.
     EXPECT_EQ(ReadFile(Bench() / "02-qx72" / "memory.bin"),
               ReadFile(fs::path(LORVANE_BENCH_TEMPLATE) / "02-qx72" / "memory.bin"));
@@ -282,11 +294,14 @@ TEST_F(CliTest, HelpDescribesTheContractAndExitsWithZero) {
 }
 
 TEST_F(CliTest, WriteThenReadInANewProcessShowsTheNewValues) {
-    const CliRun write = RunJson({"write", "--port", kDualPortChipPort, "--vid", "1234", "--pid",
-                                  "abcd", "--bcd", "0201", "--power", "300", "--power-mode",
-                                  "self", "--wakeup", "off", "--flow-control", "on",
-                                  "--manufacturer", "Müller GmbH", "--no-product", "--serial",
-                                  "ABCD0041", "--auto-sn"});
+    const CliRun write = RunJson({"write",          "--port",       kDualPortChipPort,
+                                  "--vid",          "1234",         "--pid",
+                                  "abcd",           "--bcd",        "0201",
+                                  "--power",        "300",          "--power-mode",
+                                  "self",           "--wakeup",     "off",
+                                  "--flow-control", "on",           "--manufacturer",
+                                  "Müller GmbH",    "--no-product", "--serial",
+                                  "ABCD0041",       "--auto-sn"});
     ASSERT_EQ(write.exitCode, 0) << write.err;
     const nlohmann::json written = write.Json();
     EXPECT_EQ(written["status"], "操作状态:写入配置成功");
@@ -430,8 +445,7 @@ TEST_F(CliTest, GenerateDriverPrintsTheNewFolderAndInstallsOnlyWhenAsked) {
     const std::string inf = ReadFile(folder / "QX75SER.INF");
     EXPECT_NE(inf.find("VID_1234&PID_abcd"), std::string::npos) << inf;
 
-    const CliRun install =
-        Run({"generate-driver", "--port", kOctalChipPort, "--install"}, program);
+    const CliRun install = Run({"generate-driver", "--port", kOctalChipPort, "--install"}, program);
     ASSERT_EQ(install.exitCode, 0) << install.err;
     const fs::path octalFolder = install.out.substr(0, install.out.find('\n'));
     EXPECT_EQ(install.out, octalFolder.string() + "\nInstaller started\n操作状态:读取配置成功\n");
@@ -439,8 +453,7 @@ TEST_F(CliTest, GenerateDriverPrintsTheNewFolderAndInstallsOnlyWhenAsked) {
               std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "installer.log"));
 
-    const CliRun unsupported =
-        Run({"generate-driver", "--port", kUnsupportedChipPort}, program);
+    const CliRun unsupported = Run({"generate-driver", "--port", kUnsupportedChipPort}, program);
     EXPECT_EQ(unsupported.exitCode, 1);
     EXPECT_EQ(unsupported.err, "操作状态:QX70芯片不支持配置\n");
 }
