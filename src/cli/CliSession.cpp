@@ -1,6 +1,7 @@
 // Setting up one run of lorvane-cli.
 #include "cli/CliSession.h"
 
+#include "dialog/ControlIds.h"
 #include "discovery/DeviceTree.h"
 
 namespace lorvane::cli {
@@ -81,7 +82,14 @@ bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCoun
         }
         device = *owner;
     }
-    treeView_.SelectDevice(device);
+    // Selecting another device reads it. A chip type without a configuration layout reads nothing
+    // and reports nothing, so the status line is emptied first: the read of the device that the
+    // rebuild selected must not stand for this one.
+    std::uint8_t selected = 0;
+    if (!core_->tree.GetSelectedDevice(&selected) || selected != device) {
+        form_.SetText(ControlIds::kStatusLine, "");
+        treeView_.SelectDevice(device);
+    }
     return true;
 }
 

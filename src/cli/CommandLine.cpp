@@ -37,23 +37,26 @@ constexpr std::string_view kFooter =
 // checks (its --no- form unchecks it).
 struct TextFieldOption {
     const char* name;
+    const char* valueName;
     ControlId edit;
     std::optional<ControlId> checkBox;
     const char* help;
 };
 
 constexpr TextFieldOption kTextFieldOptions[] = {
-    {"--vid", ControlIds::kVidEdit, std::nullopt, "vendor ID, hexadecimal (up to 4 characters)"},
-    {"--pid", ControlIds::kPidEdit, std::nullopt, "product ID, hexadecimal (up to 4 characters)"},
-    {"--bcd", ControlIds::kBcdDeviceEdit, std::nullopt,
+    {"--vid", "HEX", ControlIds::kVidEdit, std::nullopt,
+     "vendor ID, hexadecimal (up to 4 characters)"},
+    {"--pid", "HEX", ControlIds::kPidEdit, std::nullopt,
+     "product ID, hexadecimal (up to 4 characters)"},
+    {"--bcd", "HEX", ControlIds::kBcdDeviceEdit, std::nullopt,
      "bcdDevice, hexadecimal (up to 4 characters)"},
-    {"--power", ControlIds::kMaxPowerEdit, std::nullopt,
+    {"--power", "MA", ControlIds::kMaxPowerEdit, std::nullopt,
      "maximum bus current in mA (up to 3 characters)"},
-    {"--manufacturer", ControlIds::kManufacturerEdit, ControlIds::kManufacturerCheck,
+    {"--manufacturer", "TEXT", ControlIds::kManufacturerEdit, ControlIds::kManufacturerCheck,
      "manufacturer string (up to 18 characters), its box checked"},
-    {"--product", ControlIds::kProductEdit, ControlIds::kProductCheck,
+    {"--product", "TEXT", ControlIds::kProductEdit, ControlIds::kProductCheck,
      "product string (up to 18 characters), its box checked"},
-    {"--serial", ControlIds::kSerialEdit, ControlIds::kSerialCheck,
+    {"--serial", "TEXT", ControlIds::kSerialEdit, ControlIds::kSerialCheck,
      "serial string (up to 10 characters), its box checked"},
 };
 constexpr std::size_t kDriverFieldOptions = 2;  // generate-driver takes --vid and --pid only
@@ -97,7 +100,8 @@ void AddFieldOptions(CLI::App& command, FieldOptionValues& values, std::size_t t
                      bool withChoices) {
     for (std::size_t i = 0; i < textOptionCount; ++i) {
         const TextFieldOption& field = kTextFieldOptions[i];
-        values.textOptions[i] = command.add_option(field.name, values.texts[i], field.help);
+        values.textOptions[i] =
+            command.add_option(field.name, values.texts[i], field.help)->type_name(field.valueName);
         if (field.checkBox) {
             const std::string clearName = std::string("--no-") + (field.name + 2);
             CLI::Option* clear =
@@ -145,9 +149,11 @@ bool CollectFieldEdits(const FieldOptionValues& values, std::vector<FieldEdit>& 
 void AddTargetOptions(CLI::App& command, std::size_t& deviceIndex, std::string& portName) {
     CLI::Option* device =
         command.add_option("--device", deviceIndex, "the device with this index in `list`")
+            ->type_name("N")
             ->check(CLI::Range(std::size_t{0}, kDeviceTableSize - 1));
     CLI::Option* port =
-        command.add_option("--port", portName, "the device that owns this port (e.g. ttyUSB0)");
+        command.add_option("--port", portName, "the device that owns this port (e.g. ttyUSB0)")
+            ->type_name("NAME");
     device->excludes(port);
 }
 
@@ -165,7 +171,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         app.add_flag("--simulate", simulate, "use the default simulated bench");
     CLI::Option* benchOption =
         app.add_option("--bench", benchFolder,
-                       "use the simulated bench in DIR (created from the template when missing)");
+                       "use the simulated bench in DIR (created from the template when missing)")
+            ->type_name("DIR");
     simulateOption->excludes(benchOption);
     app.add_flag("--json", request.json, "print one JSON object instead of text");
 
@@ -183,15 +190,19 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         app.add_subcommand("defaults", "fill the form with the chip family's factory defaults");
     CLI::App* write = app.add_subcommand(
         "write", "read the device, change the form (file, fields) and write it to the chip");
-    CLI::App* save = app.add_subcommand("save", "read the device and save the form to FILE");
-    CLI::App* driver = app.add_subcommand("generate-driver",
-                                          "generate a driver package for the form's VID and PID");
-    CLI::App* bench = app.add_subcommand("bench", "change the simulated bench (simulation only)");
+    CLI::App* save = app.add_subcommand(
+        "save", "read the device and save the form to FILE (replaced only with --force)");
+    CLI::App* driver = app.add_subcommand(
+        "generate-driver",
+        "generate a driver package for the form's VID and PID and print its folder");
+    CLI::App* bench = app.add_subcommand(
+        "bench", "plug, unplug or switch a fault on the simulated bench (simulation only)");
 
     for (CLI::App* command : {read, defaults, write, save, driver})
         AddTargetOptions(*command, deviceIndex, portName);
 
     write->add_option("--from", fromFile, "load this .cfg file into the form first")
+        ->type_name("FILE.cfg")
         ->check(CLI::ExistingFile);
     AddFieldOptions(*write, writeFields, kTextOptionCount, true);
     write->add_flag("--auto-sn", request.autoSerial,

@@ -48,6 +48,8 @@ bool StatusIs(const FormControls& form, std::string_view message) {
 }
 
 CommandReport FromStatus(const FormControls& form, std::string_view successMessage) {
+    if (form.Text(ControlIds::kStatusLine).empty())
+        return Failed("nothing was done: the chip type has no configuration layout");
     CommandReport report;
     report.status = StatusIs(form, successMessage) ? ExitStatus::Success : ExitStatus::Failure;
     return report;
@@ -212,7 +214,7 @@ CommandReport RunBench(const CliRequest& request) {
             changed = platform::UnplugDevice(*bench, request.benchDevice);
             done = "Unplugged ";
             break;
-        default: {
+        default: {  // Command::BenchFault
             const std::optional<platform::BenchFault> fault =
                 platform::ParseBenchFault(request.faultKind);
             changed =
@@ -241,7 +243,7 @@ CommandReport RunOnSession(CliSession& session, const CliRequest& request) {
             return RunWrite(session, request);
         case Command::Save:
             return RunSave(session, request);
-        default:
+        default:  // Command::GenerateDriver; the bench commands run without a session
             return RunGenerateDriver(session, request);
     }
 }

@@ -225,6 +225,24 @@ TEST_F(CliTest, TargetsThatNameNoDeviceAreFailures) {
     }
 }
 
+TEST_F(CliTest, AChipTypeWithoutALayoutReadsNothingAndFails) {
+    // The chip without configuration support, made to claim support: its type 0x30 has no
+    // layout, so the read neither reads nor reports. The last device's read must not count.
+    const fs::path description = Bench() / "10-qx70" / "device.ini";
+    std::string text = ReadFile(description);
+    const std::size_t at = text.find("ConfigSupported=0");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 17, "ConfigSupported=1");
+    std::ofstream(description, std::ios::binary) << text;
+
+    const CliRun run = RunJson({"read", "--port", kUnsupportedChipPort});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err,
+              "lorvane-cli: nothing was done: the chip type has no configuration layout\n");
+    EXPECT_EQ(run.Json()["status"], "");
+    EXPECT_EQ(Run({"write", "--port", kUnsupportedChipPort, "--vid", "1234"}).exitCode, 1);
+}
+
 TEST_F(CliTest, AnEmptyBenchIsAFailureForEveryDeviceCommand) {
     std::vector<std::string> devices;
     for (const fs::directory_entry& entry : fs::directory_iterator(Bench())) {
