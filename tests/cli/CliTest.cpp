@@ -443,10 +443,17 @@ TEST_F(CliTest, AMissingPortLibraryIsAFailure) {
 
 // The installer stand-in writes installer.log into its folder when it starts, which the command
 // does not wait for.
+// The installer runs on its own and writes its line piece by piece: wait for the whole line.
 std::string WaitForInstallerLog(const fs::path& folder) {
-    for (int attempt = 0; attempt < 100 && !fs::exists(folder / "installer.log"); ++attempt)
+    std::string log;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (fs::exists(folder / "installer.log"))
+            log = ReadFile(folder / "installer.log");
+        if (!log.empty() && log.back() == '\n')
+            break;
         usleep(50 * 1000);
-    return ReadFile(folder / "installer.log");
+    }
+    return log;
 }
 
 TEST_F(CliTest, GenerateDriverPrintsTheNewFolderAndInstallsOnlyWhenAsked) {
