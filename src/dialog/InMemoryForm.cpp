@@ -7,7 +7,7 @@
 namespace lorvane {
 
 InMemoryForm::InMemoryForm() {
-    texts_[ControlIds::kStatusLine] = StatusLineText("就绪");
+    texts_[ControlIds::kStatusLine] = StatusLineText(kStatusReadyMessage);
 }
 
 std::string InMemoryForm::Text(ControlId id) const {

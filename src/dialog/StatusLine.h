@@ -11,6 +11,8 @@
 namespace lorvane {
 
 inline constexpr std::string_view kStatusPrefix = "操作状态:";
+// The message the status line starts with.
+inline constexpr std::string_view kStatusReadyMessage = "就绪";
 inline constexpr std::size_t kStatusMessageCapacity = 511;
 inline constexpr std::size_t kStatusLineCapacity = 599;
 

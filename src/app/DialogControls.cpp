@@ -1,0 +1,122 @@
+// Building the dialog's widgets from the control table.
+#include "app/DialogControls.h"
+
+#include <QAbstractScrollArea>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+namespace lorvane {
+
+namespace {
+
+bool Has(const ControlTemplate& control, ControlStyle style) {
+    return (control.styles & style) != 0;
+}
+
+QWidget* CreateTree(QWidget& parent, const ControlTemplate& control) {
+    auto* tree = new QTreeWidget(&parent);
+    tree->setHeaderHidden(true);
+    tree->setColumnCount(1);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setRootIsDecorated(Has(control, kTreeButtonsAndLines));
+    if (Has(control, kNoHorizontalScroll))
+        tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return tree;
+}
+
+QWidget* CreateEdit(QWidget& parent, const ControlTemplate& control) {
+    if (!Has(control, kMultiLine))
+        return new QLineEdit(&parent);
+    auto* pane = new QPlainTextEdit(&parent);
+    pane->setReadOnly(Has(control, kReadOnly));
+    pane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pane->setVerticalScrollBarPolicy(Has(control, kVerticalScroll) ? Qt::ScrollBarAlwaysOn
+                                                                   : Qt::ScrollBarAlwaysOff);
+    return pane;
+}
+
+QWidget* CreateCombo(QWidget& parent, const ControlTemplate& control) {
+    auto* combo = new QComboBox(&parent);
+    combo->setEditable(Has(control, kDropDownWithEdit));
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
+QWidget* CreateLabel(QWidget& parent, const ControlTemplate& control) {
+    auto* label = new QLabel(QString::fromUtf8(control.text), &parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QWidget* CreateWidget(QWidget& parent, const ControlTemplate& control) {
+    const QString text = QString::fromUtf8(control.text);
+    switch (control.kind) {
+        case ControlKind::TreeView:
+            return CreateTree(parent, control);
+        case ControlKind::Label:
+        case ControlKind::Icon:
+            return CreateLabel(parent, control);
+        case ControlKind::Edit:
+            return CreateEdit(parent, control);
+        case ControlKind::ComboBox:
+            return CreateCombo(parent, control);
+        case ControlKind::CheckBox:
+            return new QCheckBox(text, &parent);
+        case ControlKind::Button: {
+            auto* button = new QPushButton(text, &parent);
+            // Enter is the dialog's own key (it ends the dialog); no button takes it over.
+            button->setAutoDefault(false);
+            return button;
+        }
+        case ControlKind::GroupBox:
+            return new QGroupBox(text, &parent);
+    }
+    return nullptr;
+}
+
+// A combo box's template height includes its drop-down list; the closed box keeps its own height.
+QRect PlaceOf(const ControlTemplate& control, const QWidget& widget, BaseUnits units) {
+    QRect place = ToPixels(control.place, units);
+    if (control.kind == ControlKind::ComboBox)
+        place.setHeight(widget.sizeHint().height());
+    return place;
+}
+
+}  // namespace
+
+DialogControls::DialogControls(QWidget& dialog, std::span<const ControlTemplate> controls,
+                               BaseUnits units) {
+    for (const ControlTemplate& control : controls) {
+        QWidget* widget = CreateWidget(dialog, control);
+        widget->setGeometry(PlaceOf(control, *widget, units));
+        widget->setFocusPolicy(Has(control, kTabStop) ? Qt::StrongFocus : Qt::NoFocus);
+        if (control.id != kNoControlId)
+            widgets_[control.id] = widget;
+    }
+}
+
+QWidget* DialogControls::Find(ControlId id) const {
+    const auto found = widgets_.find(id);
+    return found == widgets_.end() ? nullptr : found->second;
+}
+
+ControlId DialogControls::ControlOf(const QWidget* widget) const {
+    const auto* scrollArea =
+        widget ? qobject_cast<const QAbstractScrollArea*>(widget->parent()) : nullptr;
+    if (scrollArea && scrollArea->viewport() == widget)
+        widget = scrollArea;
+    for (const auto& [id, own] : widgets_) {
+        if (own == widget)
+            return id;
+    }
+    return kNoControlId;
+}
+
+}  // namespace lorvane

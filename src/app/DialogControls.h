@@ -1,0 +1,34 @@
+// The main dialog's widgets created from its template, found by control id.
+#pragma once
+
+#include <QWidget>
+#include <map>
+
+#include "app/DialogTemplate.h"
+#include "app/DialogUnits.h"
+
+namespace lorvane {
+
+class DialogControls {
+  public:
+    // Creates one widget per template row as a child of `dialog`, placed in pixels, in the
+    // template's order (which makes it the tab order).
+    DialogControls(QWidget& dialog, std::span<const ControlTemplate> controls, BaseUnits units);
+
+    // The control's own widget; null for an unknown id.
+    QWidget* Find(ControlId id) const;
+    template <class Widget>
+    Widget* Get(ControlId id) const {
+        return qobject_cast<Widget*>(Find(id));
+    }
+
+    // The control a widget belongs to as its own window: the widget itself, or the scroll area
+    // whose viewport it is (a text pane is one control, its viewport an inner part of it).
+    // kNoControlId for any other widget, also for the inner line edit of a combo box.
+    ControlId ControlOf(const QWidget* widget) const;
+
+  private:
+    std::map<ControlId, QWidget*> widgets_;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,45 @@
+// The dialog templates: the main dialog's size and every control with its id, kind, text, styles
+// and rectangle in dialog units. CLorvaneDlg creates its widgets from this one table.
+#pragma once
+
+#include <span>
+
+#include "app/DialogUnits.h"
+#include "dialog/ControlIds.h"
+
+namespace lorvane {
+
+enum class ControlKind { TreeView, Label, Icon, Edit, ComboBox, CheckBox, Button, GroupBox };
+
+// The window styles the controls use, as flags.
+enum ControlStyle : unsigned {
+    kNoStyle = 0,
+    kBordered = 1u << 0,
+    kTreeButtonsAndLines = 1u << 1,  // expand buttons, lines, lines at the root
+    kShowSelectionAlways = 1u << 2,
+    kNoHorizontalScroll = 1u << 3,
+    kMultiLine = 1u << 4,
+    kReadOnly = 1u << 5,
+    kVerticalScroll = 1u << 6,
+    kDropDownWithEdit = 1u << 7,
+    kAutoCheck = 1u << 8,
+    kTabStop = 1u << 9,
+};
+
+inline constexpr ControlId kNoControlId = -1;
+
+struct ControlTemplate {
+    ControlId id;
+    ControlKind kind;
+    const char* text;  // UTF-8
+    unsigned styles;
+    DialogRect place;
+};
+
+inline constexpr int kMainDialogWidth = 507;
+inline constexpr int kMainDialogHeight = 311;
+
+// Controls in creation order, which is also the tab order.
+std::span<const ControlTemplate> MainDialogControls();
+
+}  // namespace lorvane

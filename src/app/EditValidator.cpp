@@ -1,0 +1,36 @@
+// Typing limits of the form's edits.
+#include "app/EditValidator.h"
+
+#include <algorithm>
+
+namespace lorvane {
+
+namespace {
+
+bool IsLatin1Character(QChar character) {
+    return character.unicode() >= 0x0001 && character.unicode() <= 0x00FF;
+}
+
+}  // namespace
+
+EditValidator::EditValidator(QLineEdit& edit, std::size_t maxCharacters)
+    : QValidator(&edit), edit_(edit), maxCharacters_(static_cast<qsizetype>(maxCharacters)) {}
+
+QValidator::State EditValidator::validate(QString& input, int& position) const {
+    if (!std::all_of(input.cbegin(), input.cend(), IsLatin1Character))
+        return Invalid;
+    // The edit still holds the text before the change. A change that grows the text beyond the
+    // limit keeps only as much of the inserted characters (which end at the cursor) as fits.
+    const qsizetype allowed = std::max(maxCharacters_, edit_.text().size());
+    const qsizetype excess = input.size() - allowed;
+    if (excess > 0) {
+        const qsizetype removeFrom = std::max<qsizetype>(0, position - excess);
+        input.remove(removeFrom, position - removeFrom);
+        position = static_cast<int>(removeFrom);
+        if (input.size() > allowed)
+            return Invalid;
+    }
+    return Acceptable;
+}
+
+}  // namespace lorvane

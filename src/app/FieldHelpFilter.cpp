@@ -1,0 +1,69 @@
+// Choosing and showing the field help.
+#include "app/FieldHelpFilter.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include "app/FieldHelpTexts.h"
+
+namespace lorvane {
+
+namespace {
+
+bool IsHelpRelease(const QEvent& event) {
+    if (event.type() == QEvent::KeyRelease)
+        return true;
+    return event.type() == QEvent::MouseButtonRelease &&
+           static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton;
+}
+
+}  // namespace
+
+FieldHelpFilter::FieldHelpFilter(QWidget& dialog, const DialogControls& controls,
+                                 FormControls& form)
+    : dialog_(dialog), controls_(controls), form_(form) {}
+
+bool FieldHelpFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (IsHelpRelease(*event) && watched->isWidgetType()) {
+        auto* receiver = static_cast<QWidget*>(watched);
+        if (receiver->window() == &dialog_ &&
+            IsFirstReceiver(receiver, static_cast<const QInputEvent&>(*event)))
+            ShowHelpFor(receiver);
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// Qt offers a release that a widget leaves unaccepted to its parents in turn, and this filter sees
+// every offer. Only the first receiver counts: the widget the user clicked or typed into. A later
+// offer is the same release (same type and time stamp) reaching an ancestor of that widget.
+bool FieldHelpFilter::IsFirstReceiver(QWidget* receiver, const QInputEvent& event) {
+    const bool passedOn = lastReceiver_ && event.type() == lastType_ &&
+                          event.timestamp() == lastTimestamp_ &&
+                          receiver->isAncestorOf(lastReceiver_);
+    if (passedOn)
+        return false;
+    lastReceiver_ = receiver;
+    lastType_ = event.type();
+    lastTimestamp_ = event.timestamp();
+    return true;
+}
+
+void FieldHelpFilter::ShowHelpFor(const QWidget* receiver) {
+    const FieldHelpRow* row = FieldHelpFor(controls_.ControlOf(receiver));
+    if (!row) {
+        form_.SetText(ControlIds::kHelpPane, "");
+        return;
+    }
+    switch (row->action) {
+        case FieldHelpAction::ShowText:
+            form_.SetText(ControlIds::kHelpPane, chineseUi ? row->chinese : row->english);
+            break;
+        case FieldHelpAction::EmptyText:
+            form_.SetText(ControlIds::kHelpPane, "");
+            break;
+        case FieldHelpAction::KeepText:
+            break;
+    }
+}
+
+}  // namespace lorvane

@@ -1,0 +1,21 @@
+// CLorvaneApp: the application object. It reads the command line (--simulate, --bench DIR), sets
+// up the chosen platform, runs the main dialog until it ends and returns the process's exit code.
+#pragma once
+
+#include <QApplication>
+
+namespace lorvane {
+
+class CLorvaneApp {
+  public:
+    CLorvaneApp(int& argc, char** argv);
+
+    // 0 after the dialog ended; 1 when the port library could not be loaded or the platform could
+    // not be set up; 2 for a wrong command line.
+    int InitInstance();
+
+  private:
+    QApplication application_;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,245 @@
+// The main dialog: construction from the template, start-up, command routing, notifications.
+#include "app/LorvaneDlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "app/AboutDlg.h"
+#include "app/AppTexts.h"
+#include "app/DevicesWindow.h"
+#include "app/EditValidator.h"
+#include "app/ScopedCursor.h"
+#include "app/Toolbar.h"
+#include "dialog/EditLimits.h"
+#include "dialog/StatusLine.h"
+
+namespace lorvane {
+
+namespace {
+
+const char* const kApplicationIcon = ":/icons/lorvane.png";
+
+struct ComboItems {
+    ControlId id;
+    const char* items[2];
+};
+
+// Index 0 and 1 of each combo; the form mapping turns the index into the record's bit.
+constexpr ComboItems kComboItems[] = {
+    {ControlIds::kPowerModeCombo, {"Bus-Powered", "Self-Powered"}},
+    {ControlIds::kWakeupCombo, {"Disable", "Enable"}},
+};
+
+// The dialog's own commands; every other command belongs to the core.
+struct DialogCommand {
+    int commandId;
+    void (CLorvaneDlg::*handler)();
+};
+
+}  // namespace
+
+CLorvaneDlg::CLorvaneDlg(const DialogPlatform& platform)
+    : m_platform(platform),
+      m_hIcon(QString::fromLatin1(kApplicationIcon)),
+      m_controls(*this, MainDialogControls(), MeasureBaseUnits(DialogFont())),
+      m_powerModeCombo(m_controls.Get<QComboBox>(ControlIds::kPowerModeCombo)),
+      m_wakeupCombo(m_controls.Get<QComboBox>(ControlIds::kWakeupCombo)),
+      m_deviceTree(m_controls.Get<QTreeWidget>(ControlIds::kDeviceTree)),
+      m_vidEdit(m_controls.Get<QLineEdit>(ControlIds::kVidEdit)),
+      m_pidEdit(m_controls.Get<QLineEdit>(ControlIds::kPidEdit)),
+      m_maxPowerEdit(m_controls.Get<QLineEdit>(ControlIds::kMaxPowerEdit)),
+      m_bcdDeviceEdit(m_controls.Get<QLineEdit>(ControlIds::kBcdDeviceEdit)),
+      m_manufacturerEdit(m_controls.Get<QLineEdit>(ControlIds::kManufacturerEdit)),
+      m_productEdit(m_controls.Get<QLineEdit>(ControlIds::kProductEdit)),
+      m_serialEdit(m_controls.Get<QLineEdit>(ControlIds::kSerialEdit)),
+      m_form(m_controls),
+      m_treeView(*m_deviceTree),
+      m_qtFileChooser(*this),
+      m_files(&m_qtFileChooser),
+      m_questions(&m_qtQuestionAsker),
+      m_fieldHelp(*this, m_controls, m_form) {
+    setWindowTitle(QString::fromUtf8(kProgramCaption));
+    setWindowIcon(m_hIcon);
+    // A window of its own with a title bar, close and minimise buttons; not resizable.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(DialogFont());
+    setFixedSize(
+        ToPixels({0, 0, kMainDialogWidth, kMainDialogHeight}, MeasureBaseUnits(font())).size());
+    m_form.SetText(ControlIds::kStatusLine, StatusLineText(kStatusReadyMessage));
+
+    for (ControlId id : {ControlIds::kReadButton, ControlIds::kWriteButton,
+                         ControlIds::kRestoreButton, ControlIds::kGenerateDriverButton}) {
+        connect(m_controls.Get<QPushButton>(id), &QPushButton::clicked, this,
+                [this, id] { OnCommand(id); });
+    }
+    qApp->installEventFilter(&m_fieldHelp);
+}
+
+CLorvaneDlg::~CLorvaneDlg() {
+    qApp->removeEventFilter(&m_fieldHelp);
+}
+
+bool CLorvaneDlg::OnInitDialog() {
+    // The typing limits of the edits; the texts the commands set are never cut.
+    for (const EditLimit& limit : kEditLimits) {
+        auto* edit = m_controls.Get<QLineEdit>(limit.id);
+        edit->setValidator(new EditValidator(*edit, limit.maxCharacters));
+    }
+    for (const ComboItems& combo : kComboItems) {
+        auto* box = m_controls.Get<QComboBox>(combo.id);
+        for (const char* item : combo.items)
+            box->addItem(QString::fromUtf8(item));
+        box->setCurrentIndex(0);
+    }
+    m_fieldHelp.chineseUi = m_platform.systemLanguageId == kChinesePrcLanguageId;
+    CreateToolbar();
+    if (!LoadPortLibrary()) {
+        QMessageBox::critical(this, QString::fromUtf8(kProgramCaption),
+                              QString::fromUtf8(kLibraryLoadFailedText));
+        return false;
+    }
+    RegisterDeviceNotifications();
+    // The rebuild selects the last device, and the selection reads it into the form. The
+    // configuration port stays closed outside a read or write (MainDialogCore's config commands
+    // hold it and start with none open).
+    RunBlocking([this] { m_core->tree.RefreshDeviceTree(); });
+    return true;
+}
+
+int CLorvaneDlg::RunModal() {
+    if (!OnInitDialog())
+        return kLibraryMissingResult;
+    return exec();
+}
+
+void CLorvaneDlg::CreateToolbar() {
+    m_toolBar = BuildToolbar(*this, [this](int commandId) { OnCommand(commandId); });
+    // The toolbar fills the strip above the tree.
+    m_toolBar->setGeometry(0, 0, width(), m_deviceTree->y());
+}
+
+bool CLorvaneDlg::LoadPortLibrary() {
+    const ScopedCursor wait(Qt::WaitCursor);
+    m_portLibrary = m_platform.loadPortLibrary();
+    if (!m_portLibrary)
+        return false;
+    platform::Backend& backend = m_platform.backend;
+    m_core = std::make_unique<MainDialogCore>(
+        MainDialogServices{m_form, m_treeView, backend.Candidates(), backend.Ports(),
+                           *m_portLibrary, m_platform.log, m_platform.sleeper, *m_files,
+                           m_platform.driverSystem, *m_questions, backend.DriverPackageRoot()});
+    m_treeView.SetSelectionChanged([this] { OnTreeSelChanged(); });
+    return true;
+}
+
+void CLorvaneDlg::RegisterDeviceNotifications() {
+    // Without a monitor the tree changes only through the refresh command.
+    m_hotplugMonitor = m_platform.backend.CreateHotplugMonitor();
+    if (!m_hotplugMonitor)
+        return;
+    m_hotplugNotifier = std::make_unique<QSocketNotifier>(m_hotplugMonitor->FileDescriptor(),
+                                                          QSocketNotifier::Read);
+    connect(m_hotplugNotifier.get(), &QSocketNotifier::activated, this,
+            [this] { OnDeviceNotification(); });
+}
+
+void CLorvaneDlg::StopDeviceNotifications() {
+    m_hotplugNotifier.reset();
+    m_hotplugMonitor.reset();
+}
+
+void CLorvaneDlg::OnDeviceNotification() {
+    if (m_commandRunning) {
+        // RunBlocking turns the notifier on again when the command has ended.
+        m_hotplugNotifier->setEnabled(false);
+        return;
+    }
+    for (const DeviceChangeNotice& notice : m_hotplugMonitor->TakeEvents()) {
+        RunBlocking(
+            [this, &notice] { m_core->tree.OnDeviceChange(notice.eventCode, &notice.broadcast); });
+    }
+}
+
+void CLorvaneDlg::OnTreeSelChanged() {
+    RunBlocking([this] { m_core->tree.OnTreeSelChanged(); });
+}
+
+void CLorvaneDlg::RunBlocking(const std::function<void()>& command) {
+    const ScopedCursor wait(Qt::WaitCursor);
+    const bool outermost = !m_commandRunning;
+    m_commandRunning = true;
+    command();
+    if (!outermost)
+        return;
+    m_commandRunning = false;
+    if (m_hotplugNotifier)
+        m_hotplugNotifier->setEnabled(true);
+}
+
+void CLorvaneDlg::OnCommand(int commandId) {
+    static constexpr DialogCommand kDialogCommands[] = {
+        {CommandIds::kDeviceManager, &CLorvaneDlg::OnDeviceManager},
+        {CommandIds::kAbout, &CLorvaneDlg::OnAbout},
+        {CommandIds::kAboutSystemMenu, &CLorvaneDlg::OnAbout},
+    };
+    for (const DialogCommand& command : kDialogCommands) {
+        if (command.commandId == commandId) {
+            (this->*command.handler)();
+            return;
+        }
+    }
+    if (m_core)
+        RunBlocking([this, commandId] { m_core->OnCommand(commandId); });
+}
+
+void CLorvaneDlg::OnDeviceManager() {
+    if (!m_devicesWindow) {
+        m_devicesWindow = new DevicesWindow(m_platform.backend.Candidates(), this);
+        m_devicesWindow->setWindowFlag(Qt::Window);
+    }
+    m_devicesWindow->Reload();
+    m_devicesWindow->show();
+    m_devicesWindow->raise();
+}
+
+void CLorvaneDlg::OnAbout() {
+    CAboutDlg about(m_hIcon, this);
+    about.exec();
+}
+
+void CLorvaneDlg::keyPressEvent(QKeyEvent* event) {
+    // Enter ends the dialog like its OK command, except on a push button, which it clicks.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+            button->click();
+        else
+            accept();
+        return;
+    }
+    // Esc ends it like Cancel.
+    QDialog::keyPressEvent(event);
+}
+
+void CLorvaneDlg::closeEvent(QCloseEvent* event) {
+    StopDeviceNotifications();
+    QDialog::closeEvent(event);
+}
+
+void CLorvaneDlg::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.addAction(QString::fromUtf8(kAboutMenuText), this,
+                   [this] { OnCommand(CommandIds::kAboutSystemMenu); });
+    menu.exec(event->globalPos());
+}
+
+}  // namespace lorvane

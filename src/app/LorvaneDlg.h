@@ -1,0 +1,125 @@
+// CLorvaneDlg: the main dialog. It builds its controls from the dialog template, loads the port
+// library, listens for USB arrivals and removals, and routes every button and toolbar command:
+// the core's commands to MainDialogCore, the device-manager and About commands to itself. The
+// field help watches the releases of its controls.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QSocketNotifier>
+#include <QToolBar>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "app/DialogControls.h"
+#include "app/FieldHelpFilter.h"
+#include "app/QtFileChooser.h"
+#include "app/QtForm.h"
+#include "app/QtQuestionAsker.h"
+#include "app/QtTreeView.h"
+#include "dialog/MainDialogCore.h"
+#include "platform/Backend.h"
+
+class QComboBox;
+class QLineEdit;
+class QTreeWidget;
+
+namespace lorvane {
+
+class DevicesWindow;
+
+// Loads the port library; null when it or one of its functions cannot be loaded.
+using PortLibraryLoader = std::function<std::unique_ptr<PortLibrary>()>;
+
+// What the dialog runs on; the application object chooses it once.
+struct DialogPlatform {
+    platform::Backend& backend;
+    PortLibraryLoader loadPortLibrary;
+    DriverSystem& driverSystem;
+    DebugLog& log;
+    Sleeper& sleeper;
+    std::uint16_t systemLanguageId;
+};
+
+inline constexpr std::uint16_t kChinesePrcLanguageId = 0x0804;
+// The dialog's result when the port library cannot be loaded.
+inline constexpr int kLibraryMissingResult = -1;
+
+class CLorvaneDlg : public QDialog {
+    Q_OBJECT
+
+  public:
+    explicit CLorvaneDlg(const DialogPlatform& platform);
+    ~CLorvaneDlg() override;
+
+    // The file dialogs and the question the commands ask; by default the Qt ones. Set before
+    // OnInitDialog.
+    void SetFileChooser(FileChooser& files) { m_files = &files; }
+    void SetQuestionAsker(QuestionAsker& questions) { m_questions = &questions; }
+
+    // Fills the form, builds the toolbar, loads the port library, starts the device notifications
+    // and lists the devices, reading the last one. False when the port library cannot be loaded:
+    // the user has been told, and the dialog is not to be shown.
+    bool OnInitDialog();
+    // OnInitDialog, then the dialog until it ends; its result, kLibraryMissingResult when the
+    // port library cannot be loaded.
+    int RunModal();
+
+    // Runs the handler of a button, toolbar or context-menu command.
+    void OnCommand(int commandId);
+
+    FormControls& Form() { return m_form; }
+    const DialogControls& Controls() const { return m_controls; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    DevicesWindow* Devices() const { return m_devicesWindow; }
+    const FieldHelpFilter& FieldHelp() const { return m_fieldHelp; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+  private:
+    void CreateToolbar();
+    bool LoadPortLibrary();
+    void RegisterDeviceNotifications();
+    void StopDeviceNotifications();
+    void OnDeviceNotification();
+    void OnTreeSelChanged();
+    void OnDeviceManager();
+    void OnAbout();
+    // Runs a command of the core under the wait cursor; device notifications that arrive while it
+    // runs (in a file dialog or a question it shows) wait until it has ended.
+    void RunBlocking(const std::function<void()>& command);
+
+    DialogPlatform m_platform;
+    QIcon m_hIcon;
+    DialogControls m_controls;
+    QToolBar* m_toolBar = nullptr;
+    QComboBox* m_powerModeCombo;
+    QComboBox* m_wakeupCombo;
+    QTreeWidget* m_deviceTree;
+    QLineEdit* m_vidEdit;
+    QLineEdit* m_pidEdit;
+    QLineEdit* m_maxPowerEdit;
+    QLineEdit* m_bcdDeviceEdit;
+    QLineEdit* m_manufacturerEdit;
+    QLineEdit* m_productEdit;
+    QLineEdit* m_serialEdit;
+    QtForm m_form;
+    QtTreeView m_treeView;
+    QtFileChooser m_qtFileChooser;
+    QtQuestionAsker m_qtQuestionAsker;
+    FileChooser* m_files;
+    QuestionAsker* m_questions;
+    FieldHelpFilter m_fieldHelp;
+    std::unique_ptr<PortLibrary> m_portLibrary;
+    std::unique_ptr<MainDialogCore> m_core;
+    std::unique_ptr<platform::HotplugMonitor> m_hotplugMonitor;
+    std::unique_ptr<QSocketNotifier> m_hotplugNotifier;
+    DevicesWindow* m_devicesWindow = nullptr;
+    bool m_commandRunning = false;
+};
+
+}  // namespace lorvane

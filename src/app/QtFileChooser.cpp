@@ -1,0 +1,57 @@
+// QFileDialog in save and in open mode.
+#include "app/QtFileChooser.h"
+
+#include <QFile>
+#include <QFileDialog>
+
+#include "app/ScopedCursor.h"
+#include "dialog/Latin1.h"
+
+namespace lorvane {
+
+namespace {
+
+const char* const kConfigFileFilter = "Config Files (*.cfg)";
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The proposed name comes from the chip; it is offered as a file name in the dialog's folder,
+// never as a path, so a separator in it cannot lead the dialog elsewhere.
+QString ProposedFileName(std::string_view chipName) {
+    return Utf8(Latin1ToUtf8(chipName)).replace(QLatin1Char('/'), QLatin1Char('_'));
+}
+
+std::optional<std::filesystem::path> RunFileDialog(QFileDialog& dialog) {
+    const ScopedCursor arrow(Qt::ArrowCursor);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return std::filesystem::path(
+        QFile::encodeName(dialog.selectedFiles().constFirst()).toStdString());
+}
+
+}  // namespace
+
+QtFileChooser::QtFileChooser(QWidget& owner) : owner_(owner) {}
+
+std::optional<std::filesystem::path> QtFileChooser::ChooseSaveFile(
+    std::string_view proposedName, std::string_view defaultExtension) {
+    QFileDialog dialog(&owner_, QString(), QString(), QString::fromLatin1(kConfigFileFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(Utf8(defaultExtension));
+    dialog.selectFile(ProposedFileName(proposedName));
+    return RunFileDialog(dialog);
+}
+
+std::optional<std::filesystem::path> QtFileChooser::ChooseOpenFile(
+    std::string_view defaultExtension) {
+    QFileDialog dialog(&owner_, QString(), QString(), QString::fromLatin1(kConfigFileFilter));
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(Utf8(defaultExtension));
+    return RunFileDialog(dialog);
+}
+
+}  // namespace lorvane

@@ -1,0 +1,85 @@
+// The form over Qt widgets.
+#include "app/QtForm.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace lorvane {
+
+namespace {
+
+// The panes' texts separate their lines with CR LF; the text widget holds LF.
+QString PaneText(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+std::string FromPaneText(const QString& text) {
+    return QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
+}
+
+QString Utf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+QtForm::QtForm(const DialogControls& controls) : controls_(controls) {}
+
+std::string QtForm::Text(ControlId id) const {
+    if (auto* edit = controls_.Get<QLineEdit>(id))
+        return edit->text().toLatin1().toStdString();
+    if (auto* pane = controls_.Get<QPlainTextEdit>(id))
+        return FromPaneText(pane->toPlainText());
+    if (auto* label = controls_.Get<QLabel>(id))
+        return label->text().toStdString();
+    if (auto* button = controls_.Get<QAbstractButton>(id))
+        return button->text().toStdString();
+    return {};
+}
+
+void QtForm::SetText(ControlId id, std::string_view text) {
+    if (auto* edit = controls_.Get<QLineEdit>(id))
+        edit->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    else if (auto* pane = controls_.Get<QPlainTextEdit>(id))
+        pane->setPlainText(PaneText(text));
+    else if (auto* label = controls_.Get<QLabel>(id))
+        label->setText(Utf8(text));
+    else if (auto* button = controls_.Get<QAbstractButton>(id))
+        button->setText(Utf8(text));
+}
+
+bool QtForm::Checked(ControlId id) const {
+    const auto* box = controls_.Get<QAbstractButton>(id);
+    return box && box->isChecked();
+}
+
+void QtForm::SetChecked(ControlId id, bool checked) {
+    if (auto* box = controls_.Get<QAbstractButton>(id))
+        box->setChecked(checked);
+}
+
+bool QtForm::Enabled(ControlId id) const {
+    const QWidget* widget = controls_.Find(id);
+    return widget && widget->isEnabled();
+}
+
+void QtForm::SetEnabled(ControlId id, bool enabled) {
+    if (QWidget* widget = controls_.Find(id))
+        widget->setEnabled(enabled);
+}
+
+int QtForm::ComboSelection(ControlId id) const {
+    const auto* combo = controls_.Get<QComboBox>(id);
+    return combo ? combo->currentIndex() : -1;
+}
+
+void QtForm::SetComboSelection(ControlId id, int index) {
+    if (auto* combo = controls_.Get<QComboBox>(id))
+        combo->setCurrentIndex(index);
+}
+
+}  // namespace lorvane

@@ -1,0 +1,13 @@
+// The Yes/No question of the commands as a QMessageBox with the exclamation icon.
+#pragma once
+
+#include "driver/DriverServices.h"
+
+namespace lorvane {
+
+class QtQuestionAsker : public QuestionAsker {
+  public:
+    bool AskYesNo(std::string_view caption, std::string_view text) override;
+};
+
+}  // namespace lorvane

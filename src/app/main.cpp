@@ -1,0 +1,7 @@
+// The desktop program lorvane.
+#include "app/LorvaneApp.h"
+
+int main(int argc, char** argv) {
+    lorvane::CLorvaneApp app(argc, argv);
+    return app.InitInstance();
+}
