@@ -1,0 +1,436 @@
+// The main dialog driven on a simulated bench: start-up, selection, the chip commands, the file
+// commands, driver generation, the toolbar, the About and Devices windows, hot-plug and ending.
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <fstream>
+#include <iterator>
+
+#include "DialogFixture.h"
+#include "app/AboutDlg.h"
+#include "app/DevicesWindow.h"
+#include "config/FormMapping.h"
+#include "platform/linux/DynamicPortLibrary.h"
+
+using namespace lorvane;
+using namespace lorvane::testing;
+
+namespace {
+
+// The bench template's devices in their tree order and the values the last one keeps.
+constexpr int kBenchDevices = 11;
+constexpr int kQx72Index = 1;  // chip type 0x20: compact layout
+constexpr int kQx62Index = 5;  // chip type 0x60: full layout, two ports
+constexpr int kQx70Index = 9;  // no configuration support
+constexpr int kHarborIndex = 10;
+
+const ControlId kCommandButtons[] = {ControlIds::kReadButton, ControlIds::kWriteButton,
+                                     ControlIds::kGenerateDriverButton};
+
+std::string FileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+QString Status(const char* message) {
+    return QStringLiteral("操作状态:") + QString::fromUtf8(message);
+}
+
+// Runs `check` on the modal window that opens next, then closes that window.
+void OnNextModal(std::function<void(QWidget*)> check) {
+    QTimer::singleShot(0, [check] {
+        QWidget* modal = QApplication::activeModalWidget();
+        check(modal);
+        if (modal)
+            modal->close();
+    });
+}
+
+}  // namespace
+
+class LorvaneDlgTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void startUpListsTheBenchAndReadsTheLastDevice();
+    void windowIsFixedWithCaptionAndToolbar();
+    void rootSelectionClearsTheFormAndDisablesTheCommands();
+    void portItemSelectsItsDevice();
+    void chipWithoutConfigurationKeepsCommandsDisabled();
+    void readShowsTheChipAgain();
+    void writeStoresTheFormInTheChip_data();
+    void writeStoresTheFormInTheChip();
+    void restoreDefaultsFillsTheFamilyDefaults();
+    void saveAndLoadRoundTrip();
+    void cancelledLoadEmptiesTheForm();
+    void generateDriver_data();
+    void generateDriver();
+    void aboutFromToolbarAndContextMenu();
+    void deviceManagerListsTheBench();
+    void removedDeviceLeavesTheTree();
+    void enterAndEscapeEndTheDialog();
+    void missingPortLibraryEndsTheStart();
+};
+
+void LorvaneDlgTest::startUpListsTheBenchAndReadsTheLastDevice() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+
+    QTreeWidget* tree = bench.Tree();
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("ZOQ USB=>SerialPort"));
+    QCOMPARE(tree->topLevelItem(1)->text(0), QStringLiteral("ZOQ BLE=>SerialPort"));
+    QCOMPARE(tree->topLevelItem(1)->childCount(), 0);
+    QCOMPARE(bench.UsbRoot()->childCount(), kBenchDevices);
+    QCOMPARE(bench.DeviceItem(0)->text(0), QStringLiteral("QX71 FwVer:1.6"));
+    QTreeWidgetItem* qx62 = bench.DeviceItem(kQx62Index);
+    QCOMPARE(qx62->childCount(), 2);
+    QVERIFY(qx62->isExpanded());
+    QVERIFY(bench.UsbRoot()->isExpanded());
+
+    // The last device is selected and its configuration read into the form and the dump pane.
+    QCOMPARE(tree->currentItem(), bench.DeviceItem(kHarborIndex));
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("读取配置成功"));
+    QCOMPARE(bench.Text(ControlIds::kVidEdit), QStringLiteral("3C1F"));
+    QCOMPARE(bench.Text(ControlIds::kPidEdit), QStringLiteral("0A05"));
+    QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("HI20240117"));
+    QCOMPARE(bench.Text(ControlIds::kProductEdit), QStringLiteral("HI-2 Dual Serial"));
+    QCOMPARE(bench.Text(ControlIds::kManufacturerEdit), QStringLiteral("Harbor Instruments"));
+    const std::string memory = FileBytes(bench.Bench() / "11-harbor-hi2" / "memory.bin");
+    const std::string dump = HexDumpText(
+        {reinterpret_cast<const std::uint8_t*>(memory.data()), memory.size()});
+    QCOMPARE(bench.Text(ControlIds::kDumpPane), QString::fromStdString(dump));
+    for (ControlId id : kCommandButtons)
+        QVERIFY(bench.Enabled(id));
+    QCOMPARE(bench.Text(ControlIds::kHelpPane), QString());
+
+    auto* powerMode = bench.dialog->Controls().Get<QComboBox>(ControlIds::kPowerModeCombo);
+    QCOMPARE(powerMode->count(), 2);
+    QCOMPARE(powerMode->itemText(0), QStringLiteral("Bus-Powered"));
+    QCOMPARE(powerMode->itemText(1), QStringLiteral("Self-Powered"));
+    QVERIFY(powerMode->isEditable());
+    auto* wakeup = bench.dialog->Controls().Get<QComboBox>(ControlIds::kWakeupCombo);
+    QCOMPARE(wakeup->itemText(0), QStringLiteral("Disable"));
+    QCOMPARE(wakeup->itemText(1), QStringLiteral("Enable"));
+}
+
+void LorvaneDlgTest::windowIsFixedWithCaptionAndToolbar() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    CLorvaneDlg& dialog = *bench.dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Lorvane"));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QVERIFY(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(!dialog.windowIcon().isNull());
+
+    struct Slot {
+        int commandId;
+        const char* text;
+    };
+    const Slot expected[] = {
+        {CommandIds::kRefreshDevices, "刷新设备"}, {-1, nullptr}, {CommandIds::kLoadConfig, "加载配置"},
+        {-1, nullptr}, {CommandIds::kSaveConfig, "保存配置"}, {-1, nullptr},
+        {CommandIds::kDeviceManager, "设备管理"}, {-1, nullptr}, {CommandIds::kAbout, "关于"},
+    };
+    const QList<QAction*> actions = dialog.ToolBar()->actions();
+    QCOMPARE(actions.size(), qsizetype(std::size(expected)));
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        QAction* action = actions[i];
+        if (expected[i].commandId == -1) {
+            QVERIFY(action->isSeparator());
+            continue;
+        }
+        QCOMPARE(action->data().toInt(), expected[i].commandId);
+        QCOMPARE(action->text(), QString::fromUtf8(expected[i].text));
+        QCOMPARE(action->toolTip(), QString::fromUtf8(expected[i].text));
+        QVERIFY(!action->icon().isNull());
+        auto* button = qobject_cast<QToolButton*>(dialog.ToolBar()->widgetForAction(action));
+        QCOMPARE(button->size(), QSize(55, 55));
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    }
+    QCOMPARE(dialog.ToolBar()->iconSize(), QSize(32, 32));
+    QVERIFY(dialog.ToolBar()->geometry().bottom() < bench.Tree()->geometry().top());
+}
+
+void LorvaneDlgTest::rootSelectionClearsTheFormAndDisablesTheCommands() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    bench.Select(bench.UsbRoot());
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("无效的选择"));
+    QCOMPARE(bench.Text(ControlIds::kVidEdit), QString());
+    QCOMPARE(bench.Text(ControlIds::kSerialEdit), QString());
+    for (ControlId id : kCommandButtons)
+        QVERIFY(!bench.Enabled(id));
+
+    bench.Select(bench.DeviceItem(kQx72Index));
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("读取配置成功"));
+    QCOMPARE(bench.Text(ControlIds::kVidEdit), QStringLiteral("5E2B"));
+    QCOMPARE(bench.Text(ControlIds::kPidEdit), QStringLiteral("4C0E"));
+    QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("4A6C2057"));
+    for (ControlId id : kCommandButtons)
+        QVERIFY(bench.Enabled(id));
+}
+
+void LorvaneDlgTest::portItemSelectsItsDevice() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    bench.Select(bench.DeviceItem(kQx62Index)->child(1));
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("读取配置成功"));
+    QCOMPARE(bench.Text(ControlIds::kPidEdit), QStringLiteral("6B26"));
+}
+
+void LorvaneDlgTest::chipWithoutConfigurationKeepsCommandsDisabled() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    bench.Select(bench.DeviceItem(kQx70Index));
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("QX70芯片不支持配置"));
+    for (ControlId id : kCommandButtons)
+        QVERIFY(!bench.Enabled(id));
+}
+
+void LorvaneDlgTest::readShowsTheChipAgain() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    bench.dialog->Form().SetText(ControlIds::kVidEdit, "1234");
+    bench.dialog->Form().SetText(ControlIds::kStatusLine, "");
+    bench.ClickButton(ControlIds::kReadButton);
+    QCOMPARE(bench.Text(ControlIds::kVidEdit), QStringLiteral("3C1F"));
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("读取配置成功"));
+}
+
+void LorvaneDlgTest::writeStoresTheFormInTheChip_data() {
+    QTest::addColumn<bool>("autoIncrement");
+    QTest::addColumn<QString>("serialAfterWrite");
+    QTest::newRow("fixed serial") << false << QStringLiteral("HI20240117");
+    QTest::newRow("auto-increment") << true << QStringLiteral("HI20240118");
+}
+
+void LorvaneDlgTest::writeStoresTheFormInTheChip() {
+    QFETCH(bool, autoIncrement);
+    QFETCH(QString, serialAfterWrite);
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    bench.dialog->Form().SetText(ControlIds::kProductEdit, "Bench Product");
+    bench.dialog->Form().SetChecked(ControlIds::kAutoIncrementCheck, autoIncrement);
+    bench.ClickButton(ControlIds::kWriteButton);
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("写入配置成功"));
+    QCOMPARE(bench.Text(ControlIds::kSerialEdit), serialAfterWrite);
+    for (ControlId id : kCommandButtons)
+        QVERIFY(bench.Enabled(id));
+
+    // The chip holds what was written: the product and the serial as it stood before counting.
+    bench.ClickButton(ControlIds::kReadButton);
+    QCOMPARE(bench.Text(ControlIds::kProductEdit), QStringLiteral("Bench Product"));
+    QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("HI20240117"));
+}
+
+void LorvaneDlgTest::restoreDefaultsFillsTheFamilyDefaults() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+
+    bench.Select(bench.DeviceItem(kQx62Index));
+    bench.ClickButton(ControlIds::kRestoreButton);
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("加载默认配置值"));
+    QCOMPARE(bench.Text(ControlIds::kVidEdit), QStringLiteral("5E2B"));
+    QCOMPARE(bench.Text(ControlIds::kPidEdit), QStringLiteral("6B26"));
+    QCOMPARE(bench.Text(ControlIds::kBcdDeviceEdit), QStringLiteral("0443"));
+    QCOMPARE(bench.Text(ControlIds::kMaxPowerEdit), QStringLiteral("128"));
+    QCOMPARE(bench.Text(ControlIds::kManufacturerEdit), QStringLiteral("ZOQDRV"));
+    QCOMPARE(bench.Text(ControlIds::kProductEdit), QStringLiteral("USB Dual Serial"));
+    QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("6C41300468"));
+    QCOMPARE(bench.dialog->Form().ComboSelection(ControlIds::kWakeupCombo), 1);
+    QVERIFY(bench.Checked(ControlIds::kManufacturerCheck));
+    QVERIFY(!bench.Checked(ControlIds::kFlowControlCheck));
+
+    // The compact family: the fields the layout lacks are disabled.
+    bench.Select(bench.DeviceItem(kQx72Index));
+    bench.ClickButton(ControlIds::kRestoreButton);
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("加载默认配置值"));
+    QCOMPARE(bench.Text(ControlIds::kPidEdit), QStringLiteral("4C0E"));
+    QCOMPARE(bench.Text(ControlIds::kMaxPowerEdit), QStringLiteral("98"));
+    QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("4A6C2041"));
+    QCOMPARE(bench.Text(ControlIds::kProductEdit), QStringLiteral("USB2.0 serial"));
+    for (ControlId id : {ControlIds::kBcdDeviceEdit, ControlIds::kPowerModeCombo,
+                         ControlIds::kWakeupCombo, ControlIds::kManufacturerEdit,
+                         ControlIds::kFlowControlCheck})
+        QVERIFY(!bench.Enabled(id));
+
+    // Nothing reached the chip.
+    bench.ClickButton(ControlIds::kReadButton);
+    QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("4A6C2057"));
+}
+
+void LorvaneDlgTest::saveAndLoadRoundTrip() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    bench.Select(bench.DeviceItem(kQx72Index));
+    const std::filesystem::path file = bench.Folder() / "qx72.cfg";
+    bench.files.saveAnswer = file;
+    bench.ClickToolbar(CommandIds::kSaveConfig);
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("保存配置成功!"));
+    QCOMPARE(bench.files.proposedNames, std::vector<std::string>{"QX72"});
+    QCOMPARE(bench.files.extensions, std::vector<std::string>{"cfg"});
+    QVERIFY(std::filesystem::exists(file));
+
+    bench.dialog->Form().SetText(ControlIds::kVidEdit, "1234");
+    bench.dialog->Form().SetText(ControlIds::kSerialEdit, "X");
+    bench.files.openAnswer = file;
+    bench.ClickToolbar(CommandIds::kLoadConfig);
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("加载配置成功!"));
+    QCOMPARE(bench.Text(ControlIds::kVidEdit), QStringLiteral("5E2B"));
+    QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("4A6C2057"));
+}
+
+void LorvaneDlgTest::cancelledLoadEmptiesTheForm() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    bench.files.openAnswer.reset();
+    bench.ClickToolbar(CommandIds::kLoadConfig);
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("加载配置失败!"));
+    QCOMPARE(bench.Text(ControlIds::kVidEdit), QString());
+    QCOMPARE(bench.Text(ControlIds::kProductEdit), QString());
+}
+
+void LorvaneDlgTest::generateDriver_data() {
+    QTest::addColumn<bool>("install");
+    QTest::newRow("answered Yes") << true;
+    QTest::newRow("answered No") << false;
+}
+
+void LorvaneDlgTest::generateDriver() {
+    QFETCH(bool, install);
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    bench.Select(bench.DeviceItem(kQx62Index));
+    bench.questions.answer = install;
+    bench.ClickButton(ControlIds::kGenerateDriverButton);
+
+    // The new folder is shown before the question; the status line keeps the read's message.
+    QCOMPARE(bench.driverSystem->shownFolders.size(), std::size_t{1});
+    const std::filesystem::path folder = bench.driverSystem->shownFolders.front();
+    QVERIFY(std::filesystem::is_directory(folder));
+    QCOMPARE(folder.parent_path(), bench.Folder() / "program");
+    QCOMPARE(bench.questions.captions, std::vector<std::string>{"Lorvane"});
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("读取配置成功"));
+    if (!install) {
+        QVERIFY(bench.driverSystem->installerStarts.empty());
+        return;
+    }
+    QCOMPARE(bench.driverSystem->installerStarts.size(), std::size_t{1});
+    const InstallerStart& start = bench.driverSystem->installerStarts.front();
+    QCOMPARE(start.program, folder / "SETUP.EXE");
+    QCOMPARE(start.argument, std::string("/s"));
+    QCOMPARE(start.workingFolder, folder);
+}
+
+void LorvaneDlgTest::aboutFromToolbarAndContextMenu() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    QStringList seen;
+    const auto recordAbout = [&seen](QWidget* modal) {
+        auto* about = qobject_cast<CAboutDlg*>(modal);
+        QVERIFY(about);
+        seen << about->windowTitle();
+        for (QLabel* label : about->findChildren<QLabel*>())
+            seen << label->text();
+        for (QPushButton* button : about->findChildren<QPushButton*>())
+            seen << button->text();
+    };
+    OnNextModal(recordAbout);
+    bench.ClickToolbar(CommandIds::kAbout);
+    const QStringList fromToolbar = seen;
+    QVERIFY(fromToolbar.contains(QStringLiteral("关于 Lorvane")));
+    QVERIFY(fromToolbar.contains(QStringLiteral("Lorvane，V1.1")));
+    QVERIFY(fromToolbar.contains(QStringLiteral("确定")));
+
+    // The context menu holds the About item, which shows the same dialog.
+    seen.clear();
+    QString menuItem;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QAction* about = menu->actions().constFirst();
+        menuItem = about->text();
+        OnNextModal(recordAbout);
+        about->trigger();
+        menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                            bench.dialog->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(bench.dialog.get(), &event);
+    QTRY_COMPARE(seen, fromToolbar);
+    QCOMPARE(menuItem, QStringLiteral("关于 Lorvane(&A)..."));
+}
+
+void LorvaneDlgTest::deviceManagerListsTheBench() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    bench.ClickToolbar(CommandIds::kDeviceManager);
+    DevicesWindow* devices = bench.dialog->Devices();
+    QVERIFY(devices && devices->isVisible());
+    auto* list = devices->findChild<QTreeWidget*>();
+    QCOMPARE(list->topLevelItemCount(), kBenchDevices);
+    QStringList ports;
+    for (int device = 0; device < list->topLevelItemCount(); ++device) {
+        for (int port = 0; port < list->topLevelItem(device)->childCount(); ++port)
+            ports << list->topLevelItem(device)->child(port)->text(1);
+    }
+    QCOMPARE(ports.size(), 24);
+    QVERIFY(ports.contains(QStringLiteral("ttyUSB23")));
+}
+
+void LorvaneDlgTest::removedDeviceLeavesTheTree() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    std::filesystem::remove_all(bench.Bench() / "01-qx71");
+    QTRY_COMPARE(bench.UsbRoot()->childCount(), kBenchDevices - 1);
+    QCOMPARE(bench.DeviceItem(0)->text(0), QStringLiteral("QX72 FwVer:2.4"));
+    QCOMPARE(bench.Tree()->currentItem(), bench.DeviceItem(kBenchDevices - 2));
+}
+
+void LorvaneDlgTest::enterAndEscapeEndTheDialog() {
+    for (const auto& [key, result] :
+         {std::pair{Qt::Key_Return, int(QDialog::Accepted)}, {Qt::Key_Escape, int(QDialog::Rejected)}}) {
+        DialogOnBench bench;
+        QVERIFY(bench.Start());
+        bench.dialog->setResult(-2);
+        bench.Widget(ControlIds::kVidEdit)->setFocus();
+        QTest::keyClick(bench.dialog->windowHandle(), key);
+        QVERIFY(!bench.dialog->isVisible());
+        QCOMPARE(bench.dialog->result(), result);
+    }
+}
+
+void LorvaneDlgTest::missingPortLibraryEndsTheStart() {
+    QTemporaryDir emptyFolder;
+    const std::string missing = QFile::encodeName(emptyFolder.filePath("libzqport.so")).toStdString();
+    DialogOnBench bench({[missing] { return std::move(platform::DynamicPortLibrary::Load(missing).library); },
+                         0x0409});
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    OnNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+    });
+    QCOMPARE(bench.dialog->RunModal(), kLibraryMissingResult);
+    QCOMPARE(title, QStringLiteral("Lorvane"));
+    QCOMPARE(text, QStringLiteral("加载DLL文件失败！"));
+    QCOMPARE(icon, QMessageBox::Critical);
+    QCOMPARE(bench.Tree()->topLevelItemCount(), 0);
+    QVERIFY(!bench.dialog->isVisible());
+}
+
+QTEST_MAIN(LorvaneDlgTest)
+#include "LorvaneDlgTest.moc"
