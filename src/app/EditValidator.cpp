@@ -14,14 +14,19 @@ bool IsLatin1Character(QChar character) {
 }  // namespace
 
 EditValidator::EditValidator(QLineEdit& edit, std::size_t maxCharacters)
-    : QValidator(&edit), edit_(edit), maxCharacters_(static_cast<qsizetype>(maxCharacters)) {}
+    : QValidator(&edit),
+      maxCharacters_(static_cast<qsizetype>(maxCharacters)),
+      lengthBefore_(edit.text().size()) {
+    connect(&edit, &QLineEdit::textChanged, this,
+            [this](const QString& text) { lengthBefore_ = text.size(); });
+}
 
 QValidator::State EditValidator::validate(QString& input, int& position) const {
     if (!std::all_of(input.cbegin(), input.cend(), IsLatin1Character))
         return Invalid;
-    // The edit still holds the text before the change. A change that grows the text beyond the
-    // limit keeps only as much of the inserted characters (which end at the cursor) as fits.
-    const qsizetype allowed = std::max(maxCharacters_, edit_.text().size());
+    // A change that grows the text beyond the limit keeps only as much of the inserted characters
+    // (which end at the cursor) as fits; a text already longer than the limit may only shrink.
+    const qsizetype allowed = std::max(maxCharacters_, lengthBefore_);
     const qsizetype excess = input.size() - allowed;
     if (excess > 0) {
         const qsizetype removeFrom = std::max<qsizetype>(0, position - excess);

@@ -1,7 +1,7 @@
 // What the user may type or paste into an edit of the form: characters U+0001..U+00FF only (one
-// Latin-1 byte each), and no more characters than the edit's limit. Texts that the program sets
-// with setText are not validated, so they are never cut; an edit holding more than its limit still
-// lets the user delete.
+// Latin-1 byte each), and no more characters than the edit's limit. The form takes the validator
+// off while the program sets a text, so such texts are never cut; an edit holding more than its
+// limit still lets the user delete.
 #pragma once
 
 #include <QLineEdit>
@@ -19,8 +19,10 @@ class EditValidator : public QValidator {
     State validate(QString& input, int& position) const override;
 
   private:
-    QLineEdit& edit_;
     qsizetype maxCharacters_;
+    // The length of the edit's text before the change being validated: the edit already holds
+    // the changed text while it asks, so the validator follows every change itself.
+    qsizetype lengthBefore_;
 };
 
 }  // namespace lorvane

@@ -25,6 +25,15 @@ QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// The edit's validator binds what the user types; QLineEdit consults it on setText too, so it is
+// taken off while the program puts its text in, which is never cut.
+void SetEditText(QLineEdit& edit, std::string_view latin1) {
+    const QValidator* validator = edit.validator();
+    edit.setValidator(nullptr);
+    edit.setText(QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size())));
+    edit.setValidator(validator);
+}
+
 }  // namespace
 
 QtForm::QtForm(const DialogControls& controls) : controls_(controls) {}
@@ -43,7 +52,7 @@ std::string QtForm::Text(ControlId id) const {
 
 void QtForm::SetText(ControlId id, std::string_view text) {
     if (auto* edit = controls_.Get<QLineEdit>(id))
-        edit->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+        SetEditText(*edit, text);
     else if (auto* pane = controls_.Get<QPlainTextEdit>(id))
         pane->setPlainText(PaneText(text));
     else if (auto* label = controls_.Get<QLabel>(id))

@@ -59,8 +59,8 @@ DialogOnBench::DialogOnBench(const DialogOptions& options) {
     driverSystem = std::make_unique<RecordingDriverSystem>(Folder() / "program");
     if (!backend)
         return;
-    dialog = std::make_unique<CLorvaneDlg>(DialogPlatform{
-        *backend, options.loader, *driverSystem, log, sleeper, options.languageId});
+    dialog = std::make_unique<CLorvaneDlg>(
+        DialogPlatform{*backend, options.loader, *driverSystem, log, sleeper, options.languageId});
     dialog->SetFileChooser(files);
     dialog->SetQuestionAsker(questions);
 }

@@ -57,7 +57,7 @@ class RecordingDriverSystem : public DriverSystem {
 
   private:
     std::filesystem::path programFolder_;
-  int nextSecond_ = 0;
+    int nextSecond_ = 0;
 };
 
 // The real port library, loaded as the program loads it.

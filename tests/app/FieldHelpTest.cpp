@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 
 #include "DialogFixture.h"
 
@@ -112,6 +113,11 @@ void FieldHelpTest::otherButtonsAndMovesChangeNothing() {
     DialogOnBench bench;
     QVERIFY(bench.Start());
     Click(bench, ControlIds::kBcdDeviceEdit);
+    // The right click opens the dialog's context menu, which is closed again unused.
+    QTimer::singleShot(0, [] {
+        if (QWidget* menu = QApplication::activePopupWidget())
+            menu->close();
+    });
     Click(bench, ControlIds::kDeviceTree, Qt::RightButton);
     QTest::mouseMove(bench.dialog->windowHandle(),
                      CentreInDialog(bench, bench.Widget(ControlIds::kReadButton)));

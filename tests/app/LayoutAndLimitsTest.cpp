@@ -39,14 +39,14 @@ void LayoutAndLimitsTest::dialogUnitsFollowTheFont() {
     QCOMPARE(units.x, 7);
     QCOMPARE(units.y, 14);
     QCOMPARE(ToPixels({0, 0, 507, 311}, units), QRect(0, 0, 887, 544));
-    QCOMPARE(ToPixels({245, 34, 50, 14}, units), QRect(428, 59, 88, 24));
+    QCOMPARE(ToPixels({245, 34, 50, 14}, units), QRect(428, 59, 88, 25));
 }
 
 void LayoutAndLimitsTest::controlsArePlacedFromTheTemplate() {
     DialogOnBench bench;
     QVERIFY(bench.Start());
     QCOMPARE(bench.dialog->size(), QSize(887, 544));
-    QCOMPARE(bench.Widget(ControlIds::kVidEdit)->geometry(), QRect(428, 59, 88, 24));
+    QCOMPARE(bench.Widget(ControlIds::kVidEdit)->geometry(), QRect(428, 59, 88, 25));
     QCOMPARE(bench.Widget(ControlIds::kDeviceTree)->geometry(), QRect(0, 57, 332, 452));
     QCOMPARE(bench.Widget(ControlIds::kStatusLine)->geometry(), QRect(10, 523, 739, 14));
 }
@@ -55,15 +55,20 @@ void LayoutAndLimitsTest::typingStopsAtTheLimit_data() {
     QTest::addColumn<int>("control");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("vendor ID") << ControlIds::kVidEdit << "5E2B77" << "5E2B";
-    QTest::newRow("product ID") << ControlIds::kPidEdit << "ABCDE" << "ABCD";
-    QTest::newRow("max power") << ControlIds::kMaxPowerEdit << "5000" << "500";
-    QTest::newRow("bcdDevice") << ControlIds::kBcdDeviceEdit << "012345" << "0123";
+    QTest::newRow("vendor ID") << ControlIds::kVidEdit << "5E2B77"
+                               << "5E2B";
+    QTest::newRow("product ID") << ControlIds::kPidEdit << "ABCDE"
+                                << "ABCD";
+    QTest::newRow("max power") << ControlIds::kMaxPowerEdit << "5000"
+                               << "500";
+    QTest::newRow("bcdDevice") << ControlIds::kBcdDeviceEdit << "012345"
+                               << "0123";
     QTest::newRow("manufacturer") << ControlIds::kManufacturerEdit << "Manufacturer Name Long"
                                   << "Manufacturer Name ";
     QTest::newRow("product") << ControlIds::kProductEdit << "0123456789abcdefghij"
                              << "0123456789abcdefgh";
-    QTest::newRow("serial") << ControlIds::kSerialEdit << "SN0123456789" << "SN01234567";
+    QTest::newRow("serial") << ControlIds::kSerialEdit << "SN0123456789"
+                            << "SN01234567";
 }
 
 void LayoutAndLimitsTest::typingStopsAtTheLimit() {

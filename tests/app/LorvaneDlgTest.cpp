@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -24,12 +24,15 @@ using namespace lorvane::testing;
 
 namespace {
 
-// The bench template's devices in their tree order and the values the last one keeps.
-constexpr int kBenchDevices = 11;
+// The bench template's devices in their tree order. The HI-2 chip carries another maker's vendor
+// ID, so each of its two ports is a device of its own; the last one is read at start.
+constexpr int kBenchDevices = 12;
+constexpr int kBenchUsbDevices = 11;
+constexpr int kBenchPorts = 24;
 constexpr int kQx72Index = 1;  // chip type 0x20: compact layout
 constexpr int kQx62Index = 5;  // chip type 0x60: full layout, two ports
 constexpr int kQx70Index = 9;  // no configuration support
-constexpr int kHarborIndex = 10;
+constexpr int kHarborIndex = 11;
 
 const ControlId kCommandButtons[] = {ControlIds::kReadButton, ControlIds::kWriteButton,
                                      ControlIds::kGenerateDriverButton};
@@ -104,8 +107,8 @@ void LorvaneDlgTest::startUpListsTheBenchAndReadsTheLastDevice() {
     QCOMPARE(bench.Text(ControlIds::kProductEdit), QStringLiteral("HI-2 Dual Serial"));
     QCOMPARE(bench.Text(ControlIds::kManufacturerEdit), QStringLiteral("Harbor Instruments"));
     const std::string memory = FileBytes(bench.Bench() / "11-harbor-hi2" / "memory.bin");
-    const std::string dump = HexDumpText(
-        {reinterpret_cast<const std::uint8_t*>(memory.data()), memory.size()});
+    const std::string dump =
+        HexDumpText({reinterpret_cast<const std::uint8_t*>(memory.data()), memory.size()});
     QCOMPARE(bench.Text(ControlIds::kDumpPane), QString::fromStdString(dump));
     for (ControlId id : kCommandButtons)
         QVERIFY(bench.Enabled(id));
@@ -136,9 +139,15 @@ void LorvaneDlgTest::windowIsFixedWithCaptionAndToolbar() {
         const char* text;
     };
     const Slot expected[] = {
-        {CommandIds::kRefreshDevices, "刷新设备"}, {-1, nullptr}, {CommandIds::kLoadConfig, "加载配置"},
-        {-1, nullptr}, {CommandIds::kSaveConfig, "保存配置"}, {-1, nullptr},
-        {CommandIds::kDeviceManager, "设备管理"}, {-1, nullptr}, {CommandIds::kAbout, "关于"},
+        {CommandIds::kRefreshDevices, "刷新设备"},
+        {-1, nullptr},
+        {CommandIds::kLoadConfig, "加载配置"},
+        {-1, nullptr},
+        {CommandIds::kSaveConfig, "保存配置"},
+        {-1, nullptr},
+        {CommandIds::kDeviceManager, "设备管理"},
+        {-1, nullptr},
+        {CommandIds::kAbout, "关于"},
     };
     const QList<QAction*> actions = dialog.ToolBar()->actions();
     QCOMPARE(actions.size(), qsizetype(std::size(expected)));
@@ -258,9 +267,9 @@ void LorvaneDlgTest::restoreDefaultsFillsTheFamilyDefaults() {
     QCOMPARE(bench.Text(ControlIds::kMaxPowerEdit), QStringLiteral("98"));
     QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("4A6C2041"));
     QCOMPARE(bench.Text(ControlIds::kProductEdit), QStringLiteral("USB2.0 serial"));
-    for (ControlId id : {ControlIds::kBcdDeviceEdit, ControlIds::kPowerModeCombo,
-                         ControlIds::kWakeupCombo, ControlIds::kManufacturerEdit,
-                         ControlIds::kFlowControlCheck})
+    for (ControlId id :
+         {ControlIds::kBcdDeviceEdit, ControlIds::kPowerModeCombo, ControlIds::kWakeupCombo,
+          ControlIds::kManufacturerEdit, ControlIds::kFlowControlCheck})
         QVERIFY(!bench.Enabled(id));
 
     // Nothing reached the chip.
@@ -377,13 +386,13 @@ void LorvaneDlgTest::deviceManagerListsTheBench() {
     DevicesWindow* devices = bench.dialog->Devices();
     QVERIFY(devices && devices->isVisible());
     auto* list = devices->findChild<QTreeWidget*>();
-    QCOMPARE(list->topLevelItemCount(), kBenchDevices);
+    QCOMPARE(list->topLevelItemCount(), kBenchUsbDevices);
     QStringList ports;
     for (int device = 0; device < list->topLevelItemCount(); ++device) {
         for (int port = 0; port < list->topLevelItem(device)->childCount(); ++port)
             ports << list->topLevelItem(device)->child(port)->text(1);
     }
-    QCOMPARE(ports.size(), 24);
+    QCOMPARE(ports.size(), kBenchPorts);
     QVERIFY(ports.contains(QStringLiteral("ttyUSB23")));
 }
 
@@ -397,8 +406,8 @@ void LorvaneDlgTest::removedDeviceLeavesTheTree() {
 }
 
 void LorvaneDlgTest::enterAndEscapeEndTheDialog() {
-    for (const auto& [key, result] :
-         {std::pair{Qt::Key_Return, int(QDialog::Accepted)}, {Qt::Key_Escape, int(QDialog::Rejected)}}) {
+    for (const auto& [key, result] : {std::pair{Qt::Key_Return, int(QDialog::Accepted)},
+                                      {Qt::Key_Escape, int(QDialog::Rejected)}}) {
         DialogOnBench bench;
         QVERIFY(bench.Start());
         bench.dialog->setResult(-2);
@@ -411,9 +420,11 @@ void LorvaneDlgTest::enterAndEscapeEndTheDialog() {
 
 void LorvaneDlgTest::missingPortLibraryEndsTheStart() {
     QTemporaryDir emptyFolder;
-    const std::string missing = QFile::encodeName(emptyFolder.filePath("libzqport.so")).toStdString();
-    DialogOnBench bench({[missing] { return std::move(platform::DynamicPortLibrary::Load(missing).library); },
-                         0x0409});
+    const std::string missing =
+        QFile::encodeName(emptyFolder.filePath("libzqport.so")).toStdString();
+    DialogOnBench bench(
+        {[missing] { return std::move(platform::DynamicPortLibrary::Load(missing).library); },
+         0x0409});
     QString title;
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
