@@ -36,6 +36,7 @@ CAboutDlg::CAboutDlg(const QIcon& icon, QWidget* parent) : QDialog(parent) {
     const BaseUnits units = MeasureBaseUnits(font());
     setFixedSize(ToPixels({0, 0, kAboutWidth, kAboutHeight}, units).size());
     m_controls = std::make_unique<DialogControls>(*this, kAboutControls, units);
+    m_controls->FitTexts();
     m_controls->Get<QLabel>(kIconId)->setPixmap(icon.pixmap(kIconPixels, kIconPixels));
     auto* ok = m_controls->Get<QPushButton>(kOkButtonId);
     ok->setDefault(true);

@@ -81,6 +81,14 @@ QWidget* CreateWidget(QWidget& parent, const ControlTemplate& control) {
     return nullptr;
 }
 
+constexpr qreal kSmallestFittedPoints = 7.0;
+constexpr qreal kFittingStepPoints = 0.5;
+
+bool HasFixedText(ControlKind kind) {
+    return kind == ControlKind::Label || kind == ControlKind::CheckBox ||
+           kind == ControlKind::ComboBox;
+}
+
 // A combo box's template height includes its drop-down list; the closed box keeps its own height.
 QRect PlaceOf(const ControlTemplate& control, const QWidget& widget, BaseUnits units) {
     QRect place = ToPixels(control.place, units);
@@ -99,6 +107,19 @@ DialogControls::DialogControls(QWidget& dialog, std::span<const ControlTemplate>
         widget->setFocusPolicy(Has(control, kTabStop) ? Qt::StrongFocus : Qt::NoFocus);
         if (control.id != kNoControlId)
             widgets_[control.id] = widget;
+        if (HasFixedText(control.kind))
+            textControls_.push_back(widget);
+    }
+}
+
+void DialogControls::FitTexts() const {
+    for (QWidget* widget : textControls_) {
+        QFont font = widget->font();
+        while (widget->sizeHint().width() > widget->width() &&
+               font.pointSizeF() - kFittingStepPoints >= kSmallestFittedPoints) {
+            font.setPointSizeF(font.pointSizeF() - kFittingStepPoints);
+            widget->setFont(font);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 #include <map>
+#include <vector>
 
 #include "app/DialogTemplate.h"
 #include "app/DialogUnits.h"
@@ -14,6 +15,11 @@ class DialogControls {
     // Creates one widget per template row as a child of `dialog`, placed in pixels, in the
     // template's order (which makes it the tab order).
     DialogControls(QWidget& dialog, std::span<const ControlTemplate> controls, BaseUnits units);
+
+    // The boxes of the templates were measured for a narrower font than ours: a label, check box
+    // or combo box whose text does not fit its box gets a smaller font, down to 7 points. Called
+    // once the texts and items are in.
+    void FitTexts() const;
 
     // The control's own widget; null for an unknown id.
     QWidget* Find(ControlId id) const;
@@ -29,6 +35,8 @@ class DialogControls {
 
   private:
     std::map<ControlId, QWidget*> widgets_;
+    // Every label, check box and combo box, named by an id or not.
+    std::vector<QWidget*> textControls_;
 };
 
 }  // namespace lorvane

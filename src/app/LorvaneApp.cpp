@@ -22,10 +22,17 @@ constexpr int kExitDialogEnded = 0;
 constexpr int kExitCannotStart = 1;
 constexpr int kExitUsage = 2;
 
-const char* const kNoBackendText = "Lorvane: the platform could not be set up (bench folder %s)\n";
+const char* const kNoBackendText = "lorvane: the chosen platform could not be set up\n";
 
-// The backend the command line asks for: the real system, the default bench or a bench folder.
-std::optional<platform::BackendChoice> ParseCommandLine(const QStringList& arguments) {
+struct CommandLine {
+    platform::BackendChoice backend;
+    // Where to save a picture of the main window instead of running it; empty: run it.
+    QString screenshotFile;
+};
+
+// The backend the command line asks for (the real system, the default bench or a bench folder),
+// and whether only a screenshot is wanted.
+std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Configures the USB identity of ZOQ USB-to-serial chips."));
@@ -37,21 +44,35 @@ std::optional<platform::BackendChoice> ParseCommandLine(const QStringList& argum
                                    QStringLiteral("Use the simulated bench in DIR (created from "
                                                   "the template when it does not exist)."),
                                    QStringLiteral("DIR"));
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Start, save a picture of the main window as FILE (PNG) and end."),
+        QStringLiteral("FILE"));
     parser.addOption(simulate);
     parser.addOption(bench);
+    parser.addOption(screenshot);
     parser.process(arguments);  // prints help, version or a usage error and exits
 
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
         return std::nullopt;
     }
-    platform::BackendChoice choice;
+    CommandLine commandLine;
     if (parser.isSet(simulate) || parser.isSet(bench)) {
-        choice.kind = platform::BackendKind::SimulatedBench;
+        commandLine.backend.kind = platform::BackendKind::SimulatedBench;
         if (parser.isSet(bench))
-            choice.benchFolder = QFile::encodeName(parser.value(bench)).toStdString();
+            commandLine.backend.benchFolder = QFile::encodeName(parser.value(bench)).toStdString();
     }
-    return choice;
+    commandLine.screenshotFile = parser.value(screenshot);
+    return commandLine;
+}
+
+int SaveScreenshot(CLorvaneDlg& dialog, const QString& file) {
+    if (!dialog.OnInitDialog())
+        return kExitCannotStart;
+    dialog.show();
+    QApplication::processEvents();
+    return dialog.grab().save(file, "PNG") ? kExitDialogEnded : kExitCannotStart;
 }
 
 std::unique_ptr<PortLibrary> LoadPortLibrary(DebugLog& log) {
@@ -70,13 +91,13 @@ CLorvaneApp::CLorvaneApp(int& argc, char** argv) : application_(argc, argv) {
 }
 
 int CLorvaneApp::InitInstance() {
-    const std::optional<platform::BackendChoice> choice =
-        ParseCommandLine(QApplication::arguments());
-    if (!choice)
+    const std::optional<CommandLine> commandLine = ParseCommandLine(QApplication::arguments());
+    if (!commandLine)
         return kExitUsage;
-    const std::unique_ptr<platform::Backend> backend = platform::CreateBackend(*choice);
+    const std::unique_ptr<platform::Backend> backend =
+        platform::CreateBackend(commandLine->backend);
     if (!backend) {
-        std::fprintf(stderr, kNoBackendText, choice->benchFolder.c_str());
+        std::fputs(kNoBackendText, stderr);
         return kExitCannotStart;
     }
     platform::StderrDebugLog log;
@@ -84,6 +105,8 @@ int CLorvaneApp::InitInstance() {
     platform::LinuxDriverSystem driverSystem;
     CLorvaneDlg dialog({*backend, [&log] { return LoadPortLibrary(log); }, driverSystem, log,
                         sleeper, platform::SystemDefaultLangId()});
+    if (!commandLine->screenshotFile.isEmpty())
+        return SaveScreenshot(dialog, commandLine->screenshotFile);
     return dialog.RunModal() == kLibraryMissingResult ? kExitCannotStart : kExitDialogEnded;
 }
 

@@ -101,6 +101,7 @@ bool CLorvaneDlg::OnInitDialog() {
             box->addItem(QString::fromUtf8(item));
         box->setCurrentIndex(0);
     }
+    m_controls.FitTexts();
     m_fieldHelp.chineseUi = m_platform.systemLanguageId == kChinesePrcLanguageId;
     CreateToolbar();
     if (!LoadPortLibrary()) {
