@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -16,6 +17,7 @@
 #include "DialogFixture.h"
 #include "app/AboutDlg.h"
 #include "app/DevicesWindow.h"
+#include "app/QtFileChooser.h"
 #include "config/FormMapping.h"
 #include "platform/linux/DynamicPortLibrary.h"
 
@@ -73,6 +75,7 @@ class LorvaneDlgTest : public QObject {
     void restoreDefaultsFillsTheFamilyDefaults();
     void saveAndLoadRoundTrip();
     void cancelledLoadEmptiesTheForm();
+    void saveDialogProposesTheChipNameWithTheExtension();
     void generateDriver_data();
     void generateDriver();
     void aboutFromToolbarAndContextMenu();
@@ -306,6 +309,26 @@ void LorvaneDlgTest::cancelledLoadEmptiesTheForm() {
     QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("加载配置失败!"));
     QCOMPARE(bench.Text(ControlIds::kVidEdit), QString());
     QCOMPARE(bench.Text(ControlIds::kProductEdit), QString());
+}
+
+void LorvaneDlgTest::saveDialogProposesTheChipNameWithTheExtension() {
+    QTemporaryDir folder;
+    QWidget owner;
+    QtFileChooser chooser(owner);
+    QStringList proposed;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->nameFilters(), QStringList{QStringLiteral("Config Files (*.cfg)")});
+        dialog->setDirectory(folder.path());
+        proposed = dialog->selectedFiles();
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    // A chip name is offered as a file name, never as a path into another folder.
+    const std::optional<std::filesystem::path> chosen = chooser.ChooseSaveFile("QX75/QX82", "cfg");
+    QVERIFY(chosen);
+    QCOMPARE(QString::fromStdString(chosen->filename().string()), QStringLiteral("QX75_QX82.cfg"));
+    QCOMPARE(QString::fromStdString(chosen->parent_path().string()), folder.path());
 }
 
 void LorvaneDlgTest::generateDriver_data() {
