@@ -14,6 +14,8 @@ std::optional<std::filesystem::path> AnsweredFileChooser::ChooseSaveFile(
     std::string_view proposedName, std::string_view defaultExtension) {
     proposedNames.emplace_back(proposedName);
     extensions.emplace_back(defaultExtension);
+    if (whileSaveDialogOpen)
+        whileSaveDialogOpen();
     return saveAnswer;
 }
 

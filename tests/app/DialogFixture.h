@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,8 @@ namespace lorvane::testing {
 class AnsweredFileChooser : public FileChooser {
   public:
     std::optional<std::filesystem::path> saveAnswer;
+    // Runs while the save dialog would be open, as the user's time in it.
+    std::function<void()> whileSaveDialogOpen;
     std::optional<std::filesystem::path> openAnswer;
     std::vector<std::string> proposedNames;
     std::vector<std::string> extensions;

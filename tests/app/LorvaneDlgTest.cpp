@@ -81,6 +81,7 @@ class LorvaneDlgTest : public QObject {
     void aboutFromToolbarAndContextMenu();
     void deviceManagerListsTheBench();
     void removedDeviceLeavesTheTree();
+    void deviceChangeWaitsForTheRunningCommand();
     void enterAndEscapeEndTheDialog();
     void missingPortLibraryEndsTheStart();
 };
@@ -426,6 +427,25 @@ void LorvaneDlgTest::removedDeviceLeavesTheTree() {
     QTRY_COMPARE(bench.UsbRoot()->childCount(), kBenchDevices - 1);
     QCOMPARE(bench.DeviceItem(0)->text(0), QStringLiteral("QX72 FwVer:2.4"));
     QCOMPARE(bench.Tree()->currentItem(), bench.DeviceItem(kBenchDevices - 2));
+}
+
+void LorvaneDlgTest::deviceChangeWaitsForTheRunningCommand() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    bench.Select(bench.DeviceItem(kQx72Index));
+    const std::filesystem::path file = bench.Folder() / "qx72.cfg";
+    bench.files.saveAnswer = file;
+    // A device goes while the save dialog is open: the save still belongs to the device it started
+    // on, and the tree is rebuilt once it has ended.
+    bench.files.whileSaveDialogOpen = [&bench] {
+        std::filesystem::remove_all(bench.Bench() / "01-qx71");
+        QTest::qWait(300);
+        QCOMPARE(bench.UsbRoot()->childCount(), kBenchDevices);
+    };
+    bench.ClickToolbar(CommandIds::kSaveConfig);
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("保存配置成功!"));
+    QVERIFY(FileBytes(file).find("=QX72\r\n") != std::string::npos);
+    QTRY_COMPARE(bench.UsbRoot()->childCount(), kBenchDevices - 1);
 }
 
 void LorvaneDlgTest::enterAndEscapeEndTheDialog() {
