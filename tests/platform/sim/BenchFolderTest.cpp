@@ -1,11 +1,13 @@
 // Benches on disk: where the default one lives, creation from the template (and never over an
 // existing bench), the editor's refusals, the backend chooser, and the committed template matching
-// its generator.
+// its generator, and the description that docs/bench.md shows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "TemporaryBench.h"
 #include "platform/Backend.h"
@@ -123,6 +125,44 @@ TEST(BenchFolder, TheCommittedTemplateIsWhatItsGeneratorWrites) {
     ASSERT_TRUE(templateFolder);
     EXPECT_EQ(DeviceFiles(generated), DeviceFiles(*templateFolder))
         << "regenerate with lorvane-make-bench-template data/bench-template";
+}
+
+// The description example of docs/bench.md, as a user copies it into a device folder.
+std::string DocumentedDescription() {
+    std::ifstream doc(LORVANE_BENCH_DOC);
+    std::stringstream text;
+    text << doc.rdbuf();
+    const std::string whole = text.str();
+    const std::string opening = "```ini\n";
+    const std::size_t start = whole.find(opening);
+    if (start == std::string::npos)
+        return {};
+    const std::size_t body = start + opening.size();
+    return whole.substr(body, whole.find("```", body) - body);
+}
+
+TEST(BenchFolder, TheDocumentedDescriptionReadsAsItSays) {
+    TemporaryBench bench;
+    ASSERT_TRUE(bench.Prepared());
+    const std::string description = DocumentedDescription();
+    ASSERT_FALSE(description.empty());
+    const fs::path folder = bench.Root() / "documented";
+    fs::create_directory(folder);
+    std::ofstream(folder / "device.ini", std::ios::binary) << description;
+
+    const auto device = platform::ReadBenchDevice(folder);
+    ASSERT_TRUE(device) << description;
+    EXPECT_EQ(device->vendorId, 0x5E2B);
+    EXPECT_EQ(device->productId, 0x6B26);
+    EXPECT_EQ(device->serial, "6C41300476");
+    EXPECT_EQ(device->service, "QX75SER");
+    EXPECT_EQ(device->chipType, 0x60);
+    EXPECT_EQ(device->chipName, "QX62");
+    EXPECT_EQ(device->configSupported, 1u);
+    EXPECT_FALSE(device->readFault);
+    ASSERT_EQ(device->ports.size(), 2u);
+    EXPECT_EQ(device->ports[0].name, "ttyUSB5");
+    EXPECT_EQ(device->ports[1].friendlyName, "USB Dual Serial (ttyUSB6)");
 }
 
 TEST(BenchFolder, TheChooserGivesABenchBackendOverTheRequestedFolder) {
