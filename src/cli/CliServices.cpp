@@ -33,7 +33,6 @@ std::optional<std::filesystem::path> CommandLineFileChooser::ChooseOpenFile(std:
 }
 
 bool CommandLineQuestions::AskYesNo(std::string_view, std::string_view) {
-    asked_ = true;
     return answerYes_;
 }
 

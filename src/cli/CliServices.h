@@ -44,11 +44,8 @@ class CommandLineQuestions : public QuestionAsker {
     explicit CommandLineQuestions(bool answerYes) : answerYes_(answerYes) {}
     bool AskYesNo(std::string_view caption, std::string_view text) override;
 
-    bool Asked() const { return asked_; }
-
   private:
     bool answerYes_;
-    bool asked_ = false;
 };
 
 // The platform's driver services, except that showing a folder only records it: the command-line

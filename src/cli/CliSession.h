@@ -36,7 +36,6 @@ class CliSession {
     InMemoryTreeView& TreeView() { return treeView_; }
     MainDialogCore& Core() { return *core_; }
     CommandLineFileChooser& Files() { return files_; }
-    CommandLineQuestions& Questions() { return questions_; }
     CommandLineDriverSystem& DriverSystem() { return driverSystem_; }
     // The USB root of the tree, under which the device items stand.
     TreeItem UsbRoot() const;
