@@ -8,6 +8,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "platform/ProgramFolder.h"
 #include "sim/include/zqport.h"
 
 namespace lorvane::platform {
@@ -53,12 +54,12 @@ constexpr SymbolSlot kSymbols[] = {
 // searched here rather than left to the loader, which applies the RUNPATH of whichever object calls
 // dlopen: under a sanitizer that is the sanitizer's runtime, which has none.
 std::filesystem::path FindInProgramFolders(const std::string& name) {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
+    const std::optional<std::filesystem::path> programFolder = RunningProgramFolder();
+    if (!programFolder) {
         return {};
     }
-    const std::filesystem::path folder = executable.parent_path();
+    const std::filesystem::path& folder = *programFolder;
+    std::error_code error;
     for (const std::filesystem::path& candidate : {folder / name, folder / ".." / "lib" / name}) {
         if (std::filesystem::is_regular_file(candidate, error)) {
             return candidate;

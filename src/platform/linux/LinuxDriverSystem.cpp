@@ -11,13 +11,13 @@
 #include <string>
 #include <system_error>
 
+#include "platform/ProgramFolder.h"
 #include "platform/linux/DetachedProcess.h"
 
 namespace lorvane::platform {
 
 namespace {
 
-constexpr const char* kOwnExecutable = "/proc/self/exe";
 constexpr const char* kFileManagerOpener = "xdg-open";
 constexpr const char* kProgramDataName = "lorvane";
 
@@ -66,9 +66,7 @@ LocalTime LinuxDriverSystem::Now() {
 }
 
 std::filesystem::path LinuxDriverSystem::ProgramFolder() {
-    std::error_code error;
-    const std::filesystem::path executable = std::filesystem::read_symlink(kOwnExecutable, error);
-    return WritableProgramFolder(error ? std::filesystem::path() : executable.parent_path());
+    return WritableProgramFolder(RunningProgramFolder().value_or(std::filesystem::path()));
 }
 
 void LinuxDriverSystem::ShowFolder(const std::filesystem::path& folder) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/ProgramFolder.h"
 #include "platform/sim/BenchLayout.h"
 
 namespace lorvane::platform {
@@ -14,14 +15,6 @@ namespace lorvane::platform {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::optional<fs::path> ProgramFolder() {
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    if (error)
-        return std::nullopt;
-    return program.parent_path();
-}
 
 bool IsFolder(const fs::path& folder) {
     std::error_code error;
@@ -42,7 +35,7 @@ std::optional<fs::path> DefaultBenchFolder() {
 }
 
 std::optional<fs::path> FindBenchTemplate() {
-    if (const auto programFolder = ProgramFolder()) {
+    if (const auto programFolder = RunningProgramFolder()) {
         const fs::path installed = *programFolder / ".." / "share" / "lorvane" / "bench-template";
         if (IsFolder(installed))
             return installed.lexically_normal();
