@@ -19,11 +19,7 @@ namespace {
 constexpr std::size_t kHexWordCharacters = 4;
 constexpr std::size_t kPowerCharacters = 3;
 constexpr std::size_t kHexByteCharacters = 2;
-constexpr std::size_t kCompactSerialCharacters = 8;
 constexpr std::size_t kWholeValue = std::numeric_limits<std::size_t>::max();
-
-// The file holds the current in milliamperes; the record in units of 2 mA.
-constexpr int kMilliampsPerPowerUnit = 2;
 
 struct NumberKey {
     ConfigKey key;
@@ -119,7 +115,7 @@ std::string ValueText(ConfigKey key, std::string_view chipName, const Record& re
         return DecodeStringBlock(record.Field(string->field)).text;
     } else {
         if (key == ConfigKey::SN)
-            return DecodeCompactSerial(record).text.substr(0, kCompactSerialCharacters);
+            return DecodeCompactSerial(record).text.substr(0, kCompactSerialCapacity);
         return DecodeCompactProduct(record).text;
     }
 }
@@ -184,7 +180,7 @@ void ReadKey(const ProfileFile& profile, ConfigKey key, Record& record) {
         EncodeStringBlock(record.Field(string->field), PresentIfNotEmpty(text));
         SetBit(flags, string->presentFlag, !text.empty());
     } else if (key == ConfigKey::SN) {
-        const std::string text = read(kCompactSerialCharacters);
+        const std::string text = read(kCompactSerialCapacity);
         EncodeCompactSerial(record, PresentIfNotEmpty(text));
         SetBit(flags, kCompactFlagsSerialEmpty, text.empty());
     } else if (key == ConfigKey::PROD) {

@@ -111,6 +111,12 @@ inline constexpr std::uint8_t kCompactFlagsSerialEmpty = 0x20;
 // USB string descriptor type, the third byte of a present string block.
 inline constexpr std::uint8_t kStringDescriptorType = 3;
 
+// maxPower counts units of 2 mA; the form and the files show and take milliamperes.
+inline constexpr int kMilliampsPerPowerUnit = 2;
+
+// The compact serial holds at most this many characters from byte 16, a zero byte after them.
+inline constexpr std::size_t kCompactSerialCapacity = 8;
+
 template <ConfigLayout Layout>
 struct LayoutRecord {
     static constexpr ConfigLayout kLayout = Layout;

@@ -32,9 +32,6 @@ constexpr const char* kPowerEmptyMessage = "power不能为空";
 constexpr HexWordField kFullHexFields[] = {kVendorIdField, kProductIdField, kBcdDeviceField};
 constexpr HexWordField kCompactHexFields[] = {kVendorIdField, kProductIdField};
 
-// maxPower counts units of 2 mA; the form shows and takes milliamperes.
-constexpr long kMilliampsPerPowerUnit = 2;
-
 // The controls that only the full layout fills: showing a compact record disables them and leaves
 // their contents; showing a full record enables them again.
 constexpr ControlId kFullLayoutOnlyControls[] = {

@@ -21,10 +21,6 @@ constexpr std::size_t kCompactLengthAt = 0;
 constexpr std::size_t kCompactTypeAt = 1;
 constexpr std::size_t kCompactUnitsAt = 2;
 
-// Compact serial field (the record's bytes 16..25): up to 8 characters from its byte 0, which are
-// cleared before a serial is stored, and a terminating zero right after them.
-constexpr std::size_t kCompactSerialCharacters = 8;
-
 // L = 2 + 2n: the descriptor's own two header bytes and two bytes a code unit.
 std::uint8_t DescriptorLength(std::size_t units) {
     return static_cast<std::uint8_t>(2 + 2 * units);
@@ -90,11 +86,12 @@ DecodedText DecodeCompactProduct(const CompactConfigRecord& record) {
 }
 
 void EncodeCompactSerial(CompactConfigRecord& record, std::optional<std::string_view> text) {
+    // The characters' bytes are cleared before a serial is stored; the zero follows them.
     const std::span<std::uint8_t> field = record.Field(ConfigField::Serial);
-    std::fill_n(field.begin(), kCompactSerialCharacters, 0);
+    std::fill_n(field.begin(), kCompactSerialCapacity, 0);
     if (!text)
         return;
-    const std::size_t count = std::min(text->size(), kCompactSerialCharacters);
+    const std::size_t count = std::min(text->size(), kCompactSerialCapacity);
     std::copy_n(text->begin(), count, field.begin());
     field[count] = 0;
 }
