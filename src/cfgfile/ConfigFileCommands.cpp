@@ -87,7 +87,7 @@ void LoadInLayout(FormControls& form, FileChooser& files, ProfileStore& store) {
 // The selected device's chip; none after reporting an invalid selection.
 const ChipProperty* SelectedChip(FormControls& form, DeviceTreeModel& tree) {
     std::uint8_t index = 0;
-    if (!tree.GetSelectedDevice(&index) || index >= tree.Devices().size()) {
+    if (!tree.GetSelectedDevice(&index)) {
         ReportInvalidSelection(form);
         return nullptr;
     }

@@ -81,6 +81,10 @@ bool DeviceTreeModel::GetSelectedDevice(std::uint8_t* deviceIndex) const {
         return false;
     if (path.depth == 0)
         return false;
+    // The commands index the device table with it; a rebuild never lists more devices than the
+    // table holds.
+    if (path.positions[1] >= kDeviceTableSize)
+        return false;
     if (deviceIndex != nullptr)
         *deviceIndex = path.positions[1];
     return true;

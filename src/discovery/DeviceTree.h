@@ -33,7 +33,8 @@ class DeviceTreeModel {
     void RefreshDeviceTree();
     TreeItem InsertTreeItem(TreeItem parent, std::string_view text);
     bool GetTreeItemPath(TreeItem item, TreeItemPath* path) const;
-    // True when a device or port item is selected; writes the device index when asked for it.
+    // True when a device or port item is selected; writes the device index (below 16) when asked
+    // for it.
     bool GetSelectedDevice(std::uint8_t* deviceIndex) const;
 
     void OnRefreshDevices();

@@ -48,7 +48,7 @@ DriverGenerator::DriverGenerator(FormControls& form, DeviceTreeModel& tree, Driv
 
 void DriverGenerator::OnGenerateDriver() {
     std::uint8_t deviceIndex = 0;
-    if (!tree_.GetSelectedDevice(&deviceIndex) || deviceIndex >= tree_.Devices().size()) {
+    if (!tree_.GetSelectedDevice(&deviceIndex)) {
         ReportInvalidSelection(form_);
         return;
     }

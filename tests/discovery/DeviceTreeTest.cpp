@@ -96,6 +96,34 @@ TEST(GetSelectedDevice, GivesTheDeviceOfADeviceOrPortItemAndFailsElsewhere) {
     }
 }
 
+// The commands index the 16-entry device table with the selected device; a device item beyond it
+// (the rebuild never lists one) is no valid selection.
+TEST(GetSelectedDevice, FailsForADeviceItemBeyondTheDeviceTable) {
+    TreeBench bench;
+    bench.tree.RefreshDeviceTree();
+    const TreeItem usbRoot = bench.view.ItemAt({0});
+    for (std::size_t d = 0; d <= kDeviceTableSize; ++d) {
+        const TreeItem device = bench.view.InsertItem(usbRoot, "device " + std::to_string(d));
+        bench.view.InsertItem(device, "port");
+    }
+
+    struct SelectionCase {
+        TreeItem item;
+        std::optional<int> device;
+    };
+    const SelectionCase cases[] = {
+        {bench.view.ItemAt({0, kDeviceTableSize - 1}), kDeviceTableSize - 1},
+        {bench.view.ItemAt({0, kDeviceTableSize}), std::nullopt},
+        {bench.view.ItemAt({0, kDeviceTableSize, 0}), std::nullopt},
+    };
+    for (const SelectionCase& selection : cases) {
+        bench.view.SelectItem(selection.item);
+        std::uint8_t device = 0xAA;
+        EXPECT_EQ(bench.tree.GetSelectedDevice(&device), selection.device.has_value());
+        EXPECT_EQ(device, selection.device ? *selection.device : 0xAA);
+    }
+}
+
 TEST(GetTreeItemPath, CountsParentStepsAndSiblingPositions) {
     TreeBench bench;
     bench.AddDevice(MakeChipProperty(0x33, "QX71", "V1", 1));
