@@ -14,6 +14,7 @@
 #include "config/ChipFamily.h"
 #include "config/DefaultConfig.h"
 #include "config/FormMapping.h"
+#include "config/StringBlock.h"
 #include "dialog/InMemoryForm.h"
 #include "dialog/StatusLine.h"
 #include "support/TestBench.h"
@@ -262,6 +263,24 @@ TEST(ConfigFileCommands, LoadUsesTheSelectedDevicesLayoutAndLeavesTheChip) {
     EXPECT_TRUE(rig.bench.ports.log.empty());
     EXPECT_EQ(rig.bench.tree.Devices()[0].fullConfig, before.fullConfig);
     EXPECT_EQ(rig.bench.tree.Devices()[0].compactConfig, before.compactConfig);
+}
+
+TEST(ConfigFileCommands, LoadForAChipOfType20FillsTheFormInTheCompactLayout) {
+    Rig rig;
+    rig.AddSelectedDevice(kCompactFileChipType);
+    WriteBytes(rig.file, "[MODULE]\r\nVid=1A2B\r\nBCD=0300\r\nSN=ABCDEFGHIJ\r\nMAU=m\r\n");
+    rig.chooser.answer = rig.file;
+    rig.commands.OnLoadConfig();
+    EXPECT_EQ(StatusOf(rig.form), "操作状态:加载配置成功!");
+
+    // The compact keys only: no bcdDevice, no manufacturer, the serial's first 8 characters.
+    CompactConfigRecord expected;
+    expected.SetWord(ConfigField::VendorId, 0x1A2B);
+    EncodeCompactSerial(expected, "ABCDEFGH");
+    EXPECT_EQ(rig.form.Text(ControlIds::kDumpPane), HexDumpText(expected.bytes));
+    EXPECT_EQ(rig.form.Text(ControlIds::kSerialEdit), "ABCDEFGH");
+    EXPECT_FALSE(rig.form.Enabled(ControlIds::kBcdDeviceEdit));
+    EXPECT_FALSE(rig.form.Enabled(ControlIds::kManufacturerEdit));
 }
 
 }  // namespace
