@@ -53,7 +53,8 @@ ConfigCommands::ConfigCommands(FormControls& form, DeviceTreeModel& tree, PortOp
 void ConfigCommands::OnReadConfig() {
     SetCommandButtonsEnabled(false);
     if (!tree_.GetSelectedDevice(nullptr)) {
-        // The form is cleared in the layout that the first table entry's chip uses in files.
+        // An all-zero record empties the form: in the compact layout when device table entry 0
+        // holds a chip of type 0x20 (the rule of the files' layout), else in the full layout.
         if (DefaultsAndFileLayout(tree_.Devices()[0].chip.ChipType()) == ConfigLayout::Compact)
             ShowConfigRecord(form_, CompactConfigRecord{});
         else
