@@ -140,6 +140,9 @@ bool CLorvaneDlg::LoadPortLibrary() {
                            *m_portLibrary, m_platform.log, m_platform.sleeper, *m_files,
                            m_platform.driverSystem, *m_questions, backend.DriverPackageRoot()});
     m_treeView.SetSelectionChanged([this] { OnTreeSelChanged(); });
+    // A double click on the tree does nothing beyond the selection it causes.
+    connect(m_deviceTree, &QTreeWidget::itemDoubleClicked, this,
+            [this] { m_core->tree.OnTreeNotifyIgnored(); });
     return true;
 }
 
