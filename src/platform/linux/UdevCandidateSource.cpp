@@ -7,7 +7,7 @@
 #include "platform/linux/UdevCandidateSource.h"
 
 #include "platform/linux/UdevHandles.h"
-#include "platform/UsbIdentity.h"
+#include "platform/linux/UdevUsbAttributes.h"
 
 namespace lorvane::platform {
 
@@ -17,49 +17,6 @@ namespace {
 // parent" to the core and 0xFFFF marks placed ports.
 constexpr DevNode kFirstNode = 1;
 constexpr DevNode kLastNode = kPlacedMark - 1;
-
-// Used in the friendly name when the USB device has no product string (for example a chip whose
-// product string was erased), so that such a chip stays listed and can be configured again.
-constexpr std::string_view kFallbackProductName = "USB Serial Port";
-
-std::optional<std::string> SysAttribute(udev_device* device, const char* name) {
-    const char* value = udev_device_get_sysattr_value(device, name);
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    return std::string(value);
-}
-
-std::optional<UsbIds> ReadUsbIds(udev_device* usbDevice) {
-    const auto vendor = SysAttribute(usbDevice, "idVendor");
-    const auto product = SysAttribute(usbDevice, "idProduct");
-    if (!vendor || !product) {
-        return std::nullopt;
-    }
-    const auto vendorId = ParseUsbIdText(*vendor);
-    const auto productId = ParseUsbIdText(*product);
-    if (!vendorId || !productId) {
-        return std::nullopt;
-    }
-    return UsbIds{*vendorId, *productId};
-}
-
-// The device's serial number, or its bus path (1-1.4) when it has none.
-std::string DeviceTail(udev_device* usbDevice) {
-    const auto serial = SysAttribute(usbDevice, "serial");
-    if (serial && !serial->empty()) {
-        return *serial;
-    }
-    return udev_device_get_sysname(usbDevice);
-}
-
-std::optional<std::string> UsbDeviceInstanceId(udev_device* usbDevice) {
-    const auto ids = ReadUsbIds(usbDevice);
-    if (!ids) {
-        return std::nullopt;
-    }
-    return DeviceInstanceId(*ids, DeviceTail(usbDevice));
-}
 
 // The port's own ID is its interface's: USB\VID_…&PID_…&MI_nn\<interface bus path>.
 std::optional<std::string> PortInstanceId(udev_device* usbDevice, udev_device* usbInterface) {
@@ -76,31 +33,10 @@ std::optional<std::string> PortInstanceId(udev_device* usbDevice, udev_device* u
                                udev_device_get_sysname(usbInterface));
 }
 
-std::optional<std::string> BoundDriver(udev_device* usbInterface) {
-    if (usbInterface == nullptr) {
-        return std::nullopt;
-    }
-    const char* driver = udev_device_get_driver(usbInterface);
-    if (driver == nullptr) {
-        return std::nullopt;
-    }
-    return std::string(driver);
-}
-
 bool HasModalias(udev_device* usbInterface) {
     return usbInterface != nullptr &&
            (udev_device_get_sysattr_value(usbInterface, "modalias") != nullptr ||
             udev_device_get_property_value(usbInterface, "MODALIAS") != nullptr);
-}
-
-// "USB Dual Serial (ttyUSB0)": the product string and the port.
-std::string PortFriendlyName(udev_device* usbDevice, const char* portName) {
-    const auto product = SysAttribute(usbDevice, "product");
-    std::string name = product && !product->empty() ? *product : std::string(kFallbackProductName);
-    name += " (";
-    name += portName;
-    name += ')';
-    return name;
 }
 
 }  // namespace
@@ -148,7 +84,7 @@ bool UdevCandidateSource::OpenSet() {
             .node = *portNode,
             .serviceName = BoundDriver(usbInterface),
             .hasHardwareId = HasModalias(usbInterface),
-            .friendlyName = PortFriendlyName(usbDevice, portName),
+            .friendlyName = UsbPortFriendlyName(usbDevice, portName),
             .portName = portName,
         });
     }
