@@ -9,6 +9,7 @@
 #include "discovery/CandidateSource.h"
 #include "discovery/DeviceChange.h"
 #include "discovery/PortAccess.h"
+#include "platform/SystemDevices.h"
 
 namespace lorvane::platform {
 
@@ -38,6 +39,8 @@ class Backend {
     virtual std::unique_ptr<HotplugMonitor> CreateHotplugMonitor() = 0;
     // Folder holding the maker's driver packages QX72SER, QX75SER and QXMULTI.
     virtual std::filesystem::path DriverPackageRoot() const = 0;
+    // The devices and ports present now, for the Devices window.
+    virtual SystemDevices ListSystemDevices() = 0;
 };
 
 // The one place that picks the backend. The bench's folder is created from the template when it

@@ -2,6 +2,7 @@
 #include "platform/linux/LinuxBackend.h"
 
 #include "platform/linux/UdevHotplugMonitor.h"
+#include "platform/linux/UdevSystemDevices.h"
 
 namespace lorvane::platform {
 
@@ -19,6 +20,10 @@ std::unique_ptr<HotplugMonitor> LinuxBackend::CreateHotplugMonitor() {
 
 std::filesystem::path LinuxBackend::DriverPackageRoot() const {
     return kDriverPackageRoot;
+}
+
+SystemDevices LinuxBackend::ListSystemDevices() {
+    return ListUdevSystemDevices();
 }
 
 }  // namespace lorvane::platform

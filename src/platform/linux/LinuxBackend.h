@@ -1,5 +1,6 @@
 // The real system as a backend: serial ports from libudev, exclusive opening under /dev, the udev
-// hot-plug monitor, and the maker's driver packages under /opt/ZOQDRV.
+// hot-plug monitor, the maker's driver packages under /opt/ZOQDRV, and the system's devices from
+// libudev.
 #pragma once
 
 #include "platform/Backend.h"
@@ -16,6 +17,7 @@ class LinuxBackend : public Backend {
     PortOpener& Ports() override;
     std::unique_ptr<HotplugMonitor> CreateHotplugMonitor() override;
     std::filesystem::path DriverPackageRoot() const override;
+    SystemDevices ListSystemDevices() override;
 
   private:
     UdevCandidateSource candidates;

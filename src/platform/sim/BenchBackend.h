@@ -1,5 +1,6 @@
 // The simulated bench as the program's platform: its ports as candidates, its port files as ports,
-// its device folders as hot-plug events and its ZOQDRV folder as the maker's driver packages.
+// its device folders as hot-plug events and as the system's devices, and its ZOQDRV folder as the
+// maker's driver packages.
 #pragma once
 
 #include <filesystem>
@@ -19,6 +20,7 @@ class BenchBackend : public Backend {
     PortOpener& Ports() override { return ports_; }
     std::unique_ptr<HotplugMonitor> CreateHotplugMonitor() override;
     std::filesystem::path DriverPackageRoot() const override;
+    SystemDevices ListSystemDevices() override;
 
     const std::filesystem::path& BenchFolder() const { return bench_; }
 
