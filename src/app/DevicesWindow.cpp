@@ -1,8 +1,7 @@
-// Listing the system's USB serial devices and ports.
+// Listing the system's USB devices and serial ports.
 #include "app/DevicesWindow.h"
 
 #include <QHeaderView>
-#include <QMap>
 #include <QVBoxLayout>
 
 namespace lorvane {
@@ -10,19 +9,30 @@ namespace lorvane {
 namespace {
 
 const char* const kDevicesCaption = "设备管理";
-const char* const kColumnTitles[] = {"USB设备 / 串口", "端口", "驱动"};
+// A device's row fills the first three columns and the driver; a port's row its friendly name,
+// its port name and its driver.
+enum Column { kNameColumn, kManufacturerColumn, kInstanceIdColumn, kPortColumn, kDriverColumn };
+const char* const kColumnTitles[] = {"USB设备 / 串口", "制造商", "实例ID", "端口", "驱动"};
 const char* const kUnknownDevice = "(未知USB设备)";
-// No system lists this many serial ports; the bound keeps a faulty source from looping forever.
-constexpr std::size_t kMaxCandidates = 1024;
+// The group of the serial ports that no USB device carries.
+const char* const kOtherPortsGroup = "其他串口";
+const char* const kDriverSeparator = ", ";
 
-QString Text(const std::optional<std::string>& text) {
-    return text ? QString::fromStdString(*text) : QString();
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+void AddPort(QTreeWidgetItem* parent, const platform::SystemPort& port) {
+    auto* item = new QTreeWidgetItem(parent);
+    item->setText(kNameColumn, Text(port.friendlyName));
+    item->setText(kPortColumn, Text(port.name));
+    item->setText(kDriverColumn, Text(port.driver));
 }
 
 }  // namespace
 
-DevicesWindow::DevicesWindow(CandidateSource& candidates, QWidget* parent)
-    : QDialog(parent), candidates_(candidates), list_(new QTreeWidget(this)) {
+DevicesWindow::DevicesWindow(platform::Backend& backend, QWidget* parent)
+    : QDialog(parent), backend_(backend), list_(new QTreeWidget(this)) {
     setWindowTitle(QString::fromUtf8(kDevicesCaption));
     QStringList titles;
     for (const char* title : kColumnTitles)
@@ -31,30 +41,30 @@ DevicesWindow::DevicesWindow(CandidateSource& candidates, QWidget* parent)
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_);
-    resize(640, 360);
+    resize(900, 420);
 }
 
 void DevicesWindow::Reload() {
     list_->clear();
-    if (!candidates_.OpenSet())
-        return;
-    QMap<QString, QTreeWidgetItem*> devices;
-    for (std::size_t index = 0; index < kMaxCandidates; ++index) {
-        const std::optional<DevNode> node = candidates_.CandidateNode(index);
-        if (!node)
-            break;
-        const std::optional<DevNode> parent = candidates_.ParentNode(*node);
-        QString device = parent ? Text(candidates_.InstanceId(*parent)) : QString();
-        if (device.isEmpty())
-            device = QString::fromUtf8(kUnknownDevice);
-        QTreeWidgetItem*& deviceItem = devices[device];
-        if (!deviceItem)
-            deviceItem = new QTreeWidgetItem(list_, {device});
-        new QTreeWidgetItem(
-            deviceItem, {Text(candidates_.FriendlyName(index)), Text(candidates_.PortName(index)),
-                         Text(candidates_.ServiceName(index))});
+    const platform::SystemDevices system = backend_.ListSystemDevices();
+    for (const platform::SystemUsbDevice& device : system.usbDevices) {
+        auto* item = new QTreeWidgetItem(list_);
+        item->setText(kNameColumn, device.product.empty() ? QString::fromUtf8(kUnknownDevice)
+                                                          : Text(device.product));
+        item->setText(kManufacturerColumn, Text(device.manufacturer));
+        item->setText(kInstanceIdColumn, Text(device.instanceId));
+        QStringList drivers;
+        for (const std::string& driver : device.drivers)
+            drivers << Text(driver);
+        item->setText(kDriverColumn, drivers.join(QString::fromUtf8(kDriverSeparator)));
+        for (const platform::SystemPort& port : device.ports)
+            AddPort(item, port);
     }
-    candidates_.CloseSet();
+    if (!system.otherPorts.empty()) {
+        auto* group = new QTreeWidgetItem(list_, {QString::fromUtf8(kOtherPortsGroup)});
+        for (const platform::SystemPort& port : system.otherPorts)
+            AddPort(group, port);
+    }
     list_->expandAll();
 }
 

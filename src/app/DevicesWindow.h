@@ -1,11 +1,12 @@
-// The Devices window of the device-manager command: the USB devices that carry serial ports and
-// their ports, as the platform's candidate source sees them (on the bench: the bench's devices).
+// The Devices window of the device-manager command: the system's USB devices with their serial
+// ports, and the serial ports that no USB device carries, as the platform lists them (on the
+// bench: the bench's devices).
 #pragma once
 
 #include <QDialog>
 #include <QTreeWidget>
 
-#include "discovery/CandidateSource.h"
+#include "platform/Backend.h"
 
 namespace lorvane {
 
@@ -13,13 +14,13 @@ class DevicesWindow : public QDialog {
     Q_OBJECT
 
   public:
-    DevicesWindow(CandidateSource& candidates, QWidget* parent);
+    DevicesWindow(platform::Backend& backend, QWidget* parent);
 
     // Lists the present devices and ports anew.
     void Reload();
 
   private:
-    CandidateSource& candidates_;
+    platform::Backend& backend_;
     QTreeWidget* list_;
 };
 

@@ -208,7 +208,7 @@ void CLorvaneDlg::OnCommand(int commandId) {
 
 void CLorvaneDlg::OnDeviceManager() {
     if (!m_devicesWindow) {
-        m_devicesWindow = new DevicesWindow(m_platform.backend.Candidates(), this);
+        m_devicesWindow = new DevicesWindow(m_platform.backend, this);
         m_devicesWindow->setWindowFlag(Qt::Window);
     }
     m_devicesWindow->Reload();

@@ -409,15 +409,36 @@ void LorvaneDlgTest::deviceManagerListsTheBench() {
     bench.ClickToolbar(CommandIds::kDeviceManager);
     DevicesWindow* devices = bench.dialog->Devices();
     QVERIFY(devices && devices->isVisible());
+    QCOMPARE(devices->windowTitle(), QStringLiteral("设备管理"));
     auto* list = devices->findChild<QTreeWidget*>();
+    QCOMPARE(list->columnCount(), 5);
+    QCOMPARE(list->headerItem()->text(2), QStringLiteral("实例ID"));
+    QCOMPARE(list->headerItem()->text(3), QStringLiteral("端口"));
+    // Only USB devices: the bench has no other serial ports, so no group for them.
     QCOMPARE(list->topLevelItemCount(), kBenchUsbDevices);
     QStringList ports;
     for (int device = 0; device < list->topLevelItemCount(); ++device) {
         for (int port = 0; port < list->topLevelItem(device)->childCount(); ++port)
-            ports << list->topLevelItem(device)->child(port)->text(1);
+            ports << list->topLevelItem(device)->child(port)->text(3);
     }
     QCOMPARE(ports.size(), kBenchPorts);
-    QVERIFY(ports.contains(QStringLiteral("ttyUSB23")));
+
+    // The last bench device as its description gives it: name, instance ID, driver, then its two
+    // ports with their friendly names and drivers.
+    const QTreeWidgetItem* harbor = list->topLevelItem(kBenchUsbDevices - 1);
+    auto row = [](const QTreeWidgetItem* item) {
+        QStringList texts;
+        for (int column = 0; column < item->columnCount(); ++column)
+            texts << item->text(column);
+        return texts;
+    };
+    QCOMPARE(row(harbor),
+             (QStringList{"QX62", "", "USB\\VID_3C1F&PID_0A05\\HI20240117", "", "QX75SER"}));
+    QCOMPARE(harbor->childCount(), 2);
+    QCOMPARE(row(harbor->child(0)),
+             (QStringList{"HI-2 Dual Serial (ttyUSB22)", "", "", "ttyUSB22", "QX75SER"}));
+    QCOMPARE(row(harbor->child(1)),
+             (QStringList{"HI-2 Dual Serial (ttyUSB23)", "", "", "ttyUSB23", "QX75SER"}));
 }
 
 void LorvaneDlgTest::removedDeviceLeavesTheTree() {
