@@ -11,7 +11,7 @@
 #include "config/FormMapping.h"
 #include "dialog/Latin1.h"
 #include "dialog/StatusLine.h"
-#include "discovery/SelectionMessages.h"
+#include "discovery/SelectedChip.h"
 
 namespace lorvane {
 namespace {
@@ -82,16 +82,6 @@ void LoadInLayout(FormControls& form, FileChooser& files, ProfileStore& store) {
     ShowStatus(form, "%s", file ? kLoadedMessage : kLoadFailedMessage);
     // Also after a cancelled choice: the all-zero record empties the form.
     ShowConfigRecord(form, record);
-}
-
-// The selected device's chip; none after reporting an invalid selection.
-const ChipProperty* SelectedChip(FormControls& form, DeviceTreeModel& tree) {
-    std::uint8_t index = 0;
-    if (!tree.GetSelectedDevice(&index)) {
-        ReportInvalidSelection(form);
-        return nullptr;
-    }
-    return &tree.Devices()[index].chip;
 }
 
 }  // namespace

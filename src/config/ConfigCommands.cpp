@@ -12,7 +12,7 @@
 #include "config/TextNumbers.h"
 #include "dialog/EditLimits.h"
 #include "dialog/StatusLine.h"
-#include "discovery/SelectionMessages.h"
+#include "discovery/SelectedChip.h"
 
 namespace lorvane {
 
@@ -60,7 +60,7 @@ void ConfigCommands::OnReadConfig() {
         else
             ShowConfigRecord(form_, ConfigRecord{});
     }
-    const ChipProperty* chip = ConfigurableSelectedChip();
+    const ChipProperty* chip = ConfigurableSelectedChip(form_, tree_);
     if (chip == nullptr)
         return;
     if (const std::optional<ConfigLayout> layout = ReadWriteLayout(chip->ChipType()))
@@ -70,7 +70,7 @@ void ConfigCommands::OnReadConfig() {
 
 void ConfigCommands::OnWriteConfig() {
     SetCommandButtonsEnabled(false);
-    const ChipProperty* chip = ConfigurableSelectedChip();
+    const ChipProperty* chip = ConfigurableSelectedChip(form_, tree_);
     if (chip == nullptr)
         return;
     if (const std::optional<ConfigLayout> layout = ReadWriteLayout(chip->ChipType()))
@@ -79,7 +79,7 @@ void ConfigCommands::OnWriteConfig() {
 }
 
 void ConfigCommands::OnRestoreDefaults() {
-    const ChipProperty* chip = ConfigurableSelectedChip();
+    const ChipProperty* chip = ConfigurableSelectedChip(form_, tree_);
     if (chip == nullptr)
         return;
     // Only the form changes: the chip and the device's stored records stay as they are.
@@ -87,20 +87,6 @@ void ConfigCommands::OnRestoreDefaults() {
         ShowDefaults<CompactConfigRecord>(chip->ChipType());
     else
         ShowDefaults<ConfigRecord>(chip->ChipType());
-}
-
-const ChipProperty* ConfigCommands::ConfigurableSelectedChip() {
-    std::uint8_t index = 0;
-    if (!tree_.GetSelectedDevice(&index)) {
-        ReportInvalidSelection(form_);
-        return nullptr;
-    }
-    const ChipProperty& chip = tree_.Devices()[index].chip;
-    if (chip.ConfigSupported() == 0) {
-        ReportChipNotConfigurable(form_, chip);
-        return nullptr;
-    }
-    return &chip;
 }
 
 bool ConfigCommands::OpenConfigPort() {

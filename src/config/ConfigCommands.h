@@ -31,9 +31,6 @@ class ConfigCommands {
     PortHandle PortHandleInUse() const { return m_portHandle; }
 
   private:
-    // The selected device's chip when it supports configuration; otherwise reports "无效的选择"
-    // or "<chip name>芯片不支持配置" and gives nullptr.
-    const ChipProperty* ConfigurableSelectedChip();
     // Runs `exchange` on the selected device with its configuration port open and in
     // configuration mode, reporting a missing selection or a port that does not open; the port is
     // released afterwards on every path.

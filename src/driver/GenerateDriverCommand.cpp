@@ -7,7 +7,7 @@
 
 #include "config/ChipFamily.h"
 #include "dialog/StatusLine.h"
-#include "discovery/SelectionMessages.h"
+#include "discovery/SelectedChip.h"
 #include "driver/DriverGenerator.h"
 #include "driver/DriverInputs.h"
 #include "driver/DriverPackages.h"
@@ -47,25 +47,18 @@ DriverGenerator::DriverGenerator(FormControls& form, DeviceTreeModel& tree, Driv
       store_(store) {}
 
 void DriverGenerator::OnGenerateDriver() {
-    std::uint8_t deviceIndex = 0;
-    if (!tree_.GetSelectedDevice(&deviceIndex)) {
-        ReportInvalidSelection(form_);
+    const ChipProperty* chip = ConfigurableSelectedChip(form_, tree_);
+    if (chip == nullptr)
         return;
-    }
-    const ChipProperty& chip = tree_.Devices()[deviceIndex].chip;
-    if (chip.ConfigSupported() == 0) {
-        ReportChipNotConfigurable(form_, chip);
-        return;
-    }
     // The chip name comes from the device and the ID texts may have been loaded from a file:
     // refuse texts that would add lines to an INF file before anything is copied.
-    if (!IsSafeChipName(chip.ChipName()) || !AreSafeIdTexts(ReadIdTexts(form_))) {
+    if (!IsSafeChipName(chip->ChipName()) || !AreSafeIdTexts(ReadIdTexts(form_))) {
         ShowStatus(form_, "%s", kGenerationFailedMessage);
         return;
     }
 
-    const std::uint8_t chipType = chip.ChipType();
-    driverChipName_ = chip.ChipName();
+    const std::uint8_t chipType = chip->ChipType();
+    driverChipName_ = chip->ChipName();
     CopyDriverPackage(chipType);
     const std::filesystem::path folder(driverFolder_);
     const bool rewritten = chipType == kOctalChipType
