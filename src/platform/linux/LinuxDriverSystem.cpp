@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/ProgramFolder.h"
+#include "platform/UserDataFolder.h"
 #include "platform/linux/DetachedProcess.h"
 
 namespace lorvane::platform {
@@ -19,7 +20,6 @@ namespace lorvane::platform {
 namespace {
 
 constexpr const char* kFileManagerOpener = "xdg-open";
-constexpr const char* kProgramDataName = "lorvane";
 
 std::filesystem::path HomeFolder() {
     const char* home = std::getenv("HOME");
@@ -31,21 +31,13 @@ std::filesystem::path HomeFolder() {
                                                       : std::filesystem::path("/");
 }
 
-std::filesystem::path UserDataFolder() {
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && std::filesystem::path(dataHome).is_absolute()) {
-        return dataHome;
-    }
-    return HomeFolder() / ".local" / "share";
-}
-
 }  // namespace
 
 std::filesystem::path WritableProgramFolder(const std::filesystem::path& executableFolder) {
     if (!executableFolder.empty() && access(executableFolder.c_str(), W_OK) == 0) {
         return executableFolder;
     }
-    const std::filesystem::path folder = UserDataFolder() / kProgramDataName;
+    const std::filesystem::path folder = ProgramDataFolder(HomeFolder());
     std::error_code ignored;
     std::filesystem::create_directories(folder, ignored);
     return folder;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/ProgramFolder.h"
+#include "platform/UserDataFolder.h"
 #include "platform/sim/BenchLayout.h"
 
 namespace lorvane::platform {
@@ -24,14 +25,13 @@ bool IsFolder(const fs::path& folder) {
 }  // namespace
 
 std::optional<fs::path> DefaultBenchFolder() {
-    const fs::path tail = fs::path("lorvane") / "bench";
-    const char* dataHome = std::getenv("XDG_DATA_HOME");
-    if (dataHome != nullptr && fs::path(dataHome).is_absolute())
-        return fs::path(dataHome) / tail;
     const char* home = std::getenv("HOME");
-    if (home != nullptr && fs::path(home).is_absolute())
-        return fs::path(home) / ".local" / "share" / tail;
-    return std::nullopt;
+    const fs::path programData = ProgramDataFolder(home != nullptr ? fs::path(home) : fs::path());
+    // Unlike new driver folders, a bench is never looked up through the user database or below a
+    // relative folder: without an absolute XDG_DATA_HOME or HOME there is no default bench.
+    if (!programData.is_absolute())
+        return std::nullopt;
+    return programData / "bench";
 }
 
 std::optional<fs::path> FindBenchTemplate() {
