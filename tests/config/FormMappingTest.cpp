@@ -252,18 +252,17 @@ TEST(CollectConfigRecord, HexFieldsTakeAtMostFourCharactersAndInvalidTextGivesZe
 }
 
 TEST(CollectConfigRecord, PowerKeepsTheLowEightBitsOfItsLayoutsRule) {
-    const struct {
+    // The power edit's text and the maxPower byte each layout stores for it.
+    struct PowerCase {
         const char* text;
         std::uint8_t full;
         std::uint8_t compact;
-    } cases
-        [] =
-            {
-                {"200", 100, 100},  {"300", 150, 22}, {"600", 44, 44}, {"0", 0, 0},
-                {"98", 49, 49},     {"12a", 6, 6},    {" 50", 25, 25}, {"abc", 0, 0},
-                {"1000", 50, 50},  // the collector reads the first three characters
-                {"-2", 0xFF, 0x7F},
-            };
+    };
+    // "1000": the collector reads the first three characters.
+    const PowerCase cases[] = {
+        {"200", 100, 100}, {"300", 150, 22}, {"600", 44, 44}, {"0", 0, 0},      {"98", 49, 49},
+        {"12a", 6, 6},     {" 50", 25, 25},  {"abc", 0, 0},   {"1000", 50, 50}, {"-2", 0xFF, 0x7F},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         InMemoryForm form = FilledForm();
