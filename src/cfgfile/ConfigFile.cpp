@@ -3,7 +3,6 @@
 #include "cfgfile/ConfigFile.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <limits>
 #include <optional>
 #include <span>
@@ -11,6 +10,7 @@
 
 #include "config/StringBlock.h"
 #include "config/TextNumbers.h"
+#include "dialog/FormattedText.h"
 
 namespace lorvane {
 namespace {
@@ -61,12 +61,6 @@ const Entry* Find(const Entry (&table)[Size], ConfigKey key) {
     return nullptr;
 }
 
-std::string Printed(const char* format, unsigned value) {
-    char text[16];
-    const int length = std::snprintf(text, sizeof text, format, value);
-    return std::string(text, static_cast<std::size_t>(length));
-}
-
 std::optional<std::string_view> PresentIfNotEmpty(std::string_view text) {
     if (text.empty())
         return std::nullopt;
@@ -102,11 +96,11 @@ std::string ValueText(ConfigKey key, std::string_view chipName, const Record& re
     if (key == ConfigKey::ChipType)
         return std::string(chipName);
     if (const NumberKey* word = Find(kHexWordKeys, key))
-        return Printed("%04X", record.Word(word->field));
+        return FormattedText("%04X", static_cast<unsigned>(record.Word(word->field)));
     if (const NumberKey* byte = Find(kHexByteKeys, key))
-        return Printed("%X", record.Byte(byte->field));
+        return FormattedText("%X", static_cast<unsigned>(record.Byte(byte->field)));
     if (key == ConfigKey::Power)
-        return Printed("%u", kMilliampsPerPowerUnit * record.Byte(ConfigField::MaxPower));
+        return FormattedText("%d", kMilliampsPerPowerUnit * record.Byte(ConfigField::MaxPower));
 
     if constexpr (Record::kLayout == ConfigLayout::Full) {
         const StringKey* string = Find(kFullStringKeys, key);

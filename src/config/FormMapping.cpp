@@ -3,12 +3,12 @@
 // bcdDevice (full layout only) or power field, in that order.
 #include "config/FormMapping.h"
 
-#include <cstdio>
 #include <optional>
 
 #include "config/StringBlock.h"
 #include "config/TextNumbers.h"
 #include "dialog/EditLimits.h"
+#include "dialog/FormattedText.h"
 #include "dialog/StatusLine.h"
 
 namespace lorvane {
@@ -73,9 +73,7 @@ constexpr int kComboItemClear = 0;
 std::string HexWordText(std::uint16_t value) {
     if (value == 0)
         return {};
-    char text[8];
-    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(value));
-    return text;
+    return FormattedText("%04X", static_cast<unsigned>(value));
 }
 
 // The milliamperes of a maxPower byte, or the empty text for 0.
@@ -148,16 +146,13 @@ std::optional<std::string> CheckedText(const FormControls& form, ControlId edit,
 std::string HexDumpText(std::span<const std::uint8_t> bytes) {
     constexpr std::size_t kBytesPerLine = 16;
     std::string dump;
-    char piece[16];
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i % kBytesPerLine == 0) {
             if (i != 0)
                 dump += "\r\n";
-            std::snprintf(piece, sizeof piece, "%02X:   ", static_cast<unsigned>(i));
-            dump += piece;
+            dump += FormattedText("%02X:   ", static_cast<unsigned>(i));
         }
-        std::snprintf(piece, sizeof piece, "%02X ", static_cast<unsigned>(bytes[i]));
-        dump += piece;
+        dump += FormattedText("%02X ", static_cast<unsigned>(bytes[i]));
     }
     return dump;
 }

@@ -3,7 +3,8 @@
 #include "config/TextNumbers.h"
 
 #include <climits>
-#include <cstdio>
+
+#include "dialog/FormattedText.h"
 
 namespace lorvane {
 
@@ -28,12 +29,6 @@ bool IsBlank(char c) {
 // Serial texts up to this length count up as a whole; longer ones count up this many last
 // characters behind an unchanged head.
 constexpr std::size_t kSerialTailLength = 4;
-
-std::string PrintDecimal(const char* format, long value) {
-    char digits[32];
-    const int length = std::snprintf(digits, sizeof digits, format, value);
-    return std::string(digits, static_cast<std::size_t>(length));
-}
 
 }  // namespace
 
@@ -78,10 +73,10 @@ long LeadingDecimal(std::string_view text) {
 
 std::string AdvanceSerialText(std::string_view text) {
     if (text.size() <= kSerialTailLength)
-        return PrintDecimal("%ld", LeadingDecimal(text) + 1);
+        return FormattedText("%ld", LeadingDecimal(text) + 1);
     const std::string_view head = text.substr(0, text.size() - kSerialTailLength);
     const std::string_view tail = text.substr(text.size() - kSerialTailLength);
-    return std::string(head) + PrintDecimal("%04ld", LeadingDecimal(tail) + 1);
+    return std::string(head) + FormattedText("%04ld", LeadingDecimal(tail) + 1);
 }
 
 }  // namespace lorvane

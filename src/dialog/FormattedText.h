@@ -1,5 +1,5 @@
-// printf-style formatting into a std::string, for the status line, the tree's item texts and the
-// debug line.
+// printf-style formatting into a std::string, for every text the core formats (messages, item
+// texts, numbers in the form, the dump pane and the files, folder names).
 #pragma once
 
 #include <cstdarg>

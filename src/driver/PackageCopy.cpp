@@ -1,12 +1,12 @@
 // CopyDriverPackage: a private copy of the maker's driver package for the chip type, in a new
 // folder of the program folder named after the chip and the local time, e.g. QX75Ser_20211029090507
 // or QXMULTI_20211029090507.
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 #include "config/ChipFamily.h"
+#include "dialog/FormattedText.h"
 #include "driver/DriverGenerator.h"
 #include "driver/DriverInputs.h"
 #include "driver/DriverPackages.h"
@@ -20,10 +20,8 @@ constexpr std::string_view kSinglePortFolderInfix = "Ser_";
 
 // Fourteen digits: year, month, day, hour, minute, second, no separators.
 std::string TimeStamp(const LocalTime& time) {
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d%02d%02d%02d%02d%02d", time.year, time.month, time.day,
-                  time.hour, time.minute, time.second);
-    return stamp;
+    return FormattedText("%04d%02d%02d%02d%02d%02d", time.year, time.month, time.day, time.hour,
+                         time.minute, time.second);
 }
 
 std::string PackageFolderName(std::uint8_t chipType, std::string_view chipName,
