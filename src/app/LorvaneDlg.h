@@ -21,8 +21,6 @@
 #include "dialog/MainDialogCore.h"
 #include "platform/Backend.h"
 
-class QComboBox;
-class QLineEdit;
 class QTreeWidget;
 
 namespace lorvane {
@@ -97,16 +95,7 @@ class CLorvaneDlg : public QDialog {
     QIcon m_hIcon;
     DialogControls m_controls;
     QToolBar* m_toolBar = nullptr;
-    QComboBox* m_powerModeCombo;
-    QComboBox* m_wakeupCombo;
     QTreeWidget* m_deviceTree;
-    QLineEdit* m_vidEdit;
-    QLineEdit* m_pidEdit;
-    QLineEdit* m_maxPowerEdit;
-    QLineEdit* m_bcdDeviceEdit;
-    QLineEdit* m_manufacturerEdit;
-    QLineEdit* m_productEdit;
-    QLineEdit* m_serialEdit;
     QtForm m_form;
     QtTreeView m_treeView;
     QtFileChooser m_qtFileChooser;
