@@ -61,6 +61,13 @@ constexpr TextFieldOption kTextFieldOptions[] = {
 };
 constexpr std::size_t kDriverFieldOptions = 2;  // generate-driver takes --vid and --pid only
 
+// The option that unchecks a string's box: "--no-" and the name after its "--".
+std::string ClearOptionName(const TextFieldOption& field) {
+    std::string name = "--no-";
+    name += field.name + 2;
+    return name;
+}
+
 // A choice option: a combo box item by its index in `choices`, or a check box (off, on).
 struct ChoiceFieldOption {
     const char* name;
@@ -103,9 +110,8 @@ void AddFieldOptions(CLI::App& command, FieldOptionValues& values, std::size_t t
         values.textOptions[i] =
             command.add_option(field.name, values.texts[i], field.help)->type_name(field.valueName);
         if (field.checkBox) {
-            const std::string clearName = std::string("--no-") + (field.name + 2);
-            CLI::Option* clear =
-                command.add_flag(clearName, values.cleared[i], "uncheck the string's box");
+            CLI::Option* clear = command.add_flag(ClearOptionName(field), values.cleared[i],
+                                                  "uncheck the string's box");
             clear->excludes(values.textOptions[i]);
         }
     }
@@ -130,8 +136,7 @@ bool CollectFieldEdits(const FieldOptionValues& values, std::vector<FieldEdit>& 
         if (given && field.checkBox)
             edits.push_back(FieldEdit{field.name, *field.checkBox, true});
         if (values.cleared[i])
-            edits.push_back(
-                FieldEdit{std::string("--no-") + (field.name + 2), *field.checkBox, false});
+            edits.push_back(FieldEdit{ClearOptionName(field), *field.checkBox, false});
     }
     for (std::size_t i = 0; i < kChoiceOptionCount; ++i) {
         const ChoiceFieldOption& field = kChoiceFieldOptions[i];
@@ -198,7 +203,9 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     CLI::App* bench = app.add_subcommand(
         "bench", "plug, unplug or switch a fault on the simulated bench (simulation only)");
 
-    for (CLI::App* command : {read, defaults, write, save, driver})
+    // The commands that work on one device.
+    const std::array<CLI::App*, 5> targetCommands{read, defaults, write, save, driver};
+    for (CLI::App* command : targetCommands)
         AddTargetOptions(*command, deviceIndex, portName);
 
     write->add_option("--from", fromFile, "load this .cfg file into the form first")
@@ -263,7 +270,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         return ParseOutcome{false, ExitCode(ExitStatus::UsageError)};
     }
 
-    for (CLI::App* command : {read, defaults, write, save, driver}) {
+    for (CLI::App* command : targetCommands) {
         if (command->count("--device") > 0)
             request.target.deviceIndex = deviceIndex;
         if (command->count("--port") > 0)
