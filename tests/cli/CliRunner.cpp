@@ -11,16 +11,12 @@
 
 namespace lorvane::cli::test {
 
-namespace {
-
-std::string ReadWhole(const std::filesystem::path& file) {
+std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
 }
-
-}  // namespace
 
 nlohmann::json CliRun::Json() const {
     return nlohmann::json::parse(out, nullptr, false);
@@ -52,8 +48,8 @@ CliRun RunProgram(const std::filesystem::path& program, const std::vector<std::s
     if (child < 0 || waitpid(child, &status, 0) != child)
         return run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadWhole(outFile);
-    run.err = ReadWhole(errFile);
+    run.out = ReadFile(outFile);
+    run.err = ReadFile(errFile);
     return run;
 }
 

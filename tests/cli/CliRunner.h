@@ -1,5 +1,6 @@
 // Running the built lorvane-cli as a process of its own, as a script does: its arguments passed
-// one by one (no shell), its standard output, standard error and exit code captured.
+// one by one (no shell), its standard output, standard error and exit code captured; and reading
+// a file whole, for both the captured output and the files the tests check.
 #pragma once
 
 #include <filesystem>
@@ -22,6 +23,9 @@ struct CliRun {
 // Runs `program` with `arguments`, its output captured in files inside `scratch`.
 CliRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                   const std::filesystem::path& scratch);
+
+// The file's bytes; empty when it cannot be read.
+std::string ReadFile(const std::filesystem::path& file);
 
 // A fresh folder under the system's temporary folder, removed by the destructor.
 class TemporaryFolder {

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,13 +23,6 @@ constexpr const char* kCompactChipPort = "ttyUSB1";   // chip type 0x20
 constexpr const char* kOctalChipPort = "ttyUSB13";    // chip type 0xE1
 constexpr const char* kUnsupportedChipPort = "ttyUSB21";
 constexpr const char* kDualPortChipFolder = "06-qx62";
-
-std::string ReadFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class CliTest : public ::testing::Test {
   protected:
