@@ -38,17 +38,9 @@ CliSession::CliSession(const CliRequest& request, std::unique_ptr<platform::Back
     treeView_.SetSelectionChanged([this] { core_->tree.OnTreeSelChanged(); });
 }
 
-TreeItem CliSession::UsbRoot() const {
-    for (const TreeItem root : treeView_.Roots()) {
-        if (treeView_.Text(root) == kUsbRootText)
-            return root;
-    }
-    return kNullTreeItem;
-}
-
 std::size_t CliSession::RebuildTree() {
     core_->tree.RefreshDeviceTree();
-    return treeView_.Children(UsbRoot()).size();
+    return treeView_.Children(treeView_.UsbRoot()).size();
 }
 
 bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCount,

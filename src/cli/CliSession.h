@@ -37,8 +37,6 @@ class CliSession {
     MainDialogCore& Core() { return *core_; }
     CommandLineFileChooser& Files() { return files_; }
     CommandLineDriverSystem& DriverSystem() { return driverSystem_; }
-    // The USB root of the tree, under which the device items stand.
-    TreeItem UsbRoot() const;
 
   private:
     CliSession(const CliRequest& request, std::unique_ptr<platform::Backend> backend,

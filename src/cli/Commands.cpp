@@ -62,7 +62,8 @@ CommandReport RunList(CliSession& session) {
     const DeviceTable& devices = session.Core().tree.Devices();
     nlohmann::ordered_json listed = nlohmann::ordered_json::array();
     report.lines.push_back(std::string(kUsbRootText));
-    const std::vector<TreeItem> deviceItems = tree.Children(session.UsbRoot());
+    const TreeItem usbRoot = tree.UsbRoot();
+    const std::vector<TreeItem> deviceItems = tree.Children(usbRoot);
     for (std::size_t d = 0; d < deviceItems.size(); ++d) {
         const DeviceRecord& device = devices[d];
         const ChipProperty& chip = device.chip;
@@ -88,7 +89,7 @@ CommandReport RunList(CliSession& session) {
                           {"ports", ports}});
     }
     for (const TreeItem root : tree.Roots()) {
-        if (root != session.UsbRoot())
+        if (root != usbRoot)
             report.lines.push_back(tree.Text(root));
     }
     report.results["devices"] = listed;

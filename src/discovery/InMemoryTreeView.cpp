@@ -81,6 +81,10 @@ TreeItem InMemoryTreeView::ItemAt(std::initializer_list<std::size_t> positions) 
     return item;
 }
 
+TreeItem InMemoryTreeView::UsbRoot() const {
+    return ItemAt({kUsbRootPosition});
+}
+
 bool InMemoryTreeView::SelectDevice(std::size_t device) {
     const TreeItem item = ItemAt({kUsbRootPosition, device});
     if (item == kNullTreeItem)

@@ -32,6 +32,9 @@ class InMemoryTreeView : public DeviceTreeView {
     // The item reached by sibling positions from the top: {0} is the first root, {0, 2} its third
     // child; kNullTreeItem when there is no such item.
     TreeItem ItemAt(std::initializer_list<std::size_t> positions) const;
+    // The USB root, under which the device items stand (the rebuild inserts it first);
+    // kNullTreeItem before the first rebuild.
+    TreeItem UsbRoot() const;
     // Selects the item of device `device` under the USB root, or that device's port `port`;
     // false when the tree has no such item.
     bool SelectDevice(std::size_t device);
