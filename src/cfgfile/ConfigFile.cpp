@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "cfgfile/ProfileText.h"
 #include "config/StringBlock.h"
 #include "config/TextNumbers.h"
 #include "dialog/FormattedText.h"
@@ -67,22 +68,6 @@ std::optional<std::string_view> PresentIfNotEmpty(std::string_view text) {
     return text;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// The text that reads back as `value`: the reader trims blanks around a value and removes one
-// pair of matching quotes around the whole, so a value that starts or ends with a blank, or is
-// itself wrapped in matching quotes, is written inside a pair of double quotes.
-std::string FileValue(std::string value) {
-    const bool blankAtEdge = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
-    const bool wrappedInQuotes = value.size() >= 2 && value.front() == value.back() &&
-                                 (value.front() == '"' || value.front() == '\'');
-    if (blankAtEdge || wrappedInQuotes)
-        return '"' + value + '"';
-    return value;
-}
-
 template <typename Record>
 constexpr std::span<const ConfigKey> LayoutKeys() {
     if constexpr (Record::kLayout == ConfigLayout::Full)
@@ -123,7 +108,8 @@ ConfigWriteResult WriteKeys(const std::filesystem::path& file, std::string_view 
 
     ProfileFile profile(*building, store);
     for (const ConfigKey key : LayoutKeys<Record>()) {
-        const std::string value = FileValue(ValueText(key, chipName, record));
+        // Written so that it reads back as it was.
+        const std::string value = ValueReadingBackAs(ValueText(key, chipName, record));
         if (!profile.WriteString(kConfigSection, KeyName(key), value)) {
             store.RemoveFile(*building);
             return {ConfigWriteOutcome::KeyFailed, key};

@@ -86,16 +86,30 @@ bool NamesMatch(std::string_view left, std::string_view right) {
                       [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
 }
 
-// The value without one pair of matching quotes ("..." or '...') around the whole of it.
+// True when one pair of matching quotes ("..." or '...') wraps the whole value.
+bool IsWrappedInQuotes(std::string_view value) {
+    return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+           value.back() == value.front();
+}
+
+// The value without one pair of matching quotes around the whole of it.
 std::string_view WithoutQuotes(std::string_view value) {
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front()) {
+    if (IsWrappedInQuotes(value))
         return value.substr(1, value.size() - 2);
-    }
     return value;
 }
 
 }  // namespace
+
+std::string ValueReadingBackAs(std::string_view value) {
+    const bool blankAtEdge = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
+    if (!blankAtEdge && !IsWrappedInQuotes(value))
+        return std::string(value);
+    std::string quoted = "\"";
+    quoted += value;
+    quoted += '"';
+    return quoted;
+}
 
 ProfileText::ProfileText(std::string content)
     : content_(std::move(content)), lines_(SplitLines(content_)) {}

@@ -1,6 +1,7 @@
 // The text rules of a profile (INI) file, on its bytes in memory: how lines end, which line is a
-// header, a key, a comment or a bare line, where a section starts and ends, and the edits that the
-// profile writes make. ProfileFile puts these over the files.
+// header, a key, a comment or a bare line, where a section starts and ends, how a value is quoted
+// to read back as written, and the edits that the profile writes make. ProfileFile puts these over
+// the files.
 //
 // A line ends at CR LF, LF or CR; the last line may have no line end. Blanks are space and tab.
 // Lines before the first header belong to no section.
@@ -39,6 +40,11 @@ struct SectionSpan {
     std::size_t header = 0;   // index of the header line
     std::size_t endLine = 0;  // index of the next header, or the number of lines
 };
+
+// The value text that Value reads back as `value`: the reader trims blanks around a value and
+// removes one pair of matching quotes around the whole, so a value that starts or ends with a
+// blank, or is itself wrapped in matching quotes, is given inside a pair of double quotes.
+std::string ValueReadingBackAs(std::string_view value);
 
 class ProfileText {
   public:
