@@ -79,13 +79,20 @@ std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) 
     return device;
 }
 
-std::vector<BenchDevice> ListBenchDevices(const std::filesystem::path& bench) {
-    std::vector<BenchDevice> devices;
+std::vector<std::filesystem::path> BenchDeviceFolders(const std::filesystem::path& bench) {
+    std::vector<std::filesystem::path> folders;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(bench, error)) {
-        if (!IsBenchEntryName(entry.path().filename().string()) || !entry.is_directory(error))
-            continue;
-        if (auto device = ReadBenchDevice(entry.path()))
+        if (IsBenchEntryName(entry.path().filename().string()) && entry.is_directory(error))
+            folders.push_back(entry.path());
+    }
+    return folders;
+}
+
+std::vector<BenchDevice> ListBenchDevices(const std::filesystem::path& bench) {
+    std::vector<BenchDevice> devices;
+    for (const std::filesystem::path& folder : BenchDeviceFolders(bench)) {
+        if (auto device = ReadBenchDevice(folder))
             devices.push_back(std::move(*device));
     }
     std::sort(devices.begin(), devices.end(), [](const BenchDevice& a, const BenchDevice& b) {

@@ -46,6 +46,10 @@ bool IsBenchEntryName(std::string_view name);
 // hex text of one to four digits.
 std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder);
 
+// The bench's folders that may hold a device, in directory order: every folder except the driver
+// folder and work folders, whether or not its description can be read yet.
+std::vector<std::filesystem::path> BenchDeviceFolders(const std::filesystem::path& bench);
+
 // The bench's devices ordered by folder name. Folders that are not devices (the driver folder, work
 // folders, folders without a readable description) are left out.
 std::vector<BenchDevice> ListBenchDevices(const std::filesystem::path& bench);

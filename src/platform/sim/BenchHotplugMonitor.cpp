@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <system_error>
 #include <utility>
 
 #include "platform/sim/BenchDevice.h"
@@ -52,14 +51,11 @@ BenchHotplugMonitor::~BenchHotplugMonitor() {
 }
 
 std::map<std::string, std::string> BenchHotplugMonitor::ScanDevices() {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(bench_, error)) {
-        if (IsBenchEntryName(entry.path().filename().string()) && entry.is_directory(error))
-            inotify_add_watch(inotify_, entry.path().c_str(), kDeviceFolderEvents | IN_ONLYDIR);
-    }
     std::map<std::string, std::string> devices;
-    for (const BenchDevice& device : ListBenchDevices(bench_)) {
-        devices.emplace(device.Name(), DeviceInterfaceName(device));
+    for (const std::filesystem::path& folder : BenchDeviceFolders(bench_)) {
+        inotify_add_watch(inotify_, folder.c_str(), kDeviceFolderEvents | IN_ONLYDIR);
+        if (const auto device = ReadBenchDevice(folder))
+            devices.emplace(device->Name(), DeviceInterfaceName(*device));
     }
     return devices;
 }
