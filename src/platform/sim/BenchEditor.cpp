@@ -56,16 +56,13 @@ bool PlugDevice(const fs::path& bench, const fs::path& templateFolder,
     std::error_code error;
     if (fs::exists(target, error) || !fs::is_directory(bench, error))
         return false;
-    const fs::path work = WorkPathBeside(target);
-    fs::remove_all(work, error);
-    if (!CopyFolderTree(*source, work)) {
-        fs::remove_all(work, error);
+    const auto work = CopyBeside(*source, target);
+    if (!work)
         return false;
-    }
-    fs::rename(work, target, error);
+    fs::rename(*work, target, error);
     if (error) {
         std::error_code ignored;
-        fs::remove_all(work, ignored);
+        fs::remove_all(*work, ignored);
         return false;
     }
     return true;

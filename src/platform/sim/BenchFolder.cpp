@@ -46,12 +46,6 @@ std::optional<fs::path> FindBenchTemplate() {
     return std::nullopt;
 }
 
-bool CopyFolderTree(const fs::path& from, const fs::path& to) {
-    std::error_code error;
-    fs::copy(from, to, fs::copy_options::recursive, error);
-    return !error;
-}
-
 fs::path WorkPathBeside(const fs::path& target) {
     // Built by appending: GCC 12's release build misreports a chain of string additions.
     std::string name(1, bench::kHiddenPrefix);
@@ -59,6 +53,19 @@ fs::path WorkPathBeside(const fs::path& target) {
     name += ".work-";
     name += std::to_string(getpid());
     return target.parent_path() / name;
+}
+
+std::optional<fs::path> CopyBeside(const fs::path& from, const fs::path& target) {
+    const fs::path work = WorkPathBeside(target);
+    std::error_code error;
+    fs::remove_all(work, error);
+    fs::copy(from, work, fs::copy_options::recursive, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove_all(work, ignored);
+        return std::nullopt;
+    }
+    return work;
 }
 
 std::optional<fs::path> PrepareBench(const fs::path& requested) {
@@ -78,17 +85,14 @@ std::optional<fs::path> PrepareBench(const fs::path& requested) {
     if (target.filename().empty())
         target = target.parent_path();  // "bench/" names the folder "bench"
     fs::create_directories(target.parent_path(), error);
-    const fs::path work = WorkPathBeside(target);
-    fs::remove_all(work, error);
-    if (!CopyFolderTree(*templateFolder, work)) {
-        fs::remove_all(work, error);
+    const auto work = CopyBeside(*templateFolder, target);
+    if (!work)
         return std::nullopt;
-    }
-    fs::rename(work, target, error);
+    fs::rename(*work, target, error);
     if (error) {
         // Another program may have created the bench meanwhile: theirs stands, ours goes.
         std::error_code ignored;
-        fs::remove_all(work, ignored);
+        fs::remove_all(*work, ignored);
         if (!IsFolder(target))
             return std::nullopt;
     }

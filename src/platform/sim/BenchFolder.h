@@ -21,11 +21,13 @@ std::optional<std::filesystem::path> FindBenchTemplate();
 // Empty when there is no such folder and it cannot be created.
 std::optional<std::filesystem::path> PrepareBench(const std::filesystem::path& requested);
 
-// Copies `from` with its files and folders at any depth, empty ones included, to the new folder
-// `to`; false on the first failure.
-bool CopyFolderTree(const std::filesystem::path& from, const std::filesystem::path& to);
-
 // A name beside `target` in its folder for a copy in progress, hidden from the bench's scans.
 std::filesystem::path WorkPathBeside(const std::filesystem::path& target);
+
+// Copies `from` with its files and folders at any depth, empty ones included, to the work path
+// beside `target` (in place of one left there before), ready to be renamed into place. The work
+// folder; empty when the copy failed, and then nothing of it is left.
+std::optional<std::filesystem::path> CopyBeside(const std::filesystem::path& from,
+                                                const std::filesystem::path& target);
 
 }  // namespace lorvane::platform
