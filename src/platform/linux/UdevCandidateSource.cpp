@@ -6,6 +6,7 @@
 //   /devices/.../usb1/1-1/1-1:1.2/ttyUSB1/tty/ttyUSB1   the tty device, the candidate
 #include "platform/linux/UdevCandidateSource.h"
 
+#include "platform/linux/UdevEnumeration.h"
 #include "platform/linux/UdevHandles.h"
 #include "platform/linux/UdevUsbAttributes.h"
 
@@ -47,39 +48,28 @@ bool UdevCandidateSource::OpenSet() {
     if (!context) {
         return false;
     }
-    UdevEnumerate enumerate(udev_enumerate_new(context.get()));
-    if (!enumerate || udev_enumerate_add_match_subsystem(enumerate.get(), "tty") < 0 ||
-        udev_enumerate_scan_devices(enumerate.get()) < 0) {
-        return false;
-    }
-
-    udev_list_entry* entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
-        UdevDevice port(
-            udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)));
-        if (!port) {
-            continue;
-        }
+    return ForEachDevice(context.get(), "tty", [&](udev_device* port) {
         // Parents are owned by the child device and are not unreferenced.
         udev_device* usbDevice =
-            udev_device_get_parent_with_subsystem_devtype(port.get(), "usb", "usb_device");
+            udev_device_get_parent_with_subsystem_devtype(port, "usb", "usb_device");
         if (usbDevice == nullptr) {
-            continue;  // not a USB serial port (virtual consoles, on-board UARTs)
+            return;  // not a USB serial port (virtual consoles, on-board UARTs)
         }
         udev_device* usbInterface =
-            udev_device_get_parent_with_subsystem_devtype(port.get(), "usb", "usb_interface");
+            udev_device_get_parent_with_subsystem_devtype(port, "usb", "usb_interface");
 
-        const auto portNode = NodeFor(udev_device_get_syspath(port.get()));
+        // Once the numbers have run out, every later port is new and gets none either.
+        const auto portNode = NodeFor(udev_device_get_syspath(port));
         const auto parentNode = NodeFor(udev_device_get_syspath(usbDevice));
         if (!portNode || !parentNode) {
-            break;
+            return;
         }
         Node& portEntry = nodes[*portNode - kFirstNode];
         portEntry.parent = parentNode;
         portEntry.instanceId = PortInstanceId(usbDevice, usbInterface);
         nodes[*parentNode - kFirstNode].instanceId = UsbDeviceInstanceId(usbDevice);
 
-        const char* portName = udev_device_get_sysname(port.get());
+        const char* portName = udev_device_get_sysname(port);
         candidates.push_back(Candidate{
             .node = *portNode,
             .serviceName = BoundDriver(usbInterface),
@@ -87,8 +77,7 @@ bool UdevCandidateSource::OpenSet() {
             .friendlyName = UsbPortFriendlyName(usbDevice, portName),
             .portName = portName,
         });
-    }
-    return true;
+    });
 }
 
 void UdevCandidateSource::CloseSet() {

@@ -11,6 +11,7 @@
 
 #include <string_view>
 
+#include "platform/linux/UdevEnumeration.h"
 #include "platform/linux/UdevHandles.h"
 #include "platform/linux/UdevUsbAttributes.h"
 
@@ -29,24 +30,6 @@ constexpr std::string_view kNoUartType = "0";
 
 // The friendly name of a serial port that no USB device carries: "Serial Port (ttyS0)".
 constexpr std::string_view kSerialPortName = "Serial Port";
-
-// Calls `visit` with each device of `subsystem`, in udev's order; with none when udev cannot list
-// them, so that the window then shows what it could read.
-template <typename Visit>
-void ForEachDevice(udev* context, const char* subsystem, Visit visit) {
-    UdevEnumerate enumerate(udev_enumerate_new(context));
-    if (!enumerate || udev_enumerate_add_match_subsystem(enumerate.get(), subsystem) < 0 ||
-        udev_enumerate_scan_devices(enumerate.get()) < 0) {
-        return;
-    }
-    udev_list_entry* entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
-        UdevDevice device(udev_device_new_from_syspath(context, udev_list_entry_get_name(entry)));
-        if (device) {
-            visit(device.get());
-        }
-    }
-}
 
 bool HasDevtype(udev_device* device, std::string_view devtype) {
     const char* type = udev_device_get_devtype(device);
@@ -106,6 +89,7 @@ SystemDevices ListUdevSystemDevices() {
         return {};
     }
 
+    // A subsystem that udev cannot list adds nothing, so that the window shows what it could read.
     UsbDeviceList usbDevices;
     ForEachDevice(context.get(), "usb", [&](udev_device* device) {
         if (HasDevtype(device, "usb_device") && SysAttribute(device, "bDeviceClass") != kHubClass) {
