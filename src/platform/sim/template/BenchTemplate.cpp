@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "config/ConfigRecord.h"
 #include "config/DefaultConfig.h"
 #include "config/StringBlock.h"
+#include "dialog/FormattedText.h"
 #include "platform/sim/BenchLayout.h"
 
 namespace lorvane::platform {
@@ -71,9 +71,7 @@ constexpr std::array<TemplateDevice, 11> kTemplateDevices{{
 }};
 
 std::string Hex(unsigned value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
+    return FormattedText("%0*X", digits, value);
 }
 
 bool WriteBytes(const fs::path& file, const std::uint8_t* bytes, std::size_t size) {
