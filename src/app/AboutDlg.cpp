@@ -17,15 +17,15 @@ constexpr ControlId kOkButtonId = 1;
 const char* const kAboutCaption = "关于 Lorvane";
 
 constexpr ControlTemplate kAboutControls[] = {
-    {kIconId, ControlKind::Icon, "", kNoStyle, {14, 14, 21, 20}},
-    {kNoControlId, ControlKind::Label, "Lorvane，V1.1", kNoStyle, {42, 14, 119, 8}},
+    {kIconId, WidgetKind::Icon, "", kNoStyle, {14, 14, 21, 20}},
+    {kNoControlId, WidgetKind::Label, "Lorvane，V1.1", kNoStyle, {42, 14, 119, 8}},
     {kNoControlId,
-     ControlKind::Label,
+     WidgetKind::Label,
      "ZOQ USB转串口芯片的USB标识配置工具",
      kNoStyle,
      {42, 27, 125, 8}},
-    {kNoControlId, ControlKind::Label, "Linux版，Qt 6界面", kNoStyle, {42, 40, 119, 8}},
-    {kOkButtonId, ControlKind::Button, "确定", kTabStop, {114, 57, 50, 14}},
+    {kNoControlId, WidgetKind::Label, "Linux版，Qt 6界面", kNoStyle, {42, 40, 119, 8}},
+    {kOkButtonId, WidgetKind::Button, "确定", kTabStop, {114, 57, 50, 14}},
 };
 
 }  // namespace

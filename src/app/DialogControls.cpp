@@ -58,24 +58,24 @@ QWidget* CreateLabel(QWidget& parent, const ControlTemplate& control) {
 QWidget* CreateWidget(QWidget& parent, const ControlTemplate& control) {
     const QString text = QString::fromUtf8(control.text);
     switch (control.kind) {
-        case ControlKind::TreeView:
+        case WidgetKind::TreeView:
             return CreateTree(parent, control);
-        case ControlKind::Label:
-        case ControlKind::Icon:
+        case WidgetKind::Label:
+        case WidgetKind::Icon:
             return CreateLabel(parent, control);
-        case ControlKind::Edit:
+        case WidgetKind::Edit:
             return CreateEdit(parent, control);
-        case ControlKind::ComboBox:
+        case WidgetKind::ComboBox:
             return CreateCombo(parent, control);
-        case ControlKind::CheckBox:
+        case WidgetKind::CheckBox:
             return new QCheckBox(text, &parent);
-        case ControlKind::Button: {
+        case WidgetKind::Button: {
             auto* button = new QPushButton(text, &parent);
             // Enter is the dialog's own key (it ends the dialog); no button takes it over.
             button->setAutoDefault(false);
             return button;
         }
-        case ControlKind::GroupBox:
+        case WidgetKind::GroupBox:
             return new QGroupBox(text, &parent);
     }
     return nullptr;
@@ -84,15 +84,15 @@ QWidget* CreateWidget(QWidget& parent, const ControlTemplate& control) {
 constexpr qreal kSmallestFittedPoints = 7.0;
 constexpr qreal kFittingStepPoints = 0.5;
 
-bool HasFixedText(ControlKind kind) {
-    return kind == ControlKind::Label || kind == ControlKind::CheckBox ||
-           kind == ControlKind::ComboBox;
+bool HasFixedText(WidgetKind kind) {
+    return kind == WidgetKind::Label || kind == WidgetKind::CheckBox ||
+           kind == WidgetKind::ComboBox;
 }
 
 // A combo box's template height includes its drop-down list; the closed box keeps its own height.
 QRect PlaceOf(const ControlTemplate& control, const QWidget& widget, BaseUnits units) {
     QRect place = ToPixels(control.place, units);
-    if (control.kind == ControlKind::ComboBox)
+    if (control.kind == WidgetKind::ComboBox)
         place.setHeight(widget.sizeHint().height());
     return place;
 }

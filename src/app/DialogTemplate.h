@@ -9,7 +9,9 @@
 
 namespace lorvane {
 
-enum class ControlKind { TreeView, Label, Icon, Edit, ComboBox, CheckBox, Button, GroupBox };
+// The kind of widget a template row creates; named apart from the form table's ControlKind
+// (dialog/FormLabels.h), which has other kinds, so that one file can use both.
+enum class WidgetKind { TreeView, Label, Icon, Edit, ComboBox, CheckBox, Button, GroupBox };
 
 // The window styles the controls use, as flags.
 enum ControlStyle : unsigned {
@@ -30,7 +32,7 @@ inline constexpr ControlId kNoControlId = -1;
 
 struct ControlTemplate {
     ControlId id;
-    ControlKind kind;
+    WidgetKind kind;
     const char* text;  // UTF-8
     unsigned styles;
     DialogRect place;
