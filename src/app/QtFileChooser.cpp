@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include "app/QtText.h"
 #include "app/ScopedCursor.h"
 #include "dialog/Latin1.h"
 
@@ -12,10 +13,6 @@ namespace lorvane {
 namespace {
 
 const char* const kConfigFileFilter = "Config Files (*.cfg)";
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The proposed name comes from the chip; it is offered as a file name in the dialog's folder,
 // never as a path, so a separator in it cannot lead the dialog elsewhere.

@@ -7,23 +7,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include "app/QtText.h"
+
 namespace lorvane {
 
 namespace {
-
-// The panes' texts separate their lines with CR LF; the text widget holds LF.
-QString PaneText(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
-
-std::string FromPaneText(const QString& text) {
-    return QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString();
-}
-
-QString Utf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The edit's validator binds what the user types; QLineEdit consults it on setText too, so it is
 // taken off while the program puts its text in, which is never cut.
@@ -42,7 +30,7 @@ std::string QtForm::Text(ControlId id) const {
     if (auto* edit = controls_.Get<QLineEdit>(id))
         return edit->text().toLatin1().toStdString();
     if (auto* pane = controls_.Get<QPlainTextEdit>(id))
-        return FromPaneText(pane->toPlainText());
+        return CrLfLines(pane->toPlainText());
     if (auto* label = controls_.Get<QLabel>(id))
         return label->text().toStdString();
     if (auto* button = controls_.Get<QAbstractButton>(id))
@@ -54,7 +42,7 @@ void QtForm::SetText(ControlId id, std::string_view text) {
     if (auto* edit = controls_.Get<QLineEdit>(id))
         SetEditText(*edit, text);
     else if (auto* pane = controls_.Get<QPlainTextEdit>(id))
-        pane->setPlainText(PaneText(text));
+        pane->setPlainText(LfLines(text));
     else if (auto* label = controls_.Get<QLabel>(id))
         label->setText(Utf8(text));
     else if (auto* button = controls_.Get<QAbstractButton>(id))

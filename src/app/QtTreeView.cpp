@@ -3,6 +3,8 @@
 
 #include <QSignalBlocker>
 
+#include "app/QtText.h"
+
 namespace lorvane {
 
 namespace {
@@ -35,7 +37,7 @@ void QtTreeView::DeleteAllItems() {
 }
 
 TreeItem QtTreeView::InsertItem(TreeItem parent, std::string_view text) {
-    const QStringList columns{QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))};
+    const QStringList columns{Utf8(text)};
     QTreeWidgetItem* item = parent == kNullTreeItem ? new QTreeWidgetItem(&tree_, columns)
                                                     : new QTreeWidgetItem(ItemOf(parent), columns);
     return HandleOf(item);
