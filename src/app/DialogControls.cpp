@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include "app/QtText.h"
+
 namespace lorvane {
 
 namespace {
@@ -50,13 +52,13 @@ QWidget* CreateCombo(QWidget& parent, const ControlTemplate& control) {
 }
 
 QWidget* CreateLabel(QWidget& parent, const ControlTemplate& control) {
-    auto* label = new QLabel(QString::fromUtf8(control.text), &parent);
+    auto* label = new QLabel(Utf8(control.text), &parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
 QWidget* CreateWidget(QWidget& parent, const ControlTemplate& control) {
-    const QString text = QString::fromUtf8(control.text);
+    const QString text = Utf8(control.text);
     switch (control.kind) {
         case WidgetKind::TreeView:
             return CreateTree(parent, control);

@@ -1,9 +1,21 @@
 // The main dialog's control table.
 #include "app/DialogTemplate.h"
 
+#include "dialog/FormLabels.h"
+
 namespace lorvane {
 
 namespace {
+
+// The text the form table gives the control: an edit's label, a check box's or a button's
+// caption. The window and the command-line tool show the same words.
+constexpr std::string_view LabelOf(ControlId id) {
+    for (const LabelledControl& entry : kLabelledControls) {
+        if (entry.control == id || entry.checkBox == id)
+            return entry.label;
+    }
+    return {};
+}
 
 constexpr unsigned kEditStyles = kBordered | kTabStop;
 constexpr unsigned kComboStyles = kDropDownWithEdit | kVerticalScroll | kTabStop;
@@ -15,43 +27,47 @@ constexpr ControlTemplate kControls[] = {
      "",
      kBordered | kTreeButtonsAndLines | kShowSelectionAlways | kNoHorizontalScroll | kTabStop,
      {0, 33, 190, 258}},
-    {kNoControlId, WidgetKind::Label, "Vendor ID 0x", kNoStyle, {201, 38, 43, 8}},
+    {kNoControlId, WidgetKind::Label, LabelOf(ControlIds::kVidEdit), kNoStyle, {201, 38, 43, 8}},
     {ControlIds::kVidEdit, WidgetKind::Edit, "", kEditStyles, {245, 34, 50, 14}},
-    {kNoControlId, WidgetKind::Label, "Product ID 0x", kNoStyle, {300, 38, 44, 8}},
+    {kNoControlId, WidgetKind::Label, LabelOf(ControlIds::kPidEdit), kNoStyle, {300, 38, 44, 8}},
     {ControlIds::kPidEdit, WidgetKind::Edit, "", kEditStyles, {346, 34, 55, 14}},
-    {1026, WidgetKind::Label, "bcdDevice 0x", kNoStyle, {406, 38, 43, 8}},
+    {1026, WidgetKind::Label, LabelOf(ControlIds::kBcdDeviceEdit), kNoStyle, {406, 38, 43, 8}},
     {ControlIds::kBcdDeviceEdit, WidgetKind::Edit, "", kEditStyles, {453, 34, 50, 14}},
-    {kNoControlId, WidgetKind::Label, "Max Power(mA)", kNoStyle, {193, 55, 51, 8}},
+    {kNoControlId,
+     WidgetKind::Label,
+     LabelOf(ControlIds::kMaxPowerEdit),
+     kNoStyle,
+     {193, 55, 51, 8}},
     {ControlIds::kMaxPowerEdit, WidgetKind::Edit, "", kEditStyles, {245, 52, 50, 14}},
-    {1028, WidgetKind::Label, "Power Mode", kNoStyle, {303, 55, 40, 8}},
+    {1028, WidgetKind::Label, LabelOf(ControlIds::kPowerModeCombo), kNoStyle, {303, 55, 40, 8}},
     {ControlIds::kPowerModeCombo, WidgetKind::ComboBox, "", kComboStyles, {346, 53, 55, 92}},
-    {1027, WidgetKind::Label, "WakeupEnable", kNoStyle, {405, 55, 47, 8}},
+    {1027, WidgetKind::Label, LabelOf(ControlIds::kWakeupCombo), kNoStyle, {405, 55, 47, 8}},
     {ControlIds::kWakeupCombo, WidgetKind::ComboBox, "", kComboStyles, {453, 53, 50, 92}},
     {ControlIds::kFlowControlCheck,
      WidgetKind::CheckBox,
-     "CDC模式下启用(CTS/RTS)硬件流控",
+     LabelOf(ControlIds::kFlowControlCheck),
      kCheckStyles,
      {197, 69, 124, 10}},
     {ControlIds::kManufacturerCheck,
      WidgetKind::CheckBox,
-     "Manufacturer String",
+     LabelOf(ControlIds::kManufacturerCheck),
      kCheckStyles,
      {197, 83, 78, 10}},
     {ControlIds::kManufacturerEdit, WidgetKind::Edit, "", kEditStyles, {197, 97, 302, 12}},
     {ControlIds::kProductCheck,
      WidgetKind::CheckBox,
-     "Product String",
+     LabelOf(ControlIds::kProductCheck),
      kCheckStyles,
      {197, 113, 61, 10}},
     {ControlIds::kProductEdit, WidgetKind::Edit, "", kEditStyles, {197, 127, 302, 12}},
     {ControlIds::kSerialCheck,
      WidgetKind::CheckBox,
-     "Serial String",
+     LabelOf(ControlIds::kSerialCheck),
      kCheckStyles,
      {197, 143, 53, 10}},
     {ControlIds::kAutoIncrementCheck,
      WidgetKind::CheckBox,
-     "序列号自增",
+     LabelOf(ControlIds::kAutoIncrementCheck),
      kCheckStyles,
      {438, 143, 50, 10}},
     {ControlIds::kSerialEdit, WidgetKind::Edit, "", kEditStyles, {197, 157, 302, 12}},
@@ -60,12 +76,24 @@ constexpr ControlTemplate kControls[] = {
      "",
      kBordered | kMultiLine | kReadOnly | kVerticalScroll | kTabStop,
      {197, 171, 302, 38}},
-    {ControlIds::kReadButton, WidgetKind::Button, "读取配置", kTabStop, {214, 212, 50, 14}},
-    {ControlIds::kWriteButton, WidgetKind::Button, "写入配置", kTabStop, {275, 212, 50, 14}},
-    {ControlIds::kRestoreButton, WidgetKind::Button, "恢复默认值", kTabStop, {339, 212, 50, 14}},
+    {ControlIds::kReadButton,
+     WidgetKind::Button,
+     LabelOf(ControlIds::kReadButton),
+     kTabStop,
+     {214, 212, 50, 14}},
+    {ControlIds::kWriteButton,
+     WidgetKind::Button,
+     LabelOf(ControlIds::kWriteButton),
+     kTabStop,
+     {275, 212, 50, 14}},
+    {ControlIds::kRestoreButton,
+     WidgetKind::Button,
+     LabelOf(ControlIds::kRestoreButton),
+     kTabStop,
+     {339, 212, 50, 14}},
     {ControlIds::kGenerateDriverButton,
      WidgetKind::Button,
-     "生成新驱动",
+     LabelOf(ControlIds::kGenerateDriverButton),
      kTabStop,
      {428, 212, 50, 14}},
     {ControlIds::kHelpPane,

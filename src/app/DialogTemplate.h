@@ -3,6 +3,7 @@
 #pragma once
 
 #include <span>
+#include <string_view>
 
 #include "app/DialogUnits.h"
 #include "dialog/ControlIds.h"
@@ -33,7 +34,7 @@ inline constexpr ControlId kNoControlId = -1;
 struct ControlTemplate {
     ControlId id;
     WidgetKind kind;
-    const char* text;  // UTF-8
+    std::string_view text;  // UTF-8
     unsigned styles;
     DialogRect place;
 };

@@ -16,9 +16,11 @@
 #include "app/AppTexts.h"
 #include "app/DevicesWindow.h"
 #include "app/EditValidator.h"
+#include "app/QtText.h"
 #include "app/ScopedCursor.h"
 #include "app/Toolbar.h"
 #include "dialog/EditLimits.h"
+#include "dialog/FormLabels.h"
 #include "dialog/StatusLine.h"
 
 namespace lorvane {
@@ -26,17 +28,6 @@ namespace lorvane {
 namespace {
 
 const char* const kApplicationIcon = ":/icons/lorvane.png";
-
-struct ComboItems {
-    ControlId id;
-    const char* items[2];
-};
-
-// Index 0 and 1 of each combo; the form mapping turns the index into the record's bit.
-constexpr ComboItems kComboItems[] = {
-    {ControlIds::kPowerModeCombo, {"Bus-Powered", "Self-Powered"}},
-    {ControlIds::kWakeupCombo, {"Disable", "Enable"}},
-};
 
 // The dialog's own commands; every other command belongs to the core.
 struct DialogCommand {
@@ -86,10 +77,14 @@ bool CLorvaneDlg::OnInitDialog() {
         auto* edit = m_controls.Get<QLineEdit>(limit.id);
         edit->setValidator(new EditValidator(*edit, limit.maxCharacters));
     }
-    for (const ComboItems& combo : kComboItems) {
-        auto* box = m_controls.Get<QComboBox>(combo.id);
-        for (const char* item : combo.items)
-            box->addItem(QString::fromUtf8(item));
+    // The combos' items in index order, as the form table lists them; the form mapping turns the
+    // index into the record's bit.
+    for (const LabelledControl& entry : kLabelledControls) {
+        if (entry.kind != ControlKind::ComboBox)
+            continue;
+        auto* box = m_controls.Get<QComboBox>(entry.control);
+        for (const std::string_view item : entry.comboItems)
+            box->addItem(Utf8(item));
         box->setCurrentIndex(0);
     }
     m_controls.FitTexts();

@@ -1,7 +1,7 @@
 // The form's controls as a reader sees them, each under the label or caption the window shows for
 // it, in the window's order: the edits, the combo boxes with their item texts in index order, the
-// check boxes and the command buttons. Programs that print the form (the command-line tool) read
-// this table.
+// check boxes and the command buttons. The window's control table and combo boxes take their texts
+// from this table, and the command-line tool prints the form by it.
 #pragma once
 
 #include <array>
