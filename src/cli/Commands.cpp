@@ -14,6 +14,7 @@
 #include "cli/FormReport.h"
 #include "config/ConfigMessages.h"
 #include "dialog/ControlIds.h"
+#include "dialog/FormattedText.h"
 #include "dialog/Latin1.h"
 #include "dialog/StatusLine.h"
 #include "platform/sim/BenchEditor.h"
@@ -67,8 +68,7 @@ CommandReport RunList(CliSession& session) {
     for (std::size_t d = 0; d < deviceItems.size(); ++d) {
         const DeviceRecord& device = devices[d];
         const ChipProperty& chip = device.chip;
-        char chipType[8];
-        std::snprintf(chipType, sizeof chipType, "0x%02X", chip.ChipType());
+        const std::string chipType = FormattedText("0x%02X", chip.ChipType());
         const bool supported = chip.ConfigSupported() != 0;
         report.lines.push_back("  [" + std::to_string(d) + "] " + tree.Text(deviceItems[d]) +
                                "  chip type " + chipType + ", configuration " +
