@@ -17,8 +17,10 @@ std::optional<std::filesystem::path> CommandLineFileChooser::ChooseSaveFile(
     if (!saveFile_)
         return std::nullopt;
     std::filesystem::path file = *saveFile_;
-    if (!file.has_extension())
-        file += "." + std::string(defaultExtension);
+    if (!file.has_extension()) {
+        file += ".";
+        file += defaultExtension;
+    }
     std::error_code error;
     if (std::filesystem::exists(file, error) && !replaceExisting_) {
         refused_ = file;
