@@ -17,8 +17,8 @@ if ((${#missing[@]})); then
     as_root=()
     ((EUID == 0)) || as_root=(sudo)
     export DEBIAN_FRONTEND=noninteractive
-    "${as_root[@]}" apt-get update -qq
-    "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    "${as_root[@]}" apt-get update -qq -o DPkg::Lock::Timeout=900
+    "${as_root[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends "${missing[@]}"
 fi
 
 cd "$root"

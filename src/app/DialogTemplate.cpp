@@ -1,7 +1,7 @@
 // The main dialog's control table.
 #include "app/DialogTemplate.h"
 
-#include "dialog/FormLabels.h"
+#include "core/form/FormLabels.h"
 
 namespace lorvane {
 

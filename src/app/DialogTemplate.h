@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "app/DialogUnits.h"
-#include "dialog/ControlIds.h"
+#include "core/form/ControlIds.h"
 
 namespace lorvane {
 
 // The kind of widget a template row creates; named apart from the form table's ControlKind
-// (dialog/FormLabels.h), which has other kinds, so that one file can use both.
+// (core/form/FormLabels.h), which has other kinds, so that one file can use both.
 enum class WidgetKind { TreeView, Label, Icon, Edit, ComboBox, CheckBox, Button, GroupBox };
 
 // The window styles the controls use, as flags.

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "app/DialogControls.h"
-#include "dialog/FormControls.h"
+#include "core/form/FormControls.h"
 
 namespace lorvane {
 

@@ -19,9 +19,9 @@
 #include "app/QtText.h"
 #include "app/ScopedCursor.h"
 #include "app/Toolbar.h"
-#include "dialog/EditLimits.h"
-#include "dialog/FormLabels.h"
-#include "dialog/StatusLine.h"
+#include "core/form/EditLimits.h"
+#include "core/form/FormLabels.h"
+#include "core/form/StatusLine.h"
 
 namespace lorvane {
 

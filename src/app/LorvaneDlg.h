@@ -18,7 +18,7 @@
 #include "app/QtForm.h"
 #include "app/QtQuestionAsker.h"
 #include "app/QtTreeView.h"
-#include "dialog/MainDialogCore.h"
+#include "core/dialog/MainDialogCore.h"
 #include "platform/Backend.h"
 
 class QTreeWidget;

@@ -6,7 +6,7 @@
 
 #include "app/QtText.h"
 #include "app/ScopedCursor.h"
-#include "dialog/Latin1.h"
+#include "core/text/Latin1.h"
 
 namespace lorvane {
 

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "cfgfile/FileChooser.h"
+#include "core/commands/FileChooser.h"
 
 namespace lorvane {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/DialogControls.h"
-#include "dialog/FormControls.h"
+#include "core/form/FormControls.h"
 
 namespace lorvane {
 

@@ -1,7 +1,7 @@
 // The Yes/No question of the commands as a QMessageBox with the exclamation icon.
 #pragma once
 
-#include "driver/DriverServices.h"
+#include "core/driver/DriverServices.h"
 
 namespace lorvane {
 

@@ -5,7 +5,7 @@
 #include <QTreeWidget>
 #include <functional>
 
-#include "discovery/DeviceTreeView.h"
+#include "core/discovery/DeviceTreeView.h"
 
 namespace lorvane {
 

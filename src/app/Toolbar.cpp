@@ -4,7 +4,7 @@
 #include <QIcon>
 #include <QToolButton>
 
-#include "dialog/ControlIds.h"
+#include "core/form/ControlIds.h"
 
 namespace lorvane {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "cfgfile/FileChooser.h"
-#include "driver/DriverServices.h"
+#include "core/commands/FileChooser.h"
+#include "core/driver/DriverServices.h"
 
 namespace lorvane::cli {
 

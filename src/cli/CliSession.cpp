@@ -1,8 +1,8 @@
 // Setting up one run of lorvane-cli.
 #include "cli/CliSession.h"
 
-#include "dialog/ControlIds.h"
-#include "discovery/DeviceTree.h"
+#include "core/discovery/DeviceTree.h"
+#include "core/form/ControlIds.h"
 
 namespace lorvane::cli {
 

@@ -9,9 +9,9 @@
 
 #include "cli/CliServices.h"
 #include "cli/CommandLine.h"
-#include "dialog/InMemoryForm.h"
-#include "dialog/MainDialogCore.h"
-#include "discovery/InMemoryTreeView.h"
+#include "core/dialog/MainDialogCore.h"
+#include "core/discovery/InMemoryTreeView.h"
+#include "core/form/InMemoryForm.h"
 #include "platform/Backend.h"
 #include "platform/linux/DynamicPortLibrary.h"
 #include "platform/linux/LinuxDiscoveryServices.h"

@@ -8,9 +8,9 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/ExitStatus.h"
-#include "dialog/ControlIds.h"
-#include "discovery/DeviceRecord.h"
-#include "platform/sim/BenchEditor.h"
+#include "core/discovery/DeviceRecord.h"
+#include "core/form/ControlIds.h"
+#include "platform/bench/BenchEditor.h"
 
 namespace lorvane::cli {
 

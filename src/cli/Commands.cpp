@@ -8,17 +8,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cfgfile/ConfigFileMessages.h"
 #include "cli/CliSession.h"
 #include "cli/ExitStatus.h"
 #include "cli/FormReport.h"
-#include "config/ConfigMessages.h"
-#include "dialog/ControlIds.h"
-#include "dialog/FormattedText.h"
-#include "dialog/Latin1.h"
-#include "dialog/StatusLine.h"
-#include "platform/sim/BenchEditor.h"
-#include "platform/sim/BenchFolder.h"
+#include "core/form/ConfigFileMessages.h"
+#include "core/form/ConfigMessages.h"
+#include "core/form/ControlIds.h"
+#include "core/form/StatusLine.h"
+#include "core/text/FormattedText.h"
+#include "core/text/Latin1.h"
+#include "platform/bench/BenchEditor.h"
+#include "platform/bench/BenchFolder.h"
 
 namespace lorvane::cli {
 

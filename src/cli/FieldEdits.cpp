@@ -1,8 +1,8 @@
 // Field options to form changes.
 #include "cli/FieldEdits.h"
 
-#include "dialog/EditLimits.h"
-#include "dialog/Latin1.h"
+#include "core/form/EditLimits.h"
+#include "core/text/Latin1.h"
 
 namespace lorvane::cli {
 

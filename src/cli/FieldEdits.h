@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "dialog/ControlIds.h"
-#include "dialog/FormControls.h"
+#include "core/form/ControlIds.h"
+#include "core/form/FormControls.h"
 
 namespace lorvane::cli {
 

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "dialog/FormLabels.h"
-#include "dialog/Latin1.h"
+#include "core/form/FormLabels.h"
+#include "core/text/Latin1.h"
 
 namespace lorvane::cli {
 

@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "dialog/FormControls.h"
+#include "core/form/FormControls.h"
 
 namespace lorvane::cli {
 

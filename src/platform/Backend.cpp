@@ -1,9 +1,9 @@
 // The backend chooser: the only code that turns a BackendChoice into a platform.
 #include "platform/Backend.h"
 
+#include "platform/bench/BenchBackend.h"
+#include "platform/bench/BenchFolder.h"
 #include "platform/linux/LinuxBackend.h"
-#include "platform/sim/BenchBackend.h"
-#include "platform/sim/BenchFolder.h"
 
 namespace lorvane::platform {
 

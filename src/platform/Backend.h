@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "discovery/CandidateSource.h"
-#include "discovery/DeviceChange.h"
-#include "discovery/PortAccess.h"
+#include "core/discovery/CandidateSource.h"
+#include "core/discovery/DeviceChange.h"
+#include "core/discovery/PortAccess.h"
 #include "platform/SystemDevices.h"
 
 namespace lorvane::platform {

@@ -1,9 +1,9 @@
 // Windows-form USB instance IDs and interface names (see UsbIdentity.h).
 #include "platform/UsbIdentity.h"
 
-#include "config/TextNumbers.h"
-#include "dialog/FormattedText.h"
-#include "discovery/DeviceChange.h"
+#include "core/discovery/DeviceChange.h"
+#include "core/text/FormattedText.h"
+#include "core/text/TextNumbers.h"
 
 namespace lorvane::platform {
 

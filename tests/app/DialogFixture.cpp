@@ -5,8 +5,8 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "platform/bench/BenchFolder.h"
 #include "platform/linux/DynamicPortLibrary.h"
-#include "platform/sim/BenchFolder.h"
 
 namespace lorvane::testing {
 

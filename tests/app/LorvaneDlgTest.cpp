@@ -18,7 +18,7 @@
 #include "app/AboutDlg.h"
 #include "app/DevicesWindow.h"
 #include "app/QtFileChooser.h"
-#include "config/FormMapping.h"
+#include "core/form/FormMapping.h"
 #include "platform/linux/DynamicPortLibrary.h"
 
 using namespace lorvane;

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "discovery/CandidateSource.h"
+#include "core/discovery/CandidateSource.h"
 
 namespace lorvane::testing {
 

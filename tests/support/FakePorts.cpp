@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "config/ChipFamily.h"
+#include "core/family/ChipFamily.h"
 
 namespace lorvane::testing {
 

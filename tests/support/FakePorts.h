@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "config/ConfigRecord.h"
-#include "discovery/PortAccess.h"
+#include "core/discovery/PortAccess.h"
+#include "core/record/ConfigRecord.h"
 
 namespace lorvane::testing {
 

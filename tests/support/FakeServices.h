@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "discovery/DiscoveryServices.h"
+#include "core/discovery/DiscoveryServices.h"
 
 namespace lorvane::testing {
 

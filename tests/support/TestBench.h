@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "discovery/DeviceDiscovery.h"
-#include "discovery/DeviceTree.h"
-#include "discovery/InMemoryTreeView.h"
+#include "core/discovery/DeviceDiscovery.h"
+#include "core/discovery/DeviceTree.h"
+#include "core/discovery/InMemoryTreeView.h"
 #include "support/FakeCandidateSource.h"
 #include "support/FakePorts.h"
 #include "support/FakeServices.h"

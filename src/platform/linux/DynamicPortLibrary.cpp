@@ -9,7 +9,7 @@
 #include <type_traits>
 
 #include "platform/ProgramFolder.h"
-#include "sim/include/zqport.h"
+#include "zqport/include/zqport.h"
 
 namespace lorvane::platform {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "discovery/PortAccess.h"
+#include "core/discovery/PortAccess.h"
 
 namespace lorvane::platform {
 

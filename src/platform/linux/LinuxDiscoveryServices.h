@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "discovery/DiscoveryServices.h"
+#include "core/discovery/DiscoveryServices.h"
 
 namespace lorvane::platform {
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "driver/DriverServices.h"
+#include "core/driver/DriverServices.h"
 
 namespace lorvane::platform {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "discovery/PortAccess.h"
+#include "core/discovery/PortAccess.h"
 
 namespace lorvane::platform {
 

@@ -4,7 +4,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "sim/include/zqport.h"
+#include "zqport/include/zqport.h"
 
 /* Chip type 0x42, name "FAKE", firmware "V1", configuration supported; the handle in byte 72. */
 int ZQPORT_GetChipProperty(int handle, uint8_t* chipProperty) {

@@ -10,7 +10,7 @@
 
 #include "PortHolderProcess.h"
 #include "UmockdevTestbed.h"
-#include "discovery/DeviceDiscovery.h"
+#include "core/discovery/DeviceDiscovery.h"
 #include "platform/linux/LinuxPortOpener.h"
 #include "platform/linux/UdevCandidateSource.h"
 #include "support/FakeServices.h"

@@ -1,0 +1,56 @@
+// The Read, Write and Restore-defaults commands and the exchange of one configuration record with
+// the selected chip through an openable port of its device in configuration mode.
+#pragma once
+
+#include "core/discovery/DeviceTree.h"
+#include "core/discovery/PortAccess.h"
+#include "core/form/FormControls.h"
+#include "core/record/ConfigRecord.h"
+
+namespace lorvane {
+
+class ConfigCommands {
+  public:
+    // Registers OnReadConfig as the tree's read command: every selection change reads the chip.
+    ConfigCommands(FormControls& form, DeviceTreeModel& tree, PortOpener& ports,
+                   PortLibrary& library);
+    // The tree's read command refers to this object.
+    ConfigCommands(const ConfigCommands&) = delete;
+    ConfigCommands& operator=(const ConfigCommands&) = delete;
+
+    void OnReadConfig();
+    void OnWriteConfig();
+    void OnRestoreDefaults();
+
+    bool OpenConfigPort();
+    void CloseConfigPort();
+    void ReadChipConfig(ConfigLayout layout);
+    void WriteChipConfig(ConfigLayout layout);
+
+    // The port open for configuration; kInvalidPortHandle whenever no read or write runs.
+    PortHandle PortHandleInUse() const { return m_portHandle; }
+
+  private:
+    // Runs `exchange` on the selected device with its configuration port open and in
+    // configuration mode, reporting a missing selection or a port that does not open; the port is
+    // released afterwards on every path.
+    template <typename Exchange>
+    void ExchangeOnConfigPort(Exchange exchange);
+    // The exchange on the open port, reporting its own result. The record is the device's
+    // fullConfig or compactConfig.
+    template <typename Record>
+    void ReadRecord(DeviceRecord& device, Record& record);
+    template <typename Record>
+    void WriteRecord(DeviceRecord& device, Record& record);
+    template <typename Record>
+    void ShowDefaults(std::uint8_t chipType);
+    void SetCommandButtonsEnabled(bool enabled);
+
+    FormControls& form_;
+    DeviceTreeModel& tree_;
+    PortOpener& ports_;
+    PortLibrary& library_;
+    PortHandle m_portHandle = kInvalidPortHandle;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,29 @@
+// The Save and Load configuration commands: the form to a .cfg file and back, without the chip.
+// The layout is the compact one for chip type 0x20 only; neither command looks at whether the chip
+// supports configuration, and neither touches the device's own configuration records.
+#pragma once
+
+#include "core/commands/FileChooser.h"
+#include "core/discovery/DeviceTree.h"
+#include "core/form/FormControls.h"
+#include "core/profile/ProfileFile.h"
+
+namespace lorvane {
+
+class ConfigFileCommands {
+  public:
+    // `store`: the files the commands write and read (tests put a failing one in between).
+    ConfigFileCommands(FormControls& form, DeviceTreeModel& tree, FileChooser& files,
+                       ProfileStore& store = RealFiles());
+
+    void OnSaveConfig();
+    void OnLoadConfig();
+
+  private:
+    FormControls& form_;
+    DeviceTreeModel& tree_;
+    FileChooser& files_;
+    ProfileStore& store_;
+};
+
+}  // namespace lorvane

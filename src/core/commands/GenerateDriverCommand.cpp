@@ -1,0 +1,80 @@
+// OnGenerateDriver, the command of the Generate-driver button: checks the selection, copies the
+// package, rewrites its INF files, shows the new folder and offers to start its installer.
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+
+#include "core/commands/SelectedChip.h"
+#include "core/driver/DriverGenerator.h"
+#include "core/driver/DriverInputs.h"
+#include "core/family/ChipFamily.h"
+#include "core/family/DriverPackages.h"
+#include "core/form/StatusLine.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr const char* kGenerationFailedMessage = "生成新驱动失败！";
+
+constexpr std::string_view kInstallQuestionCaption = "Lorvane";
+constexpr std::string_view kInstallQuestion =
+    "驱动修改已完成，只支持32位操作系統，如需要支持64位，需要给驱动做微软数字签名。\r\n"
+    "現在是否立刻安装?";
+constexpr std::string_view kInstallerArgument = "/s";
+
+// The multi-port package keeps copies of both INF files in a subfolder; they are replaced by the
+// rewritten ones. A failed copy is not reported.
+void CopyIntoMultiPortSubfolder(const std::filesystem::path& folder) {
+    for (std::string_view infFile : {kBusInfFile, kPortInfFile}) {
+        std::error_code ignored;
+        std::filesystem::copy_file(folder / infFile, folder / kMultiPortSubfolder / infFile,
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+}
+
+}  // namespace
+
+DriverGenerator::DriverGenerator(FormControls& form, DeviceTreeModel& tree, DriverSystem& system,
+                                 QuestionAsker& questions, std::filesystem::path packageRoot,
+                                 ProfileStore& store)
+    : form_(form),
+      tree_(tree),
+      system_(system),
+      questions_(questions),
+      packageRoot_(std::move(packageRoot)),
+      store_(store) {}
+
+void DriverGenerator::OnGenerateDriver() {
+    const ChipProperty* chip = ConfigurableSelectedChip(form_, tree_);
+    if (chip == nullptr)
+        return;
+    // The chip name comes from the device and the ID texts may have been loaded from a file:
+    // refuse texts that would add lines to an INF file before anything is copied.
+    if (!IsSafeChipName(chip->ChipName()) || !AreSafeIdTexts(ReadIdTexts(form_))) {
+        ShowStatus(form_, "%s", kGenerationFailedMessage);
+        return;
+    }
+
+    const std::uint8_t chipType = chip->ChipType();
+    driverChipName_ = chip->ChipName();
+    CopyDriverPackage(chipType);
+    const std::filesystem::path folder(driverFolder_);
+    const bool rewritten = chipType == kOctalChipType
+                               ? RewriteMultiPortInf()
+                               : RewriteSinglePortInf(chipType, driverChipName_);
+    if (!rewritten) {
+        ShowStatus(form_, "%s", kGenerationFailedMessage);
+        return;
+    }
+    if (chipType == kOctalChipType)
+        CopyIntoMultiPortSubfolder(folder);
+
+    system_.ShowFolder(folder);
+    if (!questions_.AskYesNo(kInstallQuestionCaption, kInstallQuestion))
+        return;
+    system_.StartInstaller(folder / PackageFor(chipType).installer, kInstallerArgument, folder);
+}
+
+}  // namespace lorvane

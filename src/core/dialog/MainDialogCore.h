@@ -1,0 +1,46 @@
+// The main dialog's logic without a window: the subsystems wired together and the command routes
+// of the dialog's message map. The Qt dialog and the command-line tool each build one over their
+// own implementations of the interfaces in MainDialogServices.
+#pragma once
+
+#include <filesystem>
+
+#include "core/commands/ConfigCommands.h"
+#include "core/commands/ConfigFileCommands.h"
+#include "core/discovery/DeviceDiscovery.h"
+#include "core/discovery/DeviceTree.h"
+#include "core/driver/DriverGenerator.h"
+#include "core/form/FormControls.h"
+
+namespace lorvane {
+
+struct MainDialogServices {
+    FormControls& form;
+    DeviceTreeView& treeView;
+    CandidateSource& candidates;
+    PortOpener& ports;
+    PortLibrary& library;
+    DebugLog& log;
+    Sleeper& sleeper;
+    FileChooser& files;
+    DriverSystem& driverSystem;
+    QuestionAsker& questions;
+    std::filesystem::path packageRoot;
+};
+
+class MainDialogCore {
+  public:
+    explicit MainDialogCore(const MainDialogServices& services);
+
+    // Runs the handler of a button or toolbar command that the core owns (refresh, read, write,
+    // restore defaults, save, load, generate driver); false for any other id.
+    bool OnCommand(int commandId);
+
+    DeviceDiscovery discovery;
+    DeviceTreeModel tree;
+    ConfigCommands config;
+    ConfigFileCommands files;
+    DriverGenerator driver;
+};
+
+}  // namespace lorvane

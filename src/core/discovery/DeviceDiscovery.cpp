@@ -1,0 +1,138 @@
+// Enumeration of the maker's serial ports, their grouping into devices and chip identification.
+//
+// Collection keeps at most 32 ports and stops asking the candidate source as soon as it has them.
+// Grouping puts every port whose USB parent carries a maker vendor ID together with the later
+// ports of the same parent; a port admitted without such a parent is a device of its own. The
+// device table holds 16 devices of 16 ports: further devices, and further ports of a full device,
+// are ignored, and nothing is written outside the tables.
+#include "core/discovery/DeviceDiscovery.h"
+
+#include "core/discovery/MakerIds.h"
+#include "core/text/FormattedText.h"
+#include "core/text/Latin1.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr const char* kEnumeratedDeviceLine = "枚举到第%d个设备:%s";
+
+}  // namespace
+
+DeviceDiscovery::DeviceDiscovery(CandidateSource& candidates, PortOpener& ports,
+                                 PortLibrary& library, DebugLog& log)
+    : candidates_(candidates), ports_(ports), library_(library), log_(log) {}
+
+std::size_t DeviceDiscovery::EnumerateDevices() {
+    portList_.fill(PortRecord{});
+    if (!candidates_.OpenSet())
+        return 0;
+
+    std::size_t kept = 0;
+    for (std::size_t index = 0; kept < kPortListSize; ++index) {
+        const std::optional<DevNode> node = candidates_.CandidateNode(index);
+        if (!node)
+            break;
+        if (CollectCandidate(index, *node, portList_[kept]))
+            ++kept;
+    }
+    candidates_.CloseSet();
+    if (kept == 0)
+        return 0;
+
+    const std::size_t deviceCount = GroupPorts(kept);
+    for (std::size_t d = 0; d < deviceCount; ++d) {
+        ReadChipProperty(devices_[d]);
+        log_.DebugOutput(FormattedText(kEnumeratedDeviceLine, static_cast<int>(d),
+                                       Latin1ToUtf8(devices_[d].chip.ChipName()).c_str()));
+    }
+    return deviceCount;
+}
+
+bool DeviceDiscovery::CollectCandidate(std::size_t index, DevNode node, PortRecord& record) {
+    // A candidate is written into a record of its own and copied only when accepted, so that a
+    // candidate skipped half-way leaves nothing behind in the port list.
+    PortRecord candidate;
+    const std::optional<DevNode> parent = candidates_.ParentNode(node);
+    if (!parent)
+        return false;
+    const std::optional<std::string> parentId = candidates_.InstanceId(*parent);
+    if (!parentId)
+        return false;
+
+    if (ContainsMakerVendorId(*parentId)) {
+        candidate.parentDevInst = *parent;
+    } else {
+        candidate.parentDevInst = 0;
+        const std::optional<std::string> ownId = candidates_.InstanceId(node);
+        if (!ownId)
+            return false;
+        if (!ContainsMakerVendorId(*ownId)) {
+            const std::optional<std::string> service = candidates_.ServiceName(index);
+            if (!service || !IsMakerServiceName(*service))
+                return false;
+        }
+    }
+
+    candidate.devInst = node;
+    if (!candidates_.HasHardwareId(index))
+        return false;
+    const std::optional<std::string> friendlyName = candidates_.FriendlyName(index);
+    if (!friendlyName)
+        return false;
+    candidate.friendlyName.Assign(*friendlyName);
+    const std::optional<std::string> portName = candidates_.PortName(index);
+    if (!portName)
+        return false;
+    candidate.portName.Assign(*portName);
+
+    record = candidate;
+    return true;
+}
+
+std::size_t DeviceDiscovery::GroupPorts(std::size_t portCount) {
+    std::size_t deviceCount = 0;
+    for (std::size_t i = 0; i < portCount; ++i) {
+        PortRecord& port = portList_[i];
+        if (port.parentDevInst == kPlacedMark)
+            continue;
+        if (deviceCount == kDeviceTableSize)
+            break;
+
+        DeviceRecord& device = devices_[deviceCount++];
+        device.ports[0] = port;
+        device.portCount = 1;
+        if (port.parentDevInst == 0) {
+            device.groupDevInst = port.devInst;
+            continue;
+        }
+
+        device.groupDevInst = port.parentDevInst;
+        port.parentDevInst = kPlacedMark;
+        for (std::size_t j = i + 1; j < portCount; ++j) {
+            PortRecord& sibling = portList_[j];
+            if (sibling.parentDevInst != device.groupDevInst)
+                continue;
+            // Ports beyond the device's 16 are marked placed too, so they do not turn up as a
+            // device of their own.
+            if (device.portCount < kPortsPerDevice)
+                device.ports[device.portCount++] = sibling;
+            sibling.parentDevInst = kPlacedMark;
+        }
+    }
+    return deviceCount;
+}
+
+bool DeviceDiscovery::ReadChipProperty(DeviceRecord& device) {
+    for (std::size_t j = 0; j < device.portCount; ++j) {
+        const PortHandle handle = ports_.OpenPort(device.ports[j].portName.View());
+        if (handle == kInvalidPortHandle)
+            continue;
+        library_.ZQPORT_GetChipProperty(handle, device.chip);
+        ports_.ClosePort(handle);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace lorvane

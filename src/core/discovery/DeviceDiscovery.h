@@ -1,0 +1,45 @@
+// Enumeration of the maker's serial ports into the device table, grouping the ports of one chip
+// under one device, and identification of each device's chip through the port library.
+#pragma once
+
+#include <cstddef>
+
+#include "core/discovery/CandidateSource.h"
+#include "core/discovery/DeviceRecord.h"
+#include "core/discovery/DiscoveryServices.h"
+#include "core/discovery/PortAccess.h"
+
+namespace lorvane {
+
+class DeviceDiscovery {
+  public:
+    DeviceDiscovery(CandidateSource& candidates, PortOpener& ports, PortLibrary& library,
+                    DebugLog& log);
+
+    // Rewrites the grouping part of the device table and returns the number of devices found
+    // (0..16); records beyond it keep their content.
+    std::size_t EnumerateDevices();
+    // Opens the device's first port that opens and lets the library fill its chip properties;
+    // false when no port opens (the chip area then keeps its content).
+    bool ReadChipProperty(DeviceRecord& device);
+
+    DeviceTable& Devices() { return devices_; }
+    const DeviceTable& Devices() const { return devices_; }
+    const PortList& Ports() const { return portList_; }
+
+  private:
+    // Examines candidate `index`; true when it qualifies, its port record then written to `record`.
+    bool CollectCandidate(std::size_t index, DevNode node, PortRecord& record);
+    // Groups the first `portCount` records of the port list into the device table; returns the
+    // number of devices made.
+    std::size_t GroupPorts(std::size_t portCount);
+
+    CandidateSource& candidates_;
+    PortOpener& ports_;
+    PortLibrary& library_;
+    DebugLog& log_;
+    DeviceTable devices_{};
+    PortList portList_{};
+};
+
+}  // namespace lorvane

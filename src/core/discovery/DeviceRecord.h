@@ -1,0 +1,60 @@
+// The program-wide device tables: one record per serial port found, one record per chip with up to
+// 16 ports, its chip properties and one configuration record of each layout. All sizes are fixed.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/record/ChipProperty.h"
+#include "core/record/ConfigRecord.h"
+
+namespace lorvane {
+
+using DevNode = std::uint32_t;
+
+inline constexpr std::size_t kPortNameCapacity = 63;
+inline constexpr std::size_t kFriendlyNameCapacity = 127;
+inline constexpr std::size_t kPortsPerDevice = 16;
+inline constexpr std::size_t kDeviceTableSize = 16;
+inline constexpr std::size_t kPortListSize = 32;
+// Marks a PortList record that the grouping has already placed in a device.
+inline constexpr DevNode kPlacedMark = 0xFFFF;
+
+// A zero-terminated text of at most Capacity bytes. A longer source is cut at the capacity.
+template <std::size_t Capacity>
+class BoundedText {
+  public:
+    void Assign(std::string_view text) {
+        const std::size_t length = text.size() < Capacity ? text.size() : Capacity;
+        chars_.fill('\0');
+        text.copy(chars_.data(), length);
+    }
+    std::string_view View() const { return std::string_view(chars_.data()); }
+    bool operator==(const BoundedText&) const = default;
+
+  private:
+    std::array<char, Capacity + 1> chars_{};
+};
+
+struct PortRecord {
+    BoundedText<kPortNameCapacity> portName;
+    DevNode devInst = 0;
+    DevNode parentDevInst = 0;
+    BoundedText<kFriendlyNameCapacity> friendlyName;
+};
+
+struct DeviceRecord {
+    std::uint8_t portCount = 0;
+    DevNode groupDevInst = 0;
+    std::array<PortRecord, kPortsPerDevice> ports{};
+    ChipProperty chip;
+    ConfigRecord fullConfig;
+    CompactConfigRecord compactConfig;
+};
+
+using DeviceTable = std::array<DeviceRecord, kDeviceTableSize>;
+using PortList = std::array<PortRecord, kPortListSize>;
+
+}  // namespace lorvane

@@ -1,0 +1,124 @@
+// The device tree model. The tree's own structure is the only link between items and devices:
+// a device item's position under the USB root is its device index, and a port item stands for its
+// parent device.
+#include "core/discovery/DeviceTree.h"
+
+#include "core/discovery/MakerIds.h"
+#include "core/text/FormattedText.h"
+#include "core/text/Latin1.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr const char* kDeviceItemFormat = "%s FwVer:%s";
+// An arriving device's ports may not be in place yet when the notice comes.
+constexpr int kArrivalSettleMilliseconds = 100;
+
+}  // namespace
+
+DeviceTreeModel::DeviceTreeModel(DeviceTreeView& view, DeviceDiscovery& discovery, Sleeper& sleeper)
+    : view_(view), discovery_(discovery), sleeper_(sleeper) {}
+
+void DeviceTreeModel::SetReadCommand(std::function<void()> readCommand) {
+    readCommand_ = std::move(readCommand);
+}
+
+void DeviceTreeModel::RefreshDeviceTree() {
+    view_.DeleteAllItems();
+    const TreeItem usbRoot = InsertTreeItem(kNullTreeItem, kUsbRootText);
+    InsertTreeItem(kNullTreeItem, kBleRootText);
+
+    const std::size_t deviceCount = discovery_.EnumerateDevices();
+    TreeItem lastDeviceItem = kNullTreeItem;
+    for (std::size_t d = 0; d < deviceCount; ++d) {
+        const DeviceRecord& device = discovery_.Devices()[d];
+        const std::string text =
+            FormattedText(kDeviceItemFormat, Latin1ToUtf8(device.chip.ChipName()).c_str(),
+                          Latin1ToUtf8(device.chip.FirmwareVersion()).c_str());
+        lastDeviceItem = InsertTreeItem(usbRoot, text);
+        for (std::size_t p = 0; p < device.portCount; ++p)
+            InsertTreeItem(lastDeviceItem, Latin1ToUtf8(device.ports[p].friendlyName.View()));
+        view_.Expand(lastDeviceItem);
+    }
+    view_.Expand(usbRoot);
+    view_.SelectItem(deviceCount > 0 ? lastDeviceItem : usbRoot);
+}
+
+TreeItem DeviceTreeModel::InsertTreeItem(TreeItem parent, std::string_view text) {
+    return view_.InsertItem(parent, text);
+}
+
+bool DeviceTreeModel::GetTreeItemPath(TreeItem item, TreeItemPath* path) const {
+    if (item == kNullTreeItem)
+        return false;
+
+    std::uint32_t depth = 0;
+    for (TreeItem at = view_.Parent(item); at != kNullTreeItem; at = view_.Parent(at))
+        ++depth;
+    if (path == nullptr)
+        return true;
+
+    *path = TreeItemPath{};
+    path->depth = depth;
+    // Level `depth` is the item itself, level 1 the item just below its root. Levels deeper than
+    // the path has room for are not recorded; the tree is never that deep.
+    std::uint32_t level = depth;
+    for (TreeItem at = item; level > 0; at = view_.Parent(at), --level) {
+        std::uint32_t position = 0;
+        for (TreeItem sibling = view_.PreviousSibling(at); sibling != kNullTreeItem;
+             sibling = view_.PreviousSibling(sibling))
+            ++position;
+        if (level < path->positions.size())
+            path->positions[level] = static_cast<std::uint8_t>(position);
+    }
+    return true;
+}
+
+bool DeviceTreeModel::GetSelectedDevice(std::uint8_t* deviceIndex) const {
+    TreeItemPath path;
+    if (!GetTreeItemPath(view_.SelectedItem(), &path))
+        return false;
+    if (path.depth == 0)
+        return false;
+    // The commands index the device table with it; a rebuild never lists more devices than the
+    // table holds.
+    if (path.positions[1] >= kDeviceTableSize)
+        return false;
+    if (deviceIndex != nullptr)
+        *deviceIndex = path.positions[1];
+    return true;
+}
+
+void DeviceTreeModel::OnRefreshDevices() {
+    RefreshDeviceTree();
+}
+
+void DeviceTreeModel::OnTreeSelChanged() {
+    if (readCommand_)
+        readCommand_();
+}
+
+void DeviceTreeModel::OnTreeNotifyIgnored() {
+    // Double clicks, focus loss and key presses in the tree do nothing beyond the selection
+    // changes that the tree itself reports.
+}
+
+bool DeviceTreeModel::OnDeviceChange(std::uint32_t eventCode, const DeviceBroadcast* data) {
+    if (data == nullptr)
+        return false;
+    if (data->deviceType != kDeviceTypeInterface)
+        return true;
+    if (!ContainsMakerVendorId(data->interfaceName))
+        return false;
+
+    if (eventCode == kDeviceArrival) {
+        sleeper_.SleepMilliseconds(kArrivalSettleMilliseconds);
+        RefreshDeviceTree();
+    } else if (eventCode == kDeviceRemoveComplete) {
+        RefreshDeviceTree();
+    }
+    return true;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,55 @@
+// The device tree model: rebuilding the tree from a fresh enumeration, turning the selection into
+// a device index, and the refresh and hot-plug handlers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "core/discovery/DeviceChange.h"
+#include "core/discovery/DeviceDiscovery.h"
+#include "core/discovery/DeviceTreeView.h"
+#include "core/discovery/DiscoveryServices.h"
+
+namespace lorvane {
+
+inline constexpr std::string_view kUsbRootText = "ZOQ USB=>SerialPort";
+inline constexpr std::string_view kBleRootText = "ZOQ BLE=>SerialPort";
+
+struct TreeItemPath {
+    std::uint32_t depth = 0;
+    // positions[level] for levels 1..depth; level 0 (the root's own position) stays 0.
+    std::array<std::uint8_t, 128> positions{};
+};
+
+class DeviceTreeModel {
+  public:
+    DeviceTreeModel(DeviceTreeView& view, DeviceDiscovery& discovery, Sleeper& sleeper);
+
+    // The read command that every selection change runs.
+    void SetReadCommand(std::function<void()> readCommand);
+
+    void RefreshDeviceTree();
+    TreeItem InsertTreeItem(TreeItem parent, std::string_view text);
+    bool GetTreeItemPath(TreeItem item, TreeItemPath* path) const;
+    // True when a device or port item is selected; writes the device index (below 16) when asked
+    // for it.
+    bool GetSelectedDevice(std::uint8_t* deviceIndex) const;
+
+    void OnRefreshDevices();
+    void OnTreeSelChanged();
+    void OnTreeNotifyIgnored();
+    // Data null: false. Not a device interface: true. Name without a maker vendor ID: false.
+    bool OnDeviceChange(std::uint32_t eventCode, const DeviceBroadcast* data);
+
+    DeviceTable& Devices() { return discovery_.Devices(); }
+
+  private:
+    DeviceTreeView& view_;
+    DeviceDiscovery& discovery_;
+    Sleeper& sleeper_;
+    std::function<void()> readCommand_;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,53 @@
+// CopyDriverPackage: a private copy of the maker's driver package for the chip type, in a new
+// folder of the program folder named after the chip and the local time, e.g. QX75Ser_20211029090507
+// or QXMULTI_20211029090507.
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/driver/DriverGenerator.h"
+#include "core/driver/DriverInputs.h"
+#include "core/family/ChipFamily.h"
+#include "core/family/DriverPackages.h"
+#include "core/text/FormattedText.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr std::string_view kMultiPortFolderPrefix = "QXMULTI_";
+constexpr std::string_view kSinglePortFolderInfix = "Ser_";
+
+// Fourteen digits: year, month, day, hour, minute, second, no separators.
+std::string TimeStamp(const LocalTime& time) {
+    return FormattedText("%04d%02d%02d%02d%02d%02d", time.year, time.month, time.day, time.hour,
+                         time.minute, time.second);
+}
+
+std::string PackageFolderName(std::uint8_t chipType, std::string_view chipName,
+                              const LocalTime& time) {
+    if (chipType == kOctalChipType)
+        return std::string(kMultiPortFolderPrefix) + TimeStamp(time);
+    return FolderNamePrefix(chipName) + std::string(kSinglePortFolderInfix) + TimeStamp(time);
+}
+
+}  // namespace
+
+void DriverGenerator::CopyDriverPackage(std::uint8_t chipType) {
+    const LocalTime now = system_.Now();
+    const std::filesystem::path source = packageRoot_ / PackageFor(chipType).sourceFolder;
+    const std::filesystem::path folder =
+        system_.ProgramFolder() / PackageFolderName(chipType, driverChipName_, now);
+    driverFolder_ = folder.string();
+
+    // Neither step is reported: a missing or incomplete copy shows when the INF rewriting does
+    // not find its files. A folder left from a generation in the same second is copied into.
+    std::error_code ignored;
+    std::filesystem::create_directory(folder, ignored);
+    std::filesystem::copy(source, folder,
+                          std::filesystem::copy_options::recursive |
+                              std::filesystem::copy_options::overwrite_existing,
+                          ignored);
+}
+
+}  // namespace lorvane

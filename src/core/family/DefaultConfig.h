@@ -1,0 +1,15 @@
+// The chip families' factory configurations.
+#pragma once
+
+#include <cstdint>
+
+#include "core/record/ConfigRecord.h"
+
+namespace lorvane {
+
+// Fills a zeroed record with the family's factory defaults; false when the family has none.
+bool BuildDefaultConfig(std::uint8_t chipType, ConfigRecord& record);
+// The compact defaults exist for chip type 0x20 only.
+bool BuildDefaultConfig(std::uint8_t chipType, CompactConfigRecord& record);
+
+}  // namespace lorvane

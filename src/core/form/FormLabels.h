@@ -1,0 +1,51 @@
+// The form's controls as a reader sees them, each under the label or caption the window shows for
+// it, in the window's order: the edits, the combo boxes with their item texts in index order, the
+// check boxes and the command buttons. The window's control table and combo boxes take their texts
+// from this table, and the command-line tool prints the form by it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "core/form/ControlIds.h"
+
+namespace lorvane {
+
+// The items of the two combo boxes, in index order; the form mapping stores the index.
+inline constexpr std::array<std::string_view, 2> kPowerModeItems{"Bus-Powered", "Self-Powered"};
+inline constexpr std::array<std::string_view, 2> kWakeupItems{"Disable", "Enable"};
+
+enum class ControlKind { Edit, ComboBox, CheckBox, Button };
+
+struct LabelledControl {
+    std::string_view label;
+    ControlKind kind;
+    ControlId control;
+    // The check box that switches an edit's string on and off; it carries the edit's label.
+    std::optional<ControlId> checkBox = std::nullopt;
+    // A combo box's items; empty for the other kinds.
+    std::array<std::string_view, 2> comboItems{};
+};
+
+inline constexpr LabelledControl kLabelledControls[] = {
+    {"Vendor ID 0x", ControlKind::Edit, ControlIds::kVidEdit},
+    {"Product ID 0x", ControlKind::Edit, ControlIds::kPidEdit},
+    {"bcdDevice 0x", ControlKind::Edit, ControlIds::kBcdDeviceEdit},
+    {"Max Power(mA)", ControlKind::Edit, ControlIds::kMaxPowerEdit},
+    {"Power Mode", ControlKind::ComboBox, ControlIds::kPowerModeCombo, std::nullopt,
+     kPowerModeItems},
+    {"WakeupEnable", ControlKind::ComboBox, ControlIds::kWakeupCombo, std::nullopt, kWakeupItems},
+    {"CDC模式下启用(CTS/RTS)硬件流控", ControlKind::CheckBox, ControlIds::kFlowControlCheck},
+    {"Manufacturer String", ControlKind::Edit, ControlIds::kManufacturerEdit,
+     ControlIds::kManufacturerCheck},
+    {"Product String", ControlKind::Edit, ControlIds::kProductEdit, ControlIds::kProductCheck},
+    {"Serial String", ControlKind::Edit, ControlIds::kSerialEdit, ControlIds::kSerialCheck},
+    {"序列号自增", ControlKind::CheckBox, ControlIds::kAutoIncrementCheck},
+    {"读取配置", ControlKind::Button, ControlIds::kReadButton},
+    {"写入配置", ControlKind::Button, ControlIds::kWriteButton},
+    {"恢复默认值", ControlKind::Button, ControlIds::kRestoreButton},
+    {"生成新驱动", ControlKind::Button, ControlIds::kGenerateDriverButton},
+};
+
+}  // namespace lorvane

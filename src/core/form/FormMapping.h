@@ -1,0 +1,25 @@
+// Between a configuration record and the form: ShowConfigRecord fills the fields and the hex dump
+// pane; CollectConfigRecord builds a record from the form, refusing empty required fields.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "core/form/FormControls.h"
+#include "core/record/ConfigRecord.h"
+
+namespace lorvane {
+
+// The dump pane's text: lines "OO:   XX XX ... " of 16 bytes, CR LF between lines, none after the
+// last.
+std::string HexDumpText(std::span<const std::uint8_t> bytes);
+
+void ShowConfigRecord(FormControls& form, const ConfigRecord& record);
+void ShowConfigRecord(FormControls& form, const CompactConfigRecord& record);
+
+// False after reporting the first empty required field ("VID不能为空", ...) through ShowStatus;
+// the record then holds what was stored before the failed check.
+bool CollectConfigRecord(FormControls& form, ConfigRecord& record);
+bool CollectConfigRecord(FormControls& form, CompactConfigRecord& record);
+
+}  // namespace lorvane

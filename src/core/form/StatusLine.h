@@ -1,0 +1,26 @@
+// The status line (control 1022): the one channel through which commands report. ShowStatus
+// formats a printf-style message and shows it as "操作状态:<message>", replacing the line's text.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "core/form/FormControls.h"
+
+namespace lorvane {
+
+inline constexpr std::string_view kStatusPrefix = "操作状态:";
+// The message the status line starts with.
+inline constexpr std::string_view kStatusReadyMessage = "就绪";
+inline constexpr std::size_t kStatusMessageCapacity = 511;
+inline constexpr std::size_t kStatusLineCapacity = 599;
+
+// The status line text for a formatted message: the message is cut to 511 bytes, the whole line
+// to 599, never inside a UTF-8 character.
+std::string StatusLineText(std::string_view message);
+
+// Arguments are UTF-8; texts that come from a chip (its name) are converted with Latin1ToUtf8.
+void ShowStatus(FormControls& form, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+}  // namespace lorvane

@@ -1,0 +1,202 @@
+// Writing and reading the .cfg file: the value text of each key, the number of characters the
+// reader takes of it, and how each key lands in the record of either layout.
+#include "core/profile/ConfigFile.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "core/profile/ProfileText.h"
+#include "core/record/StringBlock.h"
+#include "core/text/FormattedText.h"
+#include "core/text/TextNumbers.h"
+
+namespace lorvane {
+namespace {
+
+// The characters of a value that the reader takes.
+constexpr std::size_t kHexWordCharacters = 4;
+constexpr std::size_t kPowerCharacters = 3;
+constexpr std::size_t kHexByteCharacters = 2;
+constexpr std::size_t kWholeValue = std::numeric_limits<std::size_t>::max();
+
+struct NumberKey {
+    ConfigKey key;
+    ConfigField field;
+};
+
+// 16-bit fields, written as four uppercase hexadecimal digits ("%04X").
+constexpr NumberKey kHexWordKeys[] = {
+    {ConfigKey::Vid, ConfigField::VendorId},
+    {ConfigKey::Pid, ConfigField::ProductId},
+    {ConfigKey::BCD, ConfigField::BcdDevice},
+};
+
+// Byte fields, written in uppercase hexadecimal without leading zeros ("%X").
+constexpr NumberKey kHexByteKeys[] = {
+    {ConfigKey::Attributes, ConfigField::Attributes},
+    {ConfigKey::CFG, ConfigField::Flags},
+};
+
+struct StringKey {
+    ConfigKey key;
+    ConfigField field;
+    std::uint8_t presentFlag;
+};
+
+// The full layout's strings and their presence bits in flags.
+constexpr StringKey kFullStringKeys[] = {
+    {ConfigKey::SN, ConfigField::Serial, FullFlags::kSerialPresent},
+    {ConfigKey::PROD, ConfigField::Product, FullFlags::kProductPresent},
+    {ConfigKey::MAU, ConfigField::Manufacturer, FullFlags::kManufacturerPresent},
+};
+
+template <typename Entry, std::size_t Size>
+const Entry* Find(const Entry (&table)[Size], ConfigKey key) {
+    for (const Entry& entry : table) {
+        if (entry.key == key)
+            return &entry;
+    }
+    return nullptr;
+}
+
+std::optional<std::string_view> PresentIfNotEmpty(std::string_view text) {
+    if (text.empty())
+        return std::nullopt;
+    return text;
+}
+
+template <typename Record>
+constexpr std::span<const ConfigKey> LayoutKeys() {
+    if constexpr (Record::kLayout == ConfigLayout::Full)
+        return kFullLayoutKeys;
+    else
+        return kCompactLayoutKeys;
+}
+
+template <typename Record>
+std::string ValueText(ConfigKey key, std::string_view chipName, const Record& record) {
+    if (key == ConfigKey::ChipType)
+        return std::string(chipName);
+    if (const NumberKey* word = Find(kHexWordKeys, key))
+        return FormattedText("%04X", static_cast<unsigned>(record.Word(word->field)));
+    if (const NumberKey* byte = Find(kHexByteKeys, key))
+        return FormattedText("%X", static_cast<unsigned>(record.Byte(byte->field)));
+    if (key == ConfigKey::Power)
+        return FormattedText("%d", kMilliampsPerPowerUnit * record.Byte(ConfigField::MaxPower));
+
+    if constexpr (Record::kLayout == ConfigLayout::Full) {
+        const StringKey* string = Find(kFullStringKeys, key);
+        if (string == nullptr || (record.Byte(ConfigField::Flags) & string->presentFlag) == 0)
+            return {};
+        return DecodeStringBlock(record.Field(string->field)).text;
+    } else {
+        if (key == ConfigKey::SN)
+            return DecodeCompactSerial(record).text.substr(0, kCompactSerialCapacity);
+        return DecodeCompactProduct(record).text;
+    }
+}
+
+template <typename Record>
+ConfigWriteResult WriteKeys(const std::filesystem::path& file, std::string_view chipName,
+                            const Record& record, ProfileStore& store) {
+    const std::optional<std::filesystem::path> building = store.CreateTemporaryFile(file);
+    if (!building)
+        return {ConfigWriteOutcome::CreationFailed};
+
+    ProfileFile profile(*building, store);
+    for (const ConfigKey key : LayoutKeys<Record>()) {
+        // Written so that it reads back as it was.
+        const std::string value = ValueReadingBackAs(ValueText(key, chipName, record));
+        if (!profile.WriteString(kConfigSection, KeyName(key), value)) {
+            store.RemoveFile(*building);
+            return {ConfigWriteOutcome::KeyFailed, key};
+        }
+    }
+    if (!store.MoveFileOver(*building, file)) {
+        store.RemoveFile(*building);
+        return {ConfigWriteOutcome::CreationFailed};
+    }
+    return {ConfigWriteOutcome::Written};
+}
+
+void SetBit(std::uint8_t& byte, std::uint8_t bit, bool set) {
+    byte = static_cast<std::uint8_t>(set ? (byte | bit) : (byte & ~bit));
+}
+
+template <typename Record>
+void ReadKey(const ProfileFile& profile, ConfigKey key, Record& record) {
+    // Whatever chip wrote the file, it is read with the layout of the selected one.
+    if (key == ConfigKey::ChipType)
+        return;
+    const auto read = [&](std::size_t characters) {
+        return profile.ReadString(kConfigSection, KeyName(key), characters);
+    };
+    if (const NumberKey* word = Find(kHexWordKeys, key)) {
+        record.SetWord(word->field,
+                       static_cast<std::uint16_t>(ParseHexText(read(kHexWordCharacters))));
+        return;
+    }
+    if (const NumberKey* byte = Find(kHexByteKeys, key)) {
+        record.SetByte(byte->field,
+                       static_cast<std::uint8_t>(ParseHexText(read(kHexByteCharacters))));
+        return;
+    }
+    if (key == ConfigKey::Power) {
+        const long milliamps = LeadingDecimal(read(kPowerCharacters));
+        record.SetByte(ConfigField::MaxPower,
+                       static_cast<std::uint8_t>(milliamps / kMilliampsPerPowerUnit));
+        return;
+    }
+
+    std::uint8_t flags = record.Byte(ConfigField::Flags);
+    if constexpr (Record::kLayout == ConfigLayout::Full) {
+        const StringKey* string = Find(kFullStringKeys, key);
+        if (string == nullptr)
+            return;
+        const std::string text = read(kWholeValue);
+        EncodeStringBlock(record.Field(string->field), PresentIfNotEmpty(text));
+        SetBit(flags, string->presentFlag, !text.empty());
+    } else if (key == ConfigKey::SN) {
+        const std::string text = read(kCompactSerialCapacity);
+        EncodeCompactSerial(record, PresentIfNotEmpty(text));
+        SetBit(flags, kCompactFlagsSerialEmpty, text.empty());
+    } else if (key == ConfigKey::PROD) {
+        EncodeCompactProduct(record, PresentIfNotEmpty(read(kWholeValue)));
+    }
+    record.SetByte(ConfigField::Flags, flags);
+}
+
+template <typename Record>
+void ReadKeys(const std::filesystem::path& file, Record& record, ProfileStore& store) {
+    record.Clear();
+    const ProfileFile profile(file, store);
+    // In the order written, so CFG is in flags before the strings set their bits.
+    for (const ConfigKey key : LayoutKeys<Record>())
+        ReadKey(profile, key, record);
+}
+
+}  // namespace
+
+ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string_view chipName,
+                                  const ConfigRecord& record, ProfileStore& store) {
+    return WriteKeys(file, chipName, record, store);
+}
+
+ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string_view chipName,
+                                  const CompactConfigRecord& record, ProfileStore& store) {
+    return WriteKeys(file, chipName, record, store);
+}
+
+void ReadConfigFile(const std::filesystem::path& file, ConfigRecord& record, ProfileStore& store) {
+    ReadKeys(file, record, store);
+}
+
+void ReadConfigFile(const std::filesystem::path& file, CompactConfigRecord& record,
+                    ProfileStore& store) {
+    ReadKeys(file, record, store);
+}
+
+}  // namespace lorvane

@@ -1,0 +1,85 @@
+// The .cfg configuration file: an INI text with the one section MODULE that holds the editable
+// configuration of one chip, one key a field, in the keys of the record's layout. The text is
+// bytes: the form's Latin-1 texts as their bytes, CR LF line ends.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <string_view>
+
+#include "core/profile/ProfileFile.h"
+#include "core/record/ConfigRecord.h"
+
+namespace lorvane {
+
+inline constexpr std::string_view kConfigSection = "MODULE";
+
+enum class ConfigKey { ChipType, Vid, Pid, BCD, Power, Attributes, CFG, SN, PROD, MAU };
+
+struct ConfigKeyName {
+    ConfigKey key;
+    std::string_view name;
+};
+
+// The keys as the file spells them.
+inline constexpr std::array<ConfigKeyName, 10> kConfigKeyNames{{
+    {ConfigKey::ChipType, "ChipType"},
+    {ConfigKey::Vid, "Vid"},
+    {ConfigKey::Pid, "Pid"},
+    {ConfigKey::BCD, "BCD"},
+    {ConfigKey::Power, "Power"},
+    {ConfigKey::Attributes, "Attributes"},
+    {ConfigKey::CFG, "CFG"},
+    {ConfigKey::SN, "SN"},
+    {ConfigKey::PROD, "PROD"},
+    {ConfigKey::MAU, "MAU"},
+}};
+
+constexpr std::string_view KeyName(ConfigKey key) {
+    for (const ConfigKeyName& entry : kConfigKeyNames) {
+        if (entry.key == key)
+            return entry.name;
+    }
+    return {};
+}
+
+// The keys each layout writes, in the order written.
+inline constexpr std::array<ConfigKey, 10> kFullLayoutKeys{
+    ConfigKey::ChipType,   ConfigKey::Vid, ConfigKey::Pid, ConfigKey::BCD,  ConfigKey::Power,
+    ConfigKey::Attributes, ConfigKey::CFG, ConfigKey::SN,  ConfigKey::PROD, ConfigKey::MAU};
+inline constexpr std::array<ConfigKey, 6> kCompactLayoutKeys{ConfigKey::ChipType, ConfigKey::Vid,
+                                                             ConfigKey::Pid,      ConfigKey::Power,
+                                                             ConfigKey::SN,       ConfigKey::PROD};
+
+enum class ConfigWriteOutcome {
+    Written,
+    // The file could not be created, or the finished file could not take the old one's place.
+    CreationFailed,
+    // Writing `failedKey` failed.
+    KeyFailed,
+};
+
+struct ConfigWriteResult {
+    ConfigWriteOutcome outcome = ConfigWriteOutcome::Written;
+    ConfigKey failedKey = ConfigKey::ChipType;  // meaningful for KeyFailed only
+    bool operator==(const ConfigWriteResult&) const = default;
+};
+
+// Writes the file from nothing: every key of the layout in order, ChipType being `chipName`
+// (Latin-1 bytes). The file is built completely under a temporary name in the same folder and
+// takes the place of `file` only when every key is written; on a failure `file` keeps its
+// previous content (or stays absent) and the temporary file is removed.
+ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string_view chipName,
+                                  const ConfigRecord& record, ProfileStore& store = RealFiles());
+ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string_view chipName,
+                                  const CompactConfigRecord& record,
+                                  ProfileStore& store = RealFiles());
+
+// Fills `record` from the file; every byte no key names is zero. A missing file, section or key
+// reads as an empty value. ChipType is never read.
+void ReadConfigFile(const std::filesystem::path& file, ConfigRecord& record,
+                    ProfileStore& store = RealFiles());
+void ReadConfigFile(const std::filesystem::path& file, CompactConfigRecord& record,
+                    ProfileStore& store = RealFiles());
+
+}  // namespace lorvane

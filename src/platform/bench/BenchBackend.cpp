@@ -1,0 +1,41 @@
+// The bench backend's parts put together.
+#include "platform/bench/BenchBackend.h"
+
+#include "platform/bench/BenchHotplugMonitor.h"
+#include "platform/bench/BenchLayout.h"
+
+namespace lorvane::platform {
+
+BenchBackend::BenchBackend(std::filesystem::path bench)
+    : bench_(std::move(bench)), candidates_(bench_), ports_(bench_) {}
+
+std::unique_ptr<HotplugMonitor> BenchBackend::CreateHotplugMonitor() {
+    return BenchHotplugMonitor::Start(bench_);
+}
+
+std::filesystem::path BenchBackend::DriverPackageRoot() const {
+    return bench_ / bench::kDriverFolder;
+}
+
+// Every bench device is a USB device and every port is one of its ports; the bench models no other
+// serial ports. A description names no manufacturer or product string, so the chip's name stands
+// for the product, and the device's service is the driver of all its interfaces.
+SystemDevices BenchBackend::ListSystemDevices() {
+    SystemDevices system;
+    for (const BenchDevice& device : ListBenchDevices(bench_)) {
+        SystemUsbDevice& listed = system.usbDevices.emplace_back(SystemUsbDevice{
+            .instanceId = DeviceInstanceId(device),
+            .manufacturer = {},
+            .product = device.chipName,
+            .drivers = {},
+            .ports = {},
+        });
+        if (!device.service.empty())
+            listed.drivers.push_back(device.service);
+        for (const BenchPort& port : device.ports)
+            listed.ports.push_back(SystemPort{port.name, port.friendlyName, device.service});
+    }
+    return system;
+}
+
+}  // namespace lorvane::platform

@@ -1,0 +1,98 @@
+// Candidates of the bench: one per port of every device, devices in folder-name order and ports in
+// description order.
+#include "platform/bench/BenchCandidateSource.h"
+
+#include <system_error>
+#include <utility>
+
+namespace lorvane::platform {
+
+BenchCandidateSource::BenchCandidateSource(std::filesystem::path bench)
+    : bench_(std::move(bench)) {}
+
+bool BenchCandidateSource::OpenSet() {
+    CloseSet();
+    std::error_code error;
+    if (!std::filesystem::is_directory(bench_, error))
+        return false;
+    devices_ = ListBenchDevices(bench_);
+    // Node 0 means "no parent" to the grouping, so numbering starts at 1.
+    DevNode next = 1;
+    for (std::size_t device = 0; device < devices_.size(); ++device) {
+        deviceNodes_.push_back(next++);
+        for (std::size_t port = 0; port < devices_[device].ports.size(); ++port) {
+            candidates_.push_back(Candidate{device, port, next++});
+        }
+    }
+    return true;
+}
+
+void BenchCandidateSource::CloseSet() {
+    devices_.clear();
+    deviceNodes_.clear();
+    candidates_.clear();
+}
+
+const BenchCandidateSource::Candidate* BenchCandidateSource::At(std::size_t index) const {
+    return index < candidates_.size() ? &candidates_[index] : nullptr;
+}
+
+const BenchPort& BenchCandidateSource::PortOf(const Candidate& candidate) const {
+    return devices_[candidate.device].ports[candidate.port];
+}
+
+std::optional<DevNode> BenchCandidateSource::CandidateNode(std::size_t index) {
+    const Candidate* candidate = At(index);
+    if (candidate == nullptr)
+        return std::nullopt;
+    return candidate->node;
+}
+
+std::optional<DevNode> BenchCandidateSource::ParentNode(DevNode node) {
+    for (const Candidate& candidate : candidates_) {
+        if (candidate.node == node)
+            return deviceNodes_[candidate.device];
+    }
+    // A device node's parent would be a hub, which the bench does not model.
+    return std::nullopt;
+}
+
+std::optional<std::string> BenchCandidateSource::InstanceId(DevNode node) {
+    for (std::size_t device = 0; device < deviceNodes_.size(); ++device) {
+        if (deviceNodes_[device] == node)
+            return DeviceInstanceId(devices_[device]);
+    }
+    for (const Candidate& candidate : candidates_) {
+        if (candidate.node == node)
+            return InterfaceInstanceId(devices_[candidate.device], candidate.port);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> BenchCandidateSource::ServiceName(std::size_t index) {
+    const Candidate* candidate = At(index);
+    if (candidate == nullptr || devices_[candidate->device].service.empty())
+        return std::nullopt;
+    return devices_[candidate->device].service;
+}
+
+bool BenchCandidateSource::HasHardwareId(std::size_t index) {
+    // Every simulated interface has a hardware ID (its USB IDs); only a missing candidate has none.
+    return At(index) != nullptr;
+}
+
+std::optional<std::string> BenchCandidateSource::FriendlyName(std::size_t index) {
+    const Candidate* candidate = At(index);
+    if (candidate == nullptr || PortOf(*candidate).friendlyName.empty())
+        return std::nullopt;
+    return PortOf(*candidate).friendlyName;
+}
+
+std::optional<std::string> BenchCandidateSource::PortName(std::size_t index) {
+    const Candidate* candidate = At(index);
+    if (candidate == nullptr)
+        return std::nullopt;
+    return PortOf(*candidate).name;
+}
+
+}  // namespace lorvane::platform

@@ -1,0 +1,43 @@
+// The bench's ports as enumeration candidates. Each snapshot numbers the device and port nodes
+// anew (small numbers from 1); a port's parent is its device, whose instance ID carries the USB
+// vendor and product ID, and the port's own ID is that of the interface that carries it.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "core/discovery/CandidateSource.h"
+#include "platform/bench/BenchDevice.h"
+
+namespace lorvane::platform {
+
+class BenchCandidateSource : public CandidateSource {
+  public:
+    explicit BenchCandidateSource(std::filesystem::path bench);
+
+    bool OpenSet() override;
+    void CloseSet() override;
+    std::optional<DevNode> CandidateNode(std::size_t index) override;
+    std::optional<DevNode> ParentNode(DevNode node) override;
+    std::optional<std::string> InstanceId(DevNode node) override;
+    std::optional<std::string> ServiceName(std::size_t index) override;
+    bool HasHardwareId(std::size_t index) override;
+    std::optional<std::string> FriendlyName(std::size_t index) override;
+    std::optional<std::string> PortName(std::size_t index) override;
+
+  private:
+    struct Candidate {
+        std::size_t device;
+        std::size_t port;
+        DevNode node;
+    };
+    const Candidate* At(std::size_t index) const;
+    const BenchPort& PortOf(const Candidate& candidate) const;
+
+    std::filesystem::path bench_;
+    std::vector<BenchDevice> devices_;
+    std::vector<DevNode> deviceNodes_;
+    std::vector<Candidate> candidates_;
+};
+
+}  // namespace lorvane::platform

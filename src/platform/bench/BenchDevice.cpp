@@ -1,0 +1,116 @@
+// Reading a bench device's description (through the profile engine) and forming its system names.
+#include "platform/bench/BenchDevice.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "core/discovery/DeviceRecord.h"
+#include "core/profile/ProfileFile.h"
+#include "core/text/TextNumbers.h"
+#include "platform/UsbIdentity.h"
+#include "platform/bench/BenchLayout.h"
+
+namespace lorvane::platform {
+
+namespace {
+
+// Longer than any value a description holds; the profile engine cuts nothing shorter.
+constexpr std::size_t kValueLimit = 1024;
+
+UsbIds IdsOf(const BenchDevice& device) {
+    return UsbIds{device.vendorId, device.productId};
+}
+
+}  // namespace
+
+std::filesystem::path BenchDevice::MemoryFile() const {
+    return folder / bench::kMemoryFile;
+}
+
+const BenchPort* BenchDevice::FindPort(std::string_view portName) const {
+    for (const BenchPort& port : ports) {
+        if (port.name == portName)
+            return &port;
+    }
+    return nullptr;
+}
+
+bool IsBenchEntryName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.front() != bench::kHiddenPrefix &&
+           name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos &&
+           name != bench::kDriverFolder;
+}
+
+std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) {
+    const ProfileFile description(folder / bench::kDescriptionFile);
+    auto value = [&](std::string_view section, std::string_view key) {
+        return description.ReadString(section, key, kValueLimit);
+    };
+    const auto vendorId = ParseUsbIdText(value(bench::kDeviceSection, bench::kVendorIdKey));
+    const auto productId = ParseUsbIdText(value(bench::kDeviceSection, bench::kProductIdKey));
+    if (!vendorId || !productId)
+        return std::nullopt;
+
+    BenchDevice device;
+    device.folder = folder;
+    device.vendorId = *vendorId;
+    device.productId = *productId;
+    device.serial = value(bench::kDeviceSection, bench::kSerialKey);
+    device.service = value(bench::kDeviceSection, bench::kServiceKey);
+    device.chipType =
+        static_cast<std::uint8_t>(ParseHexText(value(bench::kDeviceSection, bench::kChipTypeKey)));
+    device.chipName = value(bench::kDeviceSection, bench::kChipNameKey);
+    device.firmwareVersion = value(bench::kDeviceSection, bench::kFirmwareVersionKey);
+    device.configSupported = static_cast<std::uint32_t>(
+        LeadingDecimal(value(bench::kDeviceSection, bench::kConfigSupportedKey)));
+    device.readFault = value(bench::kDeviceSection, bench::kReadFaultKey) == bench::kOn;
+    device.writeFault = value(bench::kDeviceSection, bench::kWriteFaultKey) == bench::kOn;
+
+    // Port0, Port1, ... up to the first section without a name; a chip has at most 16 ports.
+    for (std::size_t index = 0; index < kPortsPerDevice; ++index) {
+        const std::string section = std::string(bench::kPortSectionPrefix) + std::to_string(index);
+        BenchPort port{value(section, bench::kPortNameKey),
+                       value(section, bench::kFriendlyNameKey)};
+        if (port.name.empty())
+            break;
+        if (IsBenchEntryName(port.name))
+            device.ports.push_back(std::move(port));
+    }
+    return device;
+}
+
+std::vector<std::filesystem::path> BenchDeviceFolders(const std::filesystem::path& bench) {
+    std::vector<std::filesystem::path> folders;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(bench, error)) {
+        if (IsBenchEntryName(entry.path().filename().string()) && entry.is_directory(error))
+            folders.push_back(entry.path());
+    }
+    return folders;
+}
+
+std::vector<BenchDevice> ListBenchDevices(const std::filesystem::path& bench) {
+    std::vector<BenchDevice> devices;
+    for (const std::filesystem::path& folder : BenchDeviceFolders(bench)) {
+        if (auto device = ReadBenchDevice(folder))
+            devices.push_back(std::move(*device));
+    }
+    std::sort(devices.begin(), devices.end(), [](const BenchDevice& a, const BenchDevice& b) {
+        return a.folder.filename() < b.folder.filename();
+    });
+    return devices;
+}
+
+std::string DeviceInstanceId(const BenchDevice& device) {
+    return DeviceInstanceId(IdsOf(device), device.serial);
+}
+
+std::string InterfaceInstanceId(const BenchDevice& device, std::size_t portIndex) {
+    return InterfaceInstanceId(IdsOf(device), static_cast<std::uint8_t>(portIndex), device.serial);
+}
+
+std::string DeviceInterfaceName(const BenchDevice& device) {
+    return UsbDeviceInterfaceName(IdsOf(device), device.serial);
+}
+
+}  // namespace lorvane::platform

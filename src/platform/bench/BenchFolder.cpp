@@ -1,0 +1,102 @@
+// The default bench folder, the template's place and the bench's creation from it.
+#include "platform/bench/BenchFolder.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include "platform/ProgramFolder.h"
+#include "platform/UserDataFolder.h"
+#include "platform/bench/BenchLayout.h"
+
+namespace lorvane::platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool IsFolder(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_directory(folder, error);
+}
+
+}  // namespace
+
+std::optional<fs::path> DefaultBenchFolder() {
+    const char* home = std::getenv("HOME");
+    const fs::path programData = ProgramDataFolder(home != nullptr ? fs::path(home) : fs::path());
+    // Unlike new driver folders, a bench is never looked up through the user database or below a
+    // relative folder: without an absolute XDG_DATA_HOME or HOME there is no default bench.
+    if (!programData.is_absolute())
+        return std::nullopt;
+    return programData / "bench";
+}
+
+std::optional<fs::path> FindBenchTemplate() {
+    if (const auto programFolder = RunningProgramFolder()) {
+        const fs::path installed = *programFolder / ".." / "share" / "lorvane" / "bench-template";
+        if (IsFolder(installed))
+            return installed.lexically_normal();
+    }
+    const fs::path source = LORVANE_BENCH_TEMPLATE_SOURCE;
+    if (IsFolder(source))
+        return source;
+    return std::nullopt;
+}
+
+fs::path WorkPathBeside(const fs::path& target) {
+    // Built by appending: GCC 12's release build misreports a chain of string additions.
+    std::string name(1, bench::kHiddenPrefix);
+    name += target.filename().string();
+    name += ".work-";
+    name += std::to_string(getpid());
+    return target.parent_path() / name;
+}
+
+std::optional<fs::path> CopyBeside(const fs::path& from, const fs::path& target) {
+    const fs::path work = WorkPathBeside(target);
+    std::error_code error;
+    fs::remove_all(work, error);
+    fs::copy(from, work, fs::copy_options::recursive, error);
+    if (error) {
+        std::error_code ignored;
+        fs::remove_all(work, ignored);
+        return std::nullopt;
+    }
+    return work;
+}
+
+std::optional<fs::path> PrepareBench(const fs::path& requested) {
+    const std::optional<fs::path> folder = requested.empty() ? DefaultBenchFolder() : requested;
+    if (!folder)
+        return std::nullopt;
+    std::error_code error;
+    if (fs::exists(*folder, error))
+        return IsFolder(*folder) ? folder : std::nullopt;
+
+    const auto templateFolder = FindBenchTemplate();
+    if (!templateFolder)
+        return std::nullopt;
+    fs::path target = fs::absolute(*folder, error).lexically_normal();
+    if (error)
+        return std::nullopt;
+    if (target.filename().empty())
+        target = target.parent_path();  // "bench/" names the folder "bench"
+    fs::create_directories(target.parent_path(), error);
+    const auto work = CopyBeside(*templateFolder, target);
+    if (!work)
+        return std::nullopt;
+    fs::rename(*work, target, error);
+    if (error) {
+        // Another program may have created the bench meanwhile: theirs stands, ours goes.
+        std::error_code ignored;
+        fs::remove_all(*work, ignored);
+        if (!IsFolder(target))
+            return std::nullopt;
+    }
+    return target;
+}
+
+}  // namespace lorvane::platform

@@ -1,0 +1,100 @@
+// The seven exported functions of libzqport.so over the simulated chips, and the one rule set that
+// every read and write passes: configuration mode, support, the right function pair, the layout's
+// record size, the device's switched faults.
+#include <span>
+
+#include "core/family/ChipFamily.h"
+#include "zqport.h"
+#include "zqport/ConfigModeTable.h"
+#include "zqport/SimulatedChip.h"
+
+namespace lorvane::sim {
+
+namespace {
+
+enum class FunctionPair { Zqport, Qx78 };
+enum class Direction { Read, Write };
+
+// The chip behind `handle` when it accepts a transfer of `length` bytes through `pair` now.
+std::optional<platform::BenchDevice> ChipForTransfer(int handle, FunctionPair pair,
+                                                     Direction direction, std::uint32_t length) {
+    auto chip = ChipBehindHandle(handle);
+    if (!chip || !InConfigMode(handle) || chip->configSupported == 0)
+        return std::nullopt;
+    const auto layout = ReadWriteLayout(chip->chipType);
+    if (!layout || length != RecordSize(*layout))
+        return std::nullopt;
+    if (UsesQx78Functions(chip->chipType) != (pair == FunctionPair::Qx78))
+        return std::nullopt;
+    if (direction == Direction::Read ? chip->readFault : chip->writeFault)
+        return std::nullopt;
+    return chip;
+}
+
+int ReadConfig(int handle, FunctionPair pair, std::uint32_t* length, std::uint8_t* record) {
+    if (length == nullptr || record == nullptr)
+        return 0;
+    const auto chip = ChipForTransfer(handle, pair, Direction::Read, *length);
+    return chip && ReadMemory(*chip, std::span<std::uint8_t>(record, *length)) ? 1 : 0;
+}
+
+int WriteConfig(int handle, FunctionPair pair, std::uint32_t length, const std::uint8_t* record) {
+    if (record == nullptr)
+        return 0;
+    const auto chip = ChipForTransfer(handle, pair, Direction::Write, length);
+    return chip && WriteMemory(*chip, std::span<const std::uint8_t>(record, length)) ? 1 : 0;
+}
+
+}  // namespace
+
+}  // namespace lorvane::sim
+
+using lorvane::sim::FunctionPair;
+
+extern "C" {
+
+int ZQPORT_GetChipProperty(int handle, uint8_t* chipProperty) {
+    if (chipProperty == nullptr)
+        return 0;
+    const auto chip = lorvane::sim::ChipBehindHandle(handle);
+    if (!chip) {
+        lorvane::sim::FillChipProperty(lorvane::platform::BenchDevice{}, chipProperty);
+        return 0;
+    }
+    lorvane::sim::FillChipProperty(*chip, chipProperty);
+    return 1;
+}
+
+int ZQPORT_EnterConfigMode(int handle) {
+    if (!lorvane::sim::ChipBehindHandle(handle))
+        return 0;
+    lorvane::sim::EnterConfigMode(handle);
+    return 1;
+}
+
+int ZQPORT_ReadDevConfig(int handle, uint32_t* length, uint8_t* record) {
+    return lorvane::sim::ReadConfig(handle, FunctionPair::Zqport, length, record);
+}
+
+int ZQPORT_WriteDevConfig(int handle, uint32_t length, const uint8_t* record) {
+    return lorvane::sim::WriteConfig(handle, FunctionPair::Zqport, length, record);
+}
+
+int QX78_ReadDevConfig(int handle, uint8_t* chipProperty, uint32_t* length, uint8_t* record) {
+    if (chipProperty == nullptr)
+        return 0;
+    return lorvane::sim::ReadConfig(handle, FunctionPair::Qx78, length, record);
+}
+
+int QX78_WriteDevConfig(int handle, uint8_t* chipProperty, uint32_t length, const uint8_t* record) {
+    if (chipProperty == nullptr)
+        return 0;
+    return lorvane::sim::WriteConfig(handle, FunctionPair::Qx78, length, record);
+}
+
+int ZQPORT_ExitConfigMode(int handle) {
+    lorvane::sim::ExitConfigMode(handle);
+    return lorvane::sim::ChipBehindHandle(handle) ? 1 : 0;
+}
+
+}  // extern "C"

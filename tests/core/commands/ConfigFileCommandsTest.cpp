@@ -1,0 +1,287 @@
+// The Save and Load commands over the fake bench, an in-memory form and a file chooser that
+// answers as the test says: the selection, the layout by chip type, every message, the emptied form
+// after a cancelled open, and files that a failed save leaves as they were.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/commands/ConfigFileCommands.h"
+#include "core/family/ChipFamily.h"
+#include "core/family/DefaultConfig.h"
+#include "core/form/FormMapping.h"
+#include "core/form/InMemoryForm.h"
+#include "core/form/StatusLine.h"
+#include "core/profile/ConfigFile.h"
+#include "core/record/StringBlock.h"
+#include "support/FaultyStore.h"
+#include "support/TempFolder.h"
+#include "support/TestBench.h"
+
+namespace lorvane {
+namespace {
+
+using testing::MakeChipProperty;
+using testing::TestBench;
+
+class FakeFileChooser : public FileChooser {
+  public:
+    std::optional<std::filesystem::path> answer;
+    std::vector<std::string> asked;
+
+    std::optional<std::filesystem::path> ChooseSaveFile(std::string_view proposedName,
+                                                        std::string_view extension) override {
+        asked.push_back("save " + std::string(proposedName) + " ." + std::string(extension));
+        return answer;
+    }
+    std::optional<std::filesystem::path> ChooseOpenFile(std::string_view extension) override {
+        asked.push_back("open ." + std::string(extension));
+        return answer;
+    }
+};
+
+// Every control the load fills, as text, to compare two forms.
+std::string FormState(const InMemoryForm& form) {
+    std::string state;
+    for (ControlId edit :
+         {ControlIds::kVidEdit, ControlIds::kPidEdit, ControlIds::kMaxPowerEdit,
+          ControlIds::kBcdDeviceEdit, ControlIds::kManufacturerEdit, ControlIds::kProductEdit,
+          ControlIds::kSerialEdit, ControlIds::kDumpPane})
+        state += form.Text(edit) + "|";
+    for (ControlId box : {ControlIds::kManufacturerCheck, ControlIds::kProductCheck,
+                          ControlIds::kSerialCheck, ControlIds::kFlowControlCheck})
+        state += form.Checked(box) ? "x" : "-";
+    for (ControlId combo : {ControlIds::kPowerModeCombo, ControlIds::kWakeupCombo})
+        state += std::to_string(form.ComboSelection(combo));
+    return state;
+}
+
+std::string StatusOf(const InMemoryForm& form) {
+    return form.Text(ControlIds::kStatusLine);
+}
+
+// The key names of the file's MODULE section, in file order.
+std::vector<std::string> KeysOf(const std::filesystem::path& file) {
+    std::vector<std::string> keys;
+    for (const std::string& line : ProfileFile(file).ReadSection(kConfigSection))
+        keys.push_back(line.substr(0, line.find('=')));
+    return keys;
+}
+
+const std::vector<std::string> kTenKeys = {"ChipType",   "Vid", "Pid", "BCD",  "Power",
+                                           "Attributes", "CFG", "SN",  "PROD", "MAU"};
+const std::vector<std::string> kSixKeys = {"ChipType", "Vid", "Pid", "Power", "SN", "PROD"};
+
+// The commands over a fake bench, a form, a chooser and a store that fails when told to.
+struct Rig {
+    // One device with that chip, selected, and the form showing that family's defaults (those of
+    // chip 0x60 where the family has none).
+    void AddSelectedDevice(std::uint8_t chipType, std::uint32_t configSupported = 1) {
+        bench.AddDevice(MakeChipProperty(chipType, "QX-Chip", "1.0", configSupported));
+        bench.tree.RefreshDeviceTree();
+        CompactConfigRecord compact;
+        ConfigRecord full;
+        if (chipType == kCompactFileChipType && BuildDefaultConfig(chipType, compact))
+            ShowConfigRecord(form, compact);
+        else if (BuildDefaultConfig(chipType, full) || BuildDefaultConfig(0x60, full))
+            ShowConfigRecord(form, full);
+    }
+
+    TestBench bench;
+    InMemoryForm form;
+    FakeFileChooser chooser;
+    FaultyStore store;
+    ConfigFileCommands commands{form, bench.tree, chooser, store};
+    TempFolder folder;
+    const std::filesystem::path file = folder / "saved.cfg";
+};
+
+TEST(ConfigFileCommands, InvalidSelectionChangesNothing) {
+    struct Case {
+        const char* what;
+        bool withDevice;
+        bool selectRoot;
+    };
+    for (const Case c : {Case{"no device", false, false}, Case{"root item", true, true}}) {
+        Rig rig;
+        rig.chooser.answer = rig.file;
+        if (c.withDevice)
+            rig.bench.AddDevice(MakeChipProperty(0x60, "QX60", "1.0", 1));
+        rig.bench.tree.RefreshDeviceTree();
+        if (c.selectRoot)
+            rig.bench.view.SelectItem(rig.bench.view.ItemAt({0}));
+        rig.form.SetText(ControlIds::kVidEdit, "1234");
+        const std::string before = FormState(rig.form);
+
+        rig.commands.OnSaveConfig();
+        EXPECT_EQ(StatusOf(rig.form), "操作状态:无效的选择") << c.what;
+        rig.form.SetText(ControlIds::kStatusLine, "");
+        rig.commands.OnLoadConfig();
+        EXPECT_EQ(StatusOf(rig.form), "操作状态:无效的选择") << c.what;
+
+        EXPECT_EQ(FormState(rig.form), before) << c.what;
+        EXPECT_TRUE(rig.chooser.asked.empty()) << c.what;
+        EXPECT_EQ(rig.folder.EntryCount(), 0u) << c.what;
+    }
+}
+
+TEST(ConfigFileCommands, SaveWritesTheKeysOfTheDevicesLayout) {
+    struct Case {
+        std::uint8_t chipType;
+        std::uint32_t configSupported;
+        const std::vector<std::string>& keys;
+    };
+    const Case cases[] = {
+        {0x20, 1, kSixKeys}, {0x10, 1, kTenKeys}, {0x60, 1, kTenKeys},
+        {0x60, 0, kTenKeys}, {0xE1, 1, kTenKeys}, {0x00, 0, kTenKeys},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.chipType));
+        Rig rig;
+        rig.AddSelectedDevice(c.chipType, c.configSupported);
+        rig.chooser.answer = rig.file;
+        rig.commands.OnSaveConfig();
+        EXPECT_EQ(StatusOf(rig.form), "操作状态:保存配置成功!");
+        EXPECT_EQ(rig.chooser.asked, std::vector<std::string>{"save QX-Chip .cfg"});
+        EXPECT_EQ(KeysOf(rig.file), c.keys);
+        EXPECT_EQ(ProfileFile(rig.file).ReadString(kConfigSection, "ChipType", 99), "QX-Chip");
+    }
+}
+
+TEST(ConfigFileCommands, CancelledSaveDoesNothing) {
+    Rig rig;
+    rig.AddSelectedDevice(0x60);
+    ShowStatus(rig.form, "%s", "before");
+    rig.commands.OnSaveConfig();
+    EXPECT_EQ(StatusOf(rig.form), "操作状态:before");
+    EXPECT_EQ(rig.folder.EntryCount(), 0u);
+}
+
+TEST(ConfigFileCommands, FormThatCannotBeCollectedLeavesTheFile) {
+    Rig rig;
+    rig.AddSelectedDevice(0x60);
+    WriteBytes(rig.file, "[MODULE]\r\nVid=1234\r\n");
+    rig.form.SetText(ControlIds::kVidEdit, "");
+    rig.chooser.answer = rig.file;
+    rig.commands.OnSaveConfig();
+    EXPECT_EQ(StatusOf(rig.form), "操作状态:从界面获取参数出错!");
+    EXPECT_EQ(ReadBytes(rig.file), "[MODULE]\r\nVid=1234\r\n");
+    EXPECT_EQ(rig.folder.EntryCount(), 1u);
+}
+
+TEST(ConfigFileCommands, FailedSaveNamesTheKeyAndKeepsThePreviousFile) {
+    struct Case {
+        std::uint8_t chipType;
+        int failingWrite;  // counted from 1, one write a key
+        const char* message;
+    };
+    const Case cases[] = {
+        {0x60, 1, "保存ChipType数据至配置文件出错!"},
+        {0x60, 2, "保存Vid数据至配置文件出错!"},
+        {0x60, 3, "保存Pid数据至配置文件出错!"},
+        {0x60, 4, "保存BCD数据至配置文件出错!"},
+        {0x60, 5, "保存Power数据至配置文件出错!"},
+        {0x60, 6, "保存Attributes数据至配置文件出错!"},
+        {0x60, 7, "保存CFG数据至配置文件出错!"},
+        {0x60, 8, "保存SN数据至配置文件出错!"},
+        {0x60, 9, "保存PROD数据至配置文件出错!"},
+        {0x60, 10, "保存MAU数据至配置文件出错!"},
+        {0x20, 4, "保存Power数据至配置文件出错!"},
+        {0x20, 6, "保存PROD数据至配置文件出错!"},
+    };
+    const std::string previous = "[MODULE]\nVid=AAAA\n";
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.AddSelectedDevice(c.chipType);
+        rig.store.failingReplace = c.failingWrite;
+        WriteBytes(rig.file, previous);
+        rig.chooser.answer = rig.file;
+
+        rig.commands.OnSaveConfig();
+        EXPECT_EQ(StatusOf(rig.form), std::string("操作状态:") + c.message);
+        EXPECT_EQ(ReadBytes(rig.file), previous) << c.message;
+        EXPECT_EQ(rig.folder.EntryCount(), 1u) << c.message;
+    }
+}
+
+TEST(ConfigFileCommands, FileThatCannotBeCreated) {
+    Rig rig;
+    rig.AddSelectedDevice(0x60);
+    rig.chooser.answer = rig.folder / "no-such-folder" / "x.cfg";
+    rig.commands.OnSaveConfig();
+    EXPECT_EQ(StatusOf(rig.form), "操作状态:创建配置文件失败!");
+}
+
+TEST(ConfigFileCommands, SavedCheckBoxesComeBackOnLoad) {
+    const ControlId boxes[] = {ControlIds::kSerialCheck, ControlIds::kProductCheck,
+                               ControlIds::kManufacturerCheck};
+    for (const ControlId cleared : boxes) {
+        Rig rig;
+        rig.AddSelectedDevice(0x60);
+        rig.form.SetChecked(cleared, false);
+        rig.chooser.answer = rig.file;
+        rig.commands.OnSaveConfig();
+        ASSERT_EQ(StatusOf(rig.form), "操作状态:保存配置成功!");
+
+        ShowConfigRecord(rig.form, ConfigRecord{});
+        rig.commands.OnLoadConfig();
+        EXPECT_EQ(StatusOf(rig.form), "操作状态:加载配置成功!");
+        for (const ControlId box : boxes)
+            EXPECT_EQ(rig.form.Checked(box), box != cleared) << "cleared " << cleared;
+        EXPECT_EQ(rig.form.Text(ControlIds::kVidEdit), "5E2B");
+    }
+}
+
+TEST(ConfigFileCommands, CancelledOpenEmptiesTheForm) {
+    Rig rig;
+    rig.AddSelectedDevice(0x60);
+    rig.commands.OnLoadConfig();
+    EXPECT_EQ(StatusOf(rig.form), "操作状态:加载配置失败!");
+    EXPECT_EQ(rig.chooser.asked, std::vector<std::string>{"open .cfg"});
+    InMemoryForm empty;
+    ShowConfigRecord(empty, ConfigRecord{});
+    EXPECT_EQ(FormState(rig.form), FormState(empty));
+}
+
+TEST(ConfigFileCommands, LoadUsesTheSelectedDevicesLayoutAndLeavesTheChip) {
+    // A file from a compact chip, loaded for a 0x10 chip: read in the full layout.
+    Rig rig;
+    ASSERT_EQ(WriteConfigFile(rig.file, "QX20", CompactConfigRecord{}), ConfigWriteResult{});
+    WriteBytes(rig.file, ReadBytes(rig.file) + "BCD=0300\r\n");
+    rig.AddSelectedDevice(0x10);
+    const DeviceRecord before = rig.bench.tree.Devices()[0];
+    rig.bench.ports.log.clear();
+
+    rig.chooser.answer = rig.file;
+    rig.commands.OnLoadConfig();
+    EXPECT_EQ(StatusOf(rig.form), "操作状态:加载配置成功!");
+    ConfigRecord expected;
+    ReadConfigFile(rig.file, expected);
+    EXPECT_EQ(expected.Word(ConfigField::BcdDevice), 0x0300);
+    EXPECT_EQ(rig.form.Text(ControlIds::kDumpPane), HexDumpText(expected.bytes));
+    EXPECT_TRUE(rig.bench.ports.log.empty());
+    EXPECT_EQ(rig.bench.tree.Devices()[0].fullConfig, before.fullConfig);
+    EXPECT_EQ(rig.bench.tree.Devices()[0].compactConfig, before.compactConfig);
+}
+
+TEST(ConfigFileCommands, LoadForAChipOfType20FillsTheFormInTheCompactLayout) {
+    Rig rig;
+    rig.AddSelectedDevice(kCompactFileChipType);
+    WriteBytes(rig.file, "[MODULE]\r\nVid=1A2B\r\nBCD=0300\r\nSN=ABCDEFGHIJ\r\nMAU=m\r\n");
+    rig.chooser.answer = rig.file;
+    rig.commands.OnLoadConfig();
+    EXPECT_EQ(StatusOf(rig.form), "操作状态:加载配置成功!");
+
+    // The compact keys only: no bcdDevice, no manufacturer, the serial's first 8 characters.
+    CompactConfigRecord expected;
+    expected.SetWord(ConfigField::VendorId, 0x1A2B);
+    EncodeCompactSerial(expected, "ABCDEFGH");
+    EXPECT_EQ(rig.form.Text(ControlIds::kDumpPane), HexDumpText(expected.bytes));
+    EXPECT_EQ(rig.form.Text(ControlIds::kSerialEdit), "ABCDEFGH");
+    EXPECT_FALSE(rig.form.Enabled(ControlIds::kBcdDeviceEdit));
+    EXPECT_FALSE(rig.form.Enabled(ControlIds::kManufacturerEdit));
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -1,0 +1,182 @@
+// The INF rewriting: byte-exact results for each package, the VID and PID texts as typed, the
+// single-line Strings section, and writes that fail part-way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "support/DriverFixture.h"
+
+namespace lorvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The expected files were rewritten for VID text 12ab and PID text ABCD.
+struct SinglePortCase {
+    const char* label;
+    std::uint8_t chipType;
+    std::string chipName;
+    const char* infFile;
+    const char* expectedFile;
+};
+
+void PrintTo(const SinglePortCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class SinglePortRewrite : public ::testing::TestWithParam<SinglePortCase> {};
+
+TEST_P(SinglePortRewrite, GivesTheExpectedInfByteForByte) {
+    const SinglePortCase& c = GetParam();
+    DriverFixture fixture;
+    fixture.SelectChip(c.chipType, c.chipName);
+
+    fixture.driver.OnGenerateDriver();
+
+    EXPECT_EQ(ReadBytes(fs::path(fixture.driver.DriverFolder()) / c.infFile),
+              ReadBytes(kExpectedInfs / c.expectedFile));
+    EXPECT_EQ(fixture.system.shownFolders.size(), 1u);
+}
+
+// 0x20 names the QX72 install sections; 0x40 one plain ID with a chip name kept whole, "/"
+// included; 0x60 two interfaces; 0xD1 four.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SinglePortRewrite,
+    ::testing::Values(
+        SinglePortCase{"Qx72", 0x20, "QX72", "QX72SER.INF", "QX72SER_20.INF"},
+        SinglePortCase{"Plain", 0x40, "QX75/QX82", "QX75SER.INF", "QX75SER_40.INF"},
+        SinglePortCase{"TwoInterfaces", 0x60, "QX76", "QX75SER.INF", "QX75SER_60.INF"},
+        SinglePortCase{"FourInterfaces", 0xD1, "QX79", "QX75SER.INF", "QX75SER_D1.INF"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(MultiPortRewrite, GivesTheExpectedInfsAndTheSameInTheSubfolder) {
+    DriverFixture fixture;
+    fixture.SelectChip(0xE1, "QX78");
+
+    fixture.driver.OnGenerateDriver();
+
+    const fs::path folder = fixture.driver.DriverFolder();
+    const fs::path subfolder = folder / "WIN 10&11&2016&2019";
+    const std::string bus = ReadBytes(folder / "QXBUSENUM.INF");
+    const std::string port = ReadBytes(folder / "QXVPORT.inf");
+    EXPECT_EQ(bus, ReadBytes(kExpectedInfs / "QXBUSENUM_E1.INF"));
+    EXPECT_EQ(port, ReadBytes(kExpectedInfs / "QXVPORT_E1.inf"));
+    EXPECT_EQ(ReadBytes(subfolder / "QXBUSENUM.INF"), bus);
+    EXPECT_EQ(ReadBytes(subfolder / "QXVPORT.inf"), port);
+}
+
+// Only the first 4 characters count, letter case and all; an empty PID is not refused.
+TEST(SinglePortRewrite, TakesTheIdTextsAsTyped) {
+    DriverFixture fixture;
+    fixture.form.SetText(ControlIds::kVidEdit, "12abcd");
+    fixture.form.SetText(ControlIds::kPidEdit, "");
+    fixture.driver.CopyDriverPackage(0x40);
+
+    ASSERT_TRUE(fixture.driver.RewriteSinglePortInf(0x40, "QX75"));
+
+    ProfileFile inf(fs::path(fixture.driver.DriverFolder()) / "QX75SER.INF");
+    EXPECT_EQ(inf.ReadSection("ControlFlags").back(), "ExcludeFromSelect=USB\\VID_12ab&PID_");
+    EXPECT_EQ(inf.ReadSection("ZoqSemi.NTia64").back(),
+              "%QX75SER.DeviceDesc%=QX75SER_Inst, USB\\VID_12ab&PID_");
+}
+
+// A small package of our own to show the edges of the rewriting rules.
+class SmallPackage : public ::testing::Test {
+  protected:
+    void WritePackageInf(std::string_view text) {
+        fs::create_directories(packages / "QX75SER");
+        WriteBytes(packages / "QX75SER" / "QX75SER.INF", text);
+        fixture.driver.CopyDriverPackage(0x40);
+    }
+    fs::path Inf() const { return fs::path(fixture.driver.DriverFolder()) / "QX75SER.INF"; }
+
+    TempFolder packages;
+    DriverFixture fixture{packages.Path()};
+};
+
+TEST_F(SmallPackage, OneLineStringsEndsWithTheNewLineFirst) {
+    WritePackageInf("[ControlFlags]\r\nA=B\r\n[Strings]\r\nOld=\"old\"\r\n");
+
+    ASSERT_TRUE(fixture.driver.RewriteSinglePortInf(0x40, "QX75"));
+
+    EXPECT_EQ(ProfileFile(Inf()).ReadSection("Strings"),
+              (std::vector<std::string>{"QX75SER.DeviceDesc = \"USB-SERIAL\"", "Old=\"old\""}));
+}
+
+// Without a key=value template line there is no key for the new lines: nothing is written.
+TEST_F(SmallPackage, ControlFlagsWithoutTemplateFailsBeforeAnyWrite) {
+    const std::string original = "[ControlFlags]\r\nNoEquals\r\n[Strings]\r\nOld=\"old\"\r\n";
+    WritePackageInf(original);
+
+    EXPECT_FALSE(fixture.driver.RewriteSinglePortInf(0x40, "QX75"));
+    EXPECT_EQ(ReadBytes(Inf()), original);
+}
+
+TEST(SinglePortRewrite, MissingInfFailsWithoutWriting) {
+    DriverFixture fixture;
+    fixture.driver.CopyDriverPackage(0x40);
+    fs::remove(fs::path(fixture.driver.DriverFolder()) / "QX75SER.INF");
+
+    EXPECT_FALSE(fixture.driver.RewriteSinglePortInf(0x40, "QX75"));
+    EXPECT_EQ(fixture.store.replaceCalls, 0);
+}
+
+// The fifth write (ZoqSemi.NTia64) fails: the sections before it keep their new lines, the
+// generation reports the failure and leaves the folder.
+TEST(SinglePortRewrite, WriteFailingPartWayKeepsTheEarlierSections) {
+    DriverFixture fixture;
+    fixture.store.failingReplace = 5;
+    fixture.SelectChip(0x40, "QX75/QX82");
+
+    fixture.driver.OnGenerateDriver();
+
+    EXPECT_EQ(fixture.StatusLine(), "操作状态:生成新驱动失败！");
+    EXPECT_EQ(fixture.store.replaceCalls, 5);
+    EXPECT_TRUE(fixture.questions.asked.empty());
+    const ProfileFile rewritten(fs::path(fixture.driver.DriverFolder()) / "QX75SER.INF");
+    const ProfileFile expected(kExpectedInfs / "QX75SER_40.INF");
+    const ProfileFile original(kPackageRoot / "QX75SER" / "QX75SER.INF");
+    for (const char* section : {"ControlFlags", "ZoqSemi", "ZoqSemi.NT", "ZoqSemi.NTamd64"}) {
+        EXPECT_EQ(rewritten.ReadSection(section), expected.ReadSection(section)) << section;
+    }
+    for (const char* section : {"ZoqSemi.NTia64", "Strings"}) {
+        EXPECT_EQ(rewritten.ReadSection(section), original.ReadSection(section)) << section;
+    }
+}
+
+TEST(MultiPortRewrite, PortInfMissingFailsWithTheBusInfRewritten) {
+    DriverFixture fixture;
+    fixture.driver.CopyDriverPackage(0xE1);
+    const fs::path folder = fixture.driver.DriverFolder();
+    fs::remove(folder / "QXVPORT.inf");
+
+    EXPECT_FALSE(fixture.driver.RewriteMultiPortInf());
+    EXPECT_EQ(ReadBytes(folder / "QXBUSENUM.INF"), ReadBytes(kExpectedInfs / "QXBUSENUM_E1.INF"));
+}
+
+// The bus INF takes eight writes; the ninth, the port INF's first, fails.
+TEST(MultiPortRewrite, WriteFailingInThePortInfKeepsTheBusInf) {
+    DriverFixture fixture;
+    fixture.store.failingReplace = 9;
+    fixture.driver.CopyDriverPackage(0xE1);
+    const fs::path folder = fixture.driver.DriverFolder();
+
+    EXPECT_FALSE(fixture.driver.RewriteMultiPortInf());
+    EXPECT_EQ(fixture.store.replaceCalls, 9);
+    EXPECT_EQ(ReadBytes(folder / "QXBUSENUM.INF"), ReadBytes(kExpectedInfs / "QXBUSENUM_E1.INF"));
+    EXPECT_EQ(ReadBytes(folder / "QXVPORT.inf"), ReadBytes(kPackageRoot / "QXMULTI/QXVPORT.inf"));
+}
+
+TEST(MultiPortRewrite, MissingBusInfFailsWithoutWriting) {
+    DriverFixture fixture;
+    fixture.driver.CopyDriverPackage(0xE1);
+    fs::remove(fs::path(fixture.driver.DriverFolder()) / "QXBUSENUM.INF");
+
+    EXPECT_FALSE(fixture.driver.RewriteMultiPortInf());
+    EXPECT_EQ(fixture.store.replaceCalls, 0);
+}
+
+}  // namespace
+}  // namespace lorvane::testing

@@ -1,0 +1,129 @@
+// The package copy: the new folder's name from the chip and the time, the complete recursive copy,
+// a second copy in the same second, and a missing package.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <ostream>
+#include <string>
+
+#include "support/DriverFixture.h"
+
+namespace lorvane::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file and folder below `root`, by relative path; files with their bytes, folders as "/".
+std::map<std::string, std::string> TreeOf(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string relative = fs::relative(entry.path(), root).string();
+        tree[relative] = entry.is_directory() ? "/" : ReadBytes(entry.path());
+    }
+    return tree;
+}
+
+struct FolderNameCase {
+    const char* label;
+    std::uint8_t chipType;
+    std::string chipName;
+    LocalTime now;
+    std::string folderName;
+    const char* package;
+};
+
+void PrintTo(const FolderNameCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
+class PackageFolderName : public ::testing::TestWithParam<FolderNameCase> {};
+
+TEST_P(PackageFolderName, IsMadeInsideTheProgramFolderWithTheWholePackage) {
+    const FolderNameCase& c = GetParam();
+    DriverFixture fixture;
+    fixture.system.now = c.now;
+    fixture.SelectChip(c.chipType, c.chipName);
+
+    fixture.driver.OnGenerateDriver();
+
+    const fs::path folder = fixture.system.programFolder / c.folderName;
+    EXPECT_EQ(fixture.driver.DriverFolder(), folder.string());
+    EXPECT_EQ(fixture.driver.DriverChipName(), c.chipName);
+    EXPECT_EQ(fixture.ProgramFolderEntries(), std::vector<fs::path>{folder});
+    // The package tree arrives whole before the rewriting; its installer is untouched.
+    const std::string installer(PackageFor(c.chipType).installer);
+    EXPECT_EQ(ReadBytes(folder / installer), ReadBytes(kPackageRoot / c.package / installer));
+    EXPECT_EQ(TreeOf(folder).size(), TreeOf(kPackageRoot / c.package).size());
+}
+
+const LocalTime kMorning{2021, 10, 29, 9, 5, 7};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PackageFolderName,
+    ::testing::Values(
+        FolderNameCase{"Plain", 0x40, "QX75", kMorning, "QX75Ser_20211029090507", "QX75SER"},
+        FolderNameCase{"Qx72", 0x20, "QX72", kMorning, "QX72Ser_20211029090507", "QX72SER"},
+        FolderNameCase{"CutAtFirstSlash", 0x40, "QX75/QX82/QX83", kMorning,
+                       "QX75Ser_20211029090507", "QX75SER"},
+        FolderNameCase{"MultiPortIgnoresName", 0xE1, "QX78/QX79", kMorning,
+                       "QXMULTI_20211029090507", "QXMULTI"},
+        FolderNameCase{"Midnight", 0x40, "QX75", LocalTime{2022, 1, 1, 0, 0, 0},
+                       "QX75Ser_20220101000000", "QX75SER"},
+        FolderNameCase{"PrefixOfNineteen", 0x40, "ABCDEFGHIJKLMNOPQRSTUVWXYZ", kMorning,
+                       "ABCDEFGHIJKLMNOPQRSSer_20211029090507", "QX75SER"},
+        FolderNameCase{"EmptyName", 0x60, "", kMorning, "Ser_20211029090507", "QX75SER"},
+        // A name from the device never adds path components or odd bytes to the folder name.
+        FolderNameCase{"ParentFolder", 0x40, "../../x", kMorning, "..Ser_20211029090507",
+                       "QX75SER"},
+        FolderNameCase{"Backslash", 0x40, "..\\..\\x", kMorning, ".._.._xSer_20211029090507",
+                       "QX75SER"},
+        FolderNameCase{"ShellAndLatin1", 0x40, "Q$(id) *\xE9", kMorning,
+                       "Q__id____Ser_20211029090507", "QX75SER"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// A package with nested, empty and spaced folders, copied into a program folder whose path holds
+// spaces and "&".
+TEST(PackageCopy, CopiesFilesSubfoldersAndEmptyFolders) {
+    TempFolder packages;
+    const fs::path source = packages / "QX75SER";
+    fs::create_directories(source / "WIN 10&11" / "deeper");
+    fs::create_directories(source / "empty folder");
+    WriteBytes(source / "QX75SER.INF", "[Version]\r\n");
+    WriteBytes(source / "WIN 10&11" / "deeper" / "a & b.txt", "nested");
+    DriverFixture fixture(packages.Path());
+
+    fixture.driver.CopyDriverPackage(0x40);
+
+    EXPECT_EQ(TreeOf(fixture.driver.DriverFolder()), TreeOf(source));
+}
+
+TEST(PackageCopy, SameSecondCopiesIntoTheExistingFolderReplacingItsFiles) {
+    DriverFixture fixture;
+    fixture.driver.CopyDriverPackage(0x40);
+    const fs::path folder = fixture.driver.DriverFolder();
+    WriteBytes(folder / "QX75SER.INF", "changed");
+    WriteBytes(folder / "left over.txt", "kept");
+
+    fixture.driver.CopyDriverPackage(0x40);
+
+    EXPECT_EQ(fixture.driver.DriverFolder(), folder.string());
+    EXPECT_EQ(ReadBytes(folder / "QX75SER.INF"), ReadBytes(kPackageRoot / "QX75SER/QX75SER.INF"));
+    EXPECT_EQ(ReadBytes(folder / "left over.txt"), "kept");
+}
+
+TEST(PackageCopy, MissingPackageLeavesAnEmptyFolderAndFailsTheGeneration) {
+    TempFolder nowhere;
+    DriverFixture fixture(nowhere / "ZOQDRV");
+    fixture.SelectChip(0x40, "QX75");
+
+    fixture.driver.OnGenerateDriver();
+
+    EXPECT_EQ(fixture.StatusLine(), "操作状态:生成新驱动失败！");
+    EXPECT_TRUE(fs::is_empty(fixture.driver.DriverFolder()));
+    EXPECT_TRUE(fixture.system.shownFolders.empty());
+    EXPECT_TRUE(fixture.questions.asked.empty());
+}
+
+}  // namespace
+}  // namespace lorvane::testing
