@@ -56,8 +56,9 @@ std::string FakePortOpener::PortNameOf(PortHandle handle) const {
 
 FakeChip& FakePortLibrary::AddChip(const std::vector<std::string>& portNames,
                                    const ChipProperty& property) {
-    chips_.push_back(
-        FakeChip{property, std::vector<std::uint8_t>(MemorySize(property.ChipType()))});
+    FakeChip& chip = chips_.emplace_back();
+    chip.property = property;
+    chip.memory.assign(MemorySize(property.ChipType()), 0);
     for (const std::string& name : portNames)
         chipOfPort_[name] = chips_.size() - 1;
     return chips_.back();
@@ -143,6 +144,8 @@ int FakePortLibrary::Write(FakeChip* chip, PortHandle handle, bool qx78, std::ui
     if (qx78 != UsesQx78Functions(chip->property.ChipType()) || length != chip->memory.size())
         return 0;
     std::memcpy(chip->memory.data(), record, length);
+    if (chip->corruptsByte && *chip->corruptsByte < length)
+        chip->memory[*chip->corruptsByte] ^= 0xFF;
     return 1;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ struct FakeChip {
     std::vector<std::uint8_t> memory;
     bool readFails = false;
     bool writeFails = false;
+    // A write that succeeds but stores this byte of the record inverted, as a failing memory cell.
+    std::optional<std::size_t> corruptsByte;
 };
 
 class FakePortLibrary : public PortLibrary {
