@@ -9,8 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 
+#include "app/DeviceTreeWidget.h"
 #include "app/QtText.h"
 
 namespace lorvane {
@@ -22,11 +22,7 @@ bool Has(const ControlTemplate& control, ControlStyle style) {
 }
 
 QWidget* CreateTree(QWidget& parent, const ControlTemplate& control) {
-    auto* tree = new QTreeWidget(&parent);
-    tree->setHeaderHidden(true);
-    tree->setColumnCount(1);
-    tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    tree->setRootIsDecorated(Has(control, kTreeButtonsAndLines));
+    auto* tree = new DeviceTreeWidget(&parent, Has(control, kTreeButtonsAndLines));
     if (Has(control, kNoHorizontalScroll))
         tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return tree;

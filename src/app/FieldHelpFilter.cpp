@@ -1,6 +1,7 @@
 // Choosing and showing the field help.
 #include "app/FieldHelpFilter.h"
 
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -10,11 +11,18 @@ namespace lorvane {
 
 namespace {
 
-bool IsHelpRelease(const QEvent& event) {
-    if (event.type() == QEvent::KeyRelease)
-        return true;
-    return event.type() == QEvent::MouseButtonRelease &&
+bool IsLeftButton(const QEvent& event, QEvent::Type type) {
+    return event.type() == type &&
            static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton;
+}
+
+// A key release, a left-button release, or a left press on a combo box itself (its drop-down
+// arrow): that press opens the list, which takes the release, so the combo box never sees one.
+bool IsHelpEvent(const QObject& receiver, const QEvent& event) {
+    if (event.type() == QEvent::KeyRelease || IsLeftButton(event, QEvent::MouseButtonRelease))
+        return true;
+    return IsLeftButton(event, QEvent::MouseButtonPress) &&
+           qobject_cast<const QComboBox*>(&receiver);
 }
 
 }  // namespace
@@ -24,7 +32,7 @@ FieldHelpFilter::FieldHelpFilter(QWidget& dialog, const DialogControls& controls
     : dialog_(dialog), controls_(controls), form_(form) {}
 
 bool FieldHelpFilter::eventFilter(QObject* watched, QEvent* event) {
-    if (IsHelpRelease(*event) && watched->isWidgetType()) {
+    if (watched->isWidgetType() && IsHelpEvent(*watched, *event)) {
         auto* receiver = static_cast<QWidget*>(watched);
         if (receiver->window() == &dialog_ &&
             IsFirstReceiver(receiver, static_cast<const QInputEvent&>(*event)))

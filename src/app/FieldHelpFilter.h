@@ -1,6 +1,7 @@
 // The field help: an event filter on the application that sees every left-button release and key
-// release addressed to the main dialog or one of its controls, and shows the help of the control
-// the user released on in the help pane. It never consumes an event.
+// release addressed to the main dialog or one of its controls (and a left press on a combo box's
+// drop-down arrow, whose release the opened list takes), and shows the help of the control the
+// user released on in the help pane. It never consumes an event.
 #pragma once
 
 #include <QInputEvent>

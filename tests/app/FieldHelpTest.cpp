@@ -49,6 +49,8 @@ class FieldHelpTest : public QObject {
     void helpPaneKeepsItsText();
     void otherButtonsAndMovesChangeNothing();
     void keyReleaseNotPressShowsHelp();
+    void dropDownArrowShowsTheComboHelp_data();
+    void dropDownArrowShowsTheComboHelp();
     void tabWalksThroughTheHelpTexts();
     void languageChoosesTheTexts_data();
     void languageChoosesTheTexts();
@@ -132,6 +134,31 @@ void FieldHelpTest::keyReleaseNotPressShowsHelp() {
     QCOMPARE(Help(bench), QString());
     QTest::keyRelease(bench.dialog->windowHandle(), Qt::Key_End);
     QVERIFY(Help(bench).startsWith(QString::fromUtf8(kSerialEnglish)));
+}
+
+void FieldHelpTest::dropDownArrowShowsTheComboHelp_data() {
+    QTest::addColumn<int>("control");
+    QTest::addColumn<QString>("helpStart");
+    QTest::newRow("power mode") << int(ControlIds::kPowerModeCombo)
+                                << QString::fromUtf8(kPowerModeEnglish);
+    QTest::newRow("wake-up") << int(ControlIds::kWakeupCombo) << QString::fromUtf8(kWakeupEnglish);
+}
+
+// The press on the arrow opens the list, and the list takes the release.
+void FieldHelpTest::dropDownArrowShowsTheComboHelp() {
+    QFETCH(int, control);
+    QFETCH(QString, helpStart);
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    auto* combo = bench.dialog->Controls().Get<QComboBox>(control);
+    const QPoint arrow(combo->width() - 4, combo->height() / 2);
+    QTimer::singleShot(0, [] {
+        if (QWidget* list = QApplication::activePopupWidget())
+            list->close();
+    });
+    QTest::mouseClick(bench.dialog->windowHandle(), Qt::LeftButton, {},
+                      combo->mapTo(bench.dialog.get(), arrow));
+    QVERIFY2(Help(bench).startsWith(helpStart), qPrintable(Help(bench)));
 }
 
 void FieldHelpTest::tabWalksThroughTheHelpTexts() {
