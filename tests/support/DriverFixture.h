@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/driver/DriverGenerator.h"
-#include "core/family/DriverPackages.h"
+#include "core/family/ChipFamily.h"
 #include "core/form/InMemoryForm.h"
 #include "support/FaultyStore.h"
 #include "support/TempFolder.h"
@@ -73,7 +73,7 @@ struct DriverFixture {
     void SelectChip(std::uint8_t chipType, const std::string& chipName,
                     std::uint32_t configSupported = 1) {
         bench.AddDevice(MakeChipProperty(chipType, chipName, "1.0", configSupported),
-                        chipType == 0xE1 ? 8 : 1);
+                        chipType == kOctalChipType ? 8 : 1);
         bench.tree.RefreshDeviceTree();
     }
 

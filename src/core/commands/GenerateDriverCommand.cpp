@@ -9,7 +9,6 @@
 #include "core/driver/DriverGenerator.h"
 #include "core/driver/DriverInputs.h"
 #include "core/family/ChipFamily.h"
-#include "core/family/DriverPackages.h"
 #include "core/form/StatusLine.h"
 
 namespace lorvane {
@@ -58,23 +57,24 @@ void DriverGenerator::OnGenerateDriver() {
     }
 
     const std::uint8_t chipType = chip->ChipType();
+    const DriverPackage& package = FamilyOf(chipType).package;
     driverChipName_ = chip->ChipName();
     CopyDriverPackage(chipType);
     const std::filesystem::path folder(driverFolder_);
-    const bool rewritten = chipType == kOctalChipType
-                               ? RewriteMultiPortInf()
-                               : RewriteSinglePortInf(chipType, driverChipName_);
+    const bool multiPort = package.infRewrite == InfRewrite::MultiPort;
+    const bool rewritten =
+        multiPort ? RewriteMultiPortInf() : RewriteSinglePortInf(chipType, driverChipName_);
     if (!rewritten) {
         ShowStatus(form_, "%s", kGenerationFailedMessage);
         return;
     }
-    if (chipType == kOctalChipType)
+    if (multiPort)
         CopyIntoMultiPortSubfolder(folder);
 
     system_.ShowFolder(folder);
     if (!questions_.AskYesNo(kInstallQuestionCaption, kInstallQuestion))
         return;
-    system_.StartInstaller(folder / PackageFor(chipType).installer, kInstallerArgument, folder);
+    system_.StartInstaller(folder / package.installer, kInstallerArgument, folder);
 }
 
 }  // namespace lorvane

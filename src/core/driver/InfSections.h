@@ -2,7 +2,6 @@
 // changes its line list and writes it back; false when the write fails.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,12 +15,6 @@ namespace lorvane {
 inline constexpr std::string_view kLineBreak = "\r\n";
 
 inline constexpr std::string_view kStringsSection = "Strings";
-
-// The manufacturer's model sections, one for each Windows platform variant. The multi-port INF
-// files hold the first three only (no Itanium section).
-inline constexpr std::string_view kManufacturerSections[] = {"ZoqSemi", "ZoqSemi.NT",
-                                                             "ZoqSemi.NTamd64", "ZoqSemi.NTia64"};
-inline constexpr std::size_t kMultiPortManufacturerSectionCount = 3;
 
 // The lines joined by CR LF, none after the last.
 std::string JoinLines(const std::vector<std::string>& lines);

@@ -8,15 +8,14 @@
 #include "core/driver/DriverGenerator.h"
 #include "core/driver/DriverInputs.h"
 #include "core/family/ChipFamily.h"
-#include "core/family/DriverPackages.h"
 #include "core/text/FormattedText.h"
 
 namespace lorvane {
 
 namespace {
 
-constexpr std::string_view kMultiPortFolderPrefix = "QXMULTI_";
-constexpr std::string_view kSinglePortFolderInfix = "Ser_";
+constexpr std::string_view kChipNameFolderInfix = "Ser_";
+constexpr std::string_view kPackageNameFolderInfix = "_";
 
 // Fourteen digits: year, month, day, hour, minute, second, no separators.
 std::string TimeStamp(const LocalTime& time) {
@@ -24,20 +23,22 @@ std::string TimeStamp(const LocalTime& time) {
                          time.minute, time.second);
 }
 
-std::string PackageFolderName(std::uint8_t chipType, std::string_view chipName,
+std::string PackageFolderName(const ChipFamily& family, std::string_view chipName,
                               const LocalTime& time) {
-    if (chipType == kOctalChipType)
-        return std::string(kMultiPortFolderPrefix) + TimeStamp(time);
-    return FolderNamePrefix(chipName) + std::string(kSinglePortFolderInfix) + TimeStamp(time);
+    if (family.folderPrefix == FolderPrefix::PackageName)
+        return std::string(family.package.sourceFolder) + std::string(kPackageNameFolderInfix) +
+               TimeStamp(time);
+    return FolderNamePrefix(chipName) + std::string(kChipNameFolderInfix) + TimeStamp(time);
 }
 
 }  // namespace
 
 void DriverGenerator::CopyDriverPackage(std::uint8_t chipType) {
     const LocalTime now = system_.Now();
-    const std::filesystem::path source = packageRoot_ / PackageFor(chipType).sourceFolder;
+    const ChipFamily& family = FamilyOf(chipType);
+    const std::filesystem::path source = packageRoot_ / family.package.sourceFolder;
     const std::filesystem::path folder =
-        system_.ProgramFolder() / PackageFolderName(chipType, driverChipName_, now);
+        system_.ProgramFolder() / PackageFolderName(family, driverChipName_, now);
     driverFolder_ = folder.string();
 
     // Neither step is reported: a missing or incomplete copy shows when the INF rewriting does

@@ -1,15 +1,15 @@
 // RewriteSinglePortInf: the single-port package's INF made to install for the form's VID and PID.
 // ControlFlags and the four model sections gain one line for each hardware ID of the chip type,
 // Strings gains the device description just before its last line; nothing is removed.
+#include <cstddef>
 #include <filesystem>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "core/driver/DriverGenerator.h"
 #include "core/driver/DriverInputs.h"
 #include "core/driver/InfSections.h"
-#include "core/family/DriverPackages.h"
+#include "core/family/ChipFamily.h"
 
 namespace lorvane {
 
@@ -18,53 +18,15 @@ namespace {
 constexpr std::string_view kControlFlagsSection = "ControlFlags";
 constexpr char kKeyEnd = '=';
 
-// Chips with several interfaces get one hardware ID for each serial interface.
-constexpr std::string_view kSingleInterface[] = {""};
-constexpr std::string_view kTwoInterfaces[] = {"&MI_00", "&MI_02"};
-constexpr std::string_view kFourInterfaces[] = {"&MI_00", "&MI_02", "&MI_04", "&MI_06"};
-
-struct InterfaceRule {
-    std::uint8_t chipType;
-    std::span<const std::string_view> suffixes;
-};
-
-constexpr InterfaceRule kInterfaceRules[] = {
-    {0x60, kTwoInterfaces}, {0xA0, kTwoInterfaces},  {0xA1, kTwoInterfaces},
-    {0xA2, kTwoInterfaces}, {0xD0, kFourInterfaces}, {0xD1, kFourInterfaces},
-};
-
-// The model sections in the order they are rewritten, with the install section that the QX72
-// package's model lines name in each; all other packages name kQx75InstallSection everywhere.
-struct ModelSection {
-    std::string_view name;
-    std::string_view qx72InstallSection;
-};
-
-constexpr ModelSection kModelSections[] = {
-    {kManufacturerSections[0], "QX75SER_Install"},
-    {kManufacturerSections[1], "QX75SER_Install.NT"},
-    {kManufacturerSections[2], "QX75SER_Inst.NTamd64"},
-    {kManufacturerSections[3], "QX75SER_Inst.NTia64"},
-};
-constexpr std::string_view kQx75InstallSection = "QX75SER_Inst";
-
 // Model line: %<chip name>SER.DeviceDesc%=<install section>, <hardware ID>
 // Strings line: <chip name>SER.DeviceDesc = "USB-SERIAL"
 constexpr std::string_view kDeviceDescKeySuffix = "SER.DeviceDesc";
 constexpr std::string_view kDeviceDescValue = " = \"USB-SERIAL\"";
 
-std::span<const std::string_view> InterfaceSuffixes(std::uint8_t chipType) {
-    for (const InterfaceRule& rule : kInterfaceRules) {
-        if (rule.chipType == chipType)
-            return rule.suffixes;
-    }
-    return kSingleInterface;
-}
-
 // USB\VID_<vid>&PID_<pid>, followed by &MI_nn for chips with several interfaces.
-std::vector<std::string> HardwareIds(std::uint8_t chipType, const IdTexts& ids) {
+std::vector<std::string> HardwareIds(const ChipFamily& family, const IdTexts& ids) {
     std::vector<std::string> hardwareIds;
-    for (std::string_view suffix : InterfaceSuffixes(chipType)) {
+    for (std::string_view suffix : family.interfaceSuffixes) {
         hardwareIds.push_back("USB\\VID_" + ids.vid + "&PID_" + ids.pid + std::string(suffix));
     }
     return hardwareIds;
@@ -101,22 +63,23 @@ bool DriverGenerator::RewriteSinglePortInf(std::uint8_t chipType, std::string_vi
     const IdTexts ids = ReadIdTexts(form_);
     if (!IsSafeChipName(chipName) || !AreSafeIdTexts(ids))
         return false;
-    const std::string_view infFile = chipType == kQx72ChipType ? kQx72InfFile : kQx75InfFile;
-    ProfileFile inf(std::filesystem::path(driverFolder_) / infFile, store_);
+    const ChipFamily& family = FamilyOf(chipType);
+    const DriverPackage& package = family.package;
+    if (package.infRewrite != InfRewrite::SinglePort)
+        return false;
+    ProfileFile inf(std::filesystem::path(driverFolder_) / package.singlePortInf, store_);
     if (!inf.Exists())
         return false;
 
-    const std::vector<std::string> hardwareIds = HardwareIds(chipType, ids);
+    const std::vector<std::string> hardwareIds = HardwareIds(family, ids);
     if (!AddControlFlags(inf, hardwareIds))
         return false;
-    for (const ModelSection& section : kModelSections) {
-        const std::string_view installSection =
-            chipType == kQx72ChipType ? section.qx72InstallSection : kQx75InstallSection;
+    for (std::size_t i = 0; i < kManufacturerSections.size(); ++i) {
         std::vector<std::string> modelLines;
         for (const std::string& hardwareId : hardwareIds) {
-            modelLines.push_back(ModelLine(chipName, installSection, hardwareId));
+            modelLines.push_back(ModelLine(chipName, package.installSections[i], hardwareId));
         }
-        if (!AppendToSection(inf, section.name, modelLines))
+        if (!AppendToSection(inf, kManufacturerSections[i], modelLines))
             return false;
     }
     return InsertBeforeLastLine(

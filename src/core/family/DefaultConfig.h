@@ -9,7 +9,7 @@ namespace lorvane {
 
 // Fills a zeroed record with the family's factory defaults; false when the family has none.
 bool BuildDefaultConfig(std::uint8_t chipType, ConfigRecord& record);
-// The compact defaults exist for chip type 0x20 only.
+// The same for a family whose defaults are in the compact layout.
 bool BuildDefaultConfig(std::uint8_t chipType, CompactConfigRecord& record);
 
 }  // namespace lorvane

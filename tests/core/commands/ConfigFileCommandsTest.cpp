@@ -82,7 +82,7 @@ struct Rig {
         bench.tree.RefreshDeviceTree();
         CompactConfigRecord compact;
         ConfigRecord full;
-        if (chipType == kCompactFileChipType && BuildDefaultConfig(chipType, compact))
+        if (chipType == kQx72ChipType && BuildDefaultConfig(chipType, compact))
             ShowConfigRecord(form, compact);
         else if (BuildDefaultConfig(chipType, full) || BuildDefaultConfig(0x60, full))
             ShowConfigRecord(form, full);
@@ -267,7 +267,7 @@ TEST(ConfigFileCommands, LoadUsesTheSelectedDevicesLayoutAndLeavesTheChip) {
 
 TEST(ConfigFileCommands, LoadForAChipOfType20FillsTheFormInTheCompactLayout) {
     Rig rig;
-    rig.AddSelectedDevice(kCompactFileChipType);
+    rig.AddSelectedDevice(kQx72ChipType);
     WriteBytes(rig.file, "[MODULE]\r\nVid=1A2B\r\nBCD=0300\r\nSN=ABCDEFGHIJ\r\nMAU=m\r\n");
     rig.chooser.answer = rig.file;
     rig.commands.OnLoadConfig();

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/family/ChipFamily.h"
 #include "support/DriverFixture.h"
 
 namespace lorvane::testing {
@@ -52,7 +53,7 @@ TEST_P(PackageFolderName, IsMadeInsideTheProgramFolderWithTheWholePackage) {
     EXPECT_EQ(fixture.driver.DriverChipName(), c.chipName);
     EXPECT_EQ(fixture.ProgramFolderEntries(), std::vector<fs::path>{folder});
     // The package tree arrives whole before the rewriting; its installer is untouched.
-    const std::string installer(PackageFor(c.chipType).installer);
+    const std::string installer(FamilyOf(c.chipType).package.installer);
     EXPECT_EQ(ReadBytes(folder / installer), ReadBytes(kPackageRoot / c.package / installer));
     EXPECT_EQ(TreeOf(folder).size(), TreeOf(kPackageRoot / c.package).size());
 }

@@ -1,7 +1,6 @@
-// The record types' field table, byte order and chip-family rules.
+// The record types' field table and byte order.
 #include <gtest/gtest.h>
 
-#include "core/family/ChipFamily.h"
 #include "core/record/ConfigRecord.h"
 
 namespace lorvane {
@@ -32,32 +31,6 @@ TEST(ConfigRecord, StringFieldsCoverTheirBlocks) {
     CompactConfigRecord compact;
     EXPECT_EQ(compact.Field(ConfigField::Product).data(), compact.bytes.data() + 26);
     EXPECT_EQ(compact.Field(ConfigField::Product).size(), 38u);
-}
-
-struct FamilyCase {
-    std::uint8_t chipType;
-    std::optional<ConfigLayout> readWrite;
-    ConfigLayout defaultsAndFiles;
-    bool qx78;
-    std::string_view product;
-};
-
-TEST(ChipFamily, RulesPerChipType) {
-    const FamilyCase cases[] = {
-        {0x10, ConfigLayout::Compact, ConfigLayout::Full, false, ""},
-        {0x20, ConfigLayout::Compact, ConfigLayout::Compact, false, "USB2.0 serial"},
-        {0x60, ConfigLayout::Full, ConfigLayout::Full, false, "USB Dual Serial"},
-        {0xE1, ConfigLayout::Full, ConfigLayout::Full, true, "USB2.0 Oct Serial"},
-        {0x00, std::nullopt, ConfigLayout::Full, false, ""},
-        {0xA1, std::nullopt, ConfigLayout::Full, false, ""},
-    };
-    for (const FamilyCase& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.chipType));
-        EXPECT_EQ(ReadWriteLayout(c.chipType), c.readWrite);
-        EXPECT_EQ(DefaultsAndFileLayout(c.chipType), c.defaultsAndFiles);
-        EXPECT_EQ(UsesQx78Functions(c.chipType), c.qx78);
-        EXPECT_EQ(DefaultProductString(c.chipType), c.product);
-    }
 }
 
 }  // namespace

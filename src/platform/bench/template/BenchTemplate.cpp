@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -39,8 +40,8 @@ struct TemplateDevice {
     std::string_view product;       // also the stem of the ports' friendly names
     int portCount;
     // The factory default this chip's memory starts from (a family without defaults borrows one of
-    // its layout); 0: the chip has no configuration memory.
-    std::uint8_t defaultsOf;
+    // its layout); none: the chip has no configuration memory.
+    std::optional<std::uint8_t> defaultsOf;
 };
 
 constexpr std::string_view kFactoryManufacturer = "ZOQDRV";
@@ -65,7 +66,7 @@ constexpr std::array<TemplateDevice, 11> kTemplateDevices{{
     {"09-qx78", 0x5E2B, 0x6B29, "6C6B300231", "QXVBUS", kOctalChipType, "QX78", "3.0", 1,
      kFactoryManufacturer, "USB2.0 Oct Serial", 8, kOctalChipType},
     {"10-qx70", 0x5E2B, 0x6B10, "6A2C110054", "QX75SER", 0x30, "QX70", "1.2", 0, "", "USB Serial",
-     1, 0},
+     1, std::nullopt},
     {"11-harbor-hi2", 0x3C1F, 0x0A05, "HI20240117", "QX75SER", 0x60, "QX62", "6.2", 1,
      "Harbor Instruments", "HI-2 Dual Serial", 2, 0x60},
 }};
@@ -80,10 +81,10 @@ bool WriteBytes(const fs::path& file, const std::uint8_t* bytes, std::size_t siz
     return static_cast<bool>(out.flush());
 }
 
-bool WriteMemory(const TemplateDevice& device, const fs::path& file) {
-    if (DefaultsAndFileLayout(device.defaultsOf) == ConfigLayout::Compact) {
+bool WriteMemory(const TemplateDevice& device, std::uint8_t defaultsOf, const fs::path& file) {
+    if (DefaultsAndFileLayout(defaultsOf) == ConfigLayout::Compact) {
         CompactConfigRecord record;
-        if (!BuildDefaultConfig(device.defaultsOf, record))
+        if (!BuildDefaultConfig(defaultsOf, record))
             return false;
         record.SetWord(ConfigField::VendorId, device.vendorId);
         record.SetWord(ConfigField::ProductId, device.productId);
@@ -92,7 +93,7 @@ bool WriteMemory(const TemplateDevice& device, const fs::path& file) {
         return WriteBytes(file, record.data(), record.kSize);
     }
     ConfigRecord record;
-    if (!BuildDefaultConfig(device.defaultsOf, record))
+    if (!BuildDefaultConfig(defaultsOf, record))
         return false;
     record.SetWord(ConfigField::VendorId, device.vendorId);
     record.SetWord(ConfigField::ProductId, device.productId);
@@ -135,7 +136,8 @@ bool WriteDevice(const TemplateDevice& device, const fs::path& folder, int& next
             !WriteBytes(folder / portName, nullptr, 0))
             return false;
     }
-    return device.defaultsOf == 0 || WriteMemory(device, folder / bench::kMemoryFile);
+    return !device.defaultsOf ||
+           WriteMemory(device, *device.defaultsOf, folder / bench::kMemoryFile);
 }
 
 }  // namespace
