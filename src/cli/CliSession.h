@@ -13,9 +13,6 @@
 #include "core/discovery/InMemoryTreeView.h"
 #include "core/form/InMemoryForm.h"
 #include "platform/Backend.h"
-#include "platform/linux/DynamicPortLibrary.h"
-#include "platform/linux/LinuxDiscoveryServices.h"
-#include "platform/linux/LinuxDriverSystem.h"
 
 namespace lorvane::cli {
 
@@ -40,13 +37,10 @@ class CliSession {
 
   private:
     CliSession(const CliRequest& request, std::unique_ptr<platform::Backend> backend,
-               std::unique_ptr<platform::DynamicPortLibrary> library);
+               std::unique_ptr<PortLibrary> library);
 
     std::unique_ptr<platform::Backend> backend_;
-    std::unique_ptr<platform::DynamicPortLibrary> library_;
-    platform::StderrDebugLog log_;
-    platform::ThreadSleeper sleeper_;
-    platform::LinuxDriverSystem platformDriverSystem_;
+    std::unique_ptr<PortLibrary> library_;
     InMemoryForm form_;
     InMemoryTreeView treeView_;
     CommandLineFileChooser files_;

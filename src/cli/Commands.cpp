@@ -17,8 +17,7 @@
 #include "core/form/StatusLine.h"
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
-#include "platform/bench/BenchEditor.h"
-#include "platform/bench/BenchFolder.h"
+#include "platform/Backend.h"
 
 namespace lorvane::cli {
 
@@ -193,42 +192,41 @@ CommandReport RunGenerateDriver(CliSession& session, const CliRequest& request) 
 }
 
 CommandReport RunBench(const CliRequest& request) {
-    const std::optional<std::filesystem::path> bench =
-        platform::PrepareBench(request.backend.benchFolder);
-    if (!bench)
-        return Failed("the simulated bench cannot be used or created");
+    std::string error;
+    const std::unique_ptr<platform::Backend> backend =
+        platform::CreateBackend(request.backend, error);
+    if (!backend)
+        return Failed(error);
+    platform::BenchControl* bench = backend->Bench();
+    if (bench == nullptr)
+        return Failed("bench commands need --simulate or --bench DIR", ExitStatus::UsageError);
+    const std::string folder = bench->Folder().string();
     CommandReport report;
-    report.results["bench"] = bench->string();
+    report.results["bench"] = folder;
     report.results["device"] = request.benchDevice;
     bool changed = false;
     std::string done;
     switch (request.command) {
-        case Command::BenchPlug: {
-            const std::optional<std::filesystem::path> templateFolder =
-                platform::FindBenchTemplate();
-            changed = templateFolder &&
-                      platform::PlugDevice(*bench, *templateFolder, request.benchDevice);
+        case Command::BenchPlug:
+            changed = bench->Plug(request.benchDevice);
             done = "Plugged ";
             break;
-        }
         case Command::BenchUnplug:
-            changed = platform::UnplugDevice(*bench, request.benchDevice);
+            changed = bench->Unplug(request.benchDevice);
             done = "Unplugged ";
             break;
         default: {  // Command::BenchFault
             const std::optional<platform::BenchFault> fault =
                 platform::ParseBenchFault(request.faultKind);
-            changed =
-                fault && platform::SetFault(*bench, request.benchDevice, *fault, request.faultOn);
+            changed = fault && bench->SetFault(request.benchDevice, *fault, request.faultOn);
             done = "Switched the " + request.faultKind + " fault " +
                    (request.faultOn ? "on" : "off") + " for ";
             break;
         }
     }
     if (!changed)
-        return Failed("the bench " + bench->string() + " cannot make that change to " +
-                      request.benchDevice);
-    report.lines.push_back(done + request.benchDevice + " (bench " + bench->string() + ")");
+        return Failed("the bench " + folder + " cannot make that change to " + request.benchDevice);
+    report.lines.push_back(done + request.benchDevice + " (bench " + folder + ")");
     return report;
 }
 

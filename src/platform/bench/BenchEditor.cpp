@@ -39,6 +39,7 @@ std::optional<fs::path> DeviceFolder(const fs::path& bench, std::string_view dev
 
 }  // namespace
 
+// Declared with the bench's interface, beside the fault's description key here.
 std::optional<BenchFault> ParseBenchFault(std::string_view word) {
     for (const FaultName& name : kFaultNames) {
         if (name.word == word)
