@@ -21,6 +21,7 @@
 #include "app/Toolbar.h"
 #include "core/form/EditLimits.h"
 #include "core/form/FormLabels.h"
+#include "core/form/Messages.h"
 #include "core/form/StatusLine.h"
 
 namespace lorvane {
@@ -92,7 +93,7 @@ bool CLorvaneDlg::OnInitDialog() {
     CreateToolbar();
     if (!LoadPortLibrary()) {
         QMessageBox::critical(this, QString::fromUtf8(kProgramCaption),
-                              QString::fromUtf8(kLibraryLoadFailedText));
+                              Utf8(MessageTemplate(MessageId::LibraryLoadFailed)));
         return false;
     }
     RegisterDeviceNotifications();

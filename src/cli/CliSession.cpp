@@ -29,7 +29,7 @@ CliSession::CliSession(const CliRequest& request, std::unique_ptr<platform::Back
     core_ = std::make_unique<MainDialogCore>(MainDialogServices{
         form_, treeView_, backend_->Candidates(), backend_->Ports(), *library_, host.Log(),
         host.Waits(), files_, driverSystem_, questions_, backend_->DriverPackageRoot()});
-    treeView_.SetSelectionChanged([this] { core_->tree.OnTreeSelChanged(); });
+    treeView_.SetSelectionChanged([this] { selectionRead_ = core_->tree.OnTreeSelChanged(); });
 }
 
 std::size_t CliSession::RebuildTree() {
@@ -69,8 +69,8 @@ bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCoun
         device = *owner;
     }
     // Selecting another device reads it. A chip type without a configuration layout reads nothing
-    // and reports nothing, so the status line is emptied first: the read of the device that the
-    // rebuild selected must not stand for this one.
+    // and reports nothing, so the status line is emptied first: the read message of the device
+    // that the rebuild selected must not stand for this one.
     std::uint8_t selected = 0;
     if (!core_->tree.GetSelectedDevice(&selected) || selected != device) {
         form_.SetText(ControlIds::kStatusLine, "");

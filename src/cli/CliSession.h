@@ -28,6 +28,8 @@ class CliSession {
     // Selects the target's device (which reads it); false with `error` set when there is no such
     // device.
     bool SelectTarget(const DeviceTarget& target, std::size_t deviceCount, std::string& error);
+    // The result of the read that the last selection change ran, empty before the first.
+    const std::optional<CommandResult>& SelectionRead() const { return selectionRead_; }
 
     InMemoryForm& Form() { return form_; }
     InMemoryTreeView& TreeView() { return treeView_; }
@@ -47,6 +49,7 @@ class CliSession {
     CommandLineQuestions questions_;
     CommandLineDriverSystem driverSystem_;
     std::unique_ptr<MainDialogCore> core_;
+    std::optional<CommandResult> selectionRead_;
 };
 
 }  // namespace lorvane::cli

@@ -5,6 +5,7 @@
 
 #include "core/commands/FileChooser.h"
 #include "core/discovery/DeviceTree.h"
+#include "core/form/CommandOutcome.h"
 #include "core/form/FormControls.h"
 #include "core/profile/ProfileFile.h"
 
@@ -16,8 +17,8 @@ class ConfigFileCommands {
     ConfigFileCommands(FormControls& form, DeviceTreeModel& tree, FileChooser& files,
                        ProfileStore& store = RealFiles());
 
-    void OnSaveConfig();
-    void OnLoadConfig();
+    CommandResult OnSaveConfig();
+    CommandResult OnLoadConfig();
 
   private:
     FormControls& form_;

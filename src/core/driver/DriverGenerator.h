@@ -9,6 +9,7 @@
 
 #include "core/discovery/DeviceTree.h"
 #include "core/driver/DriverServices.h"
+#include "core/form/CommandOutcome.h"
 #include "core/form/FormControls.h"
 #include "core/profile/ProfileFile.h"
 
@@ -22,7 +23,7 @@ class DriverGenerator {
                     QuestionAsker& questions, std::filesystem::path packageRoot,
                     ProfileStore& store = RealFiles());
 
-    void OnGenerateDriver();
+    CommandResult OnGenerateDriver();
 
     void CopyDriverPackage(std::uint8_t chipType);
     bool RewriteSinglePortInf(std::uint8_t chipType, std::string_view chipName);
