@@ -26,9 +26,10 @@ CliSession::CliSession(const CliRequest& request, std::unique_ptr<platform::Back
       questions_(request.install),
       driverSystem_(backend_->Host().Drivers()) {
     platform::HostSystem& host = backend_->Host();
-    core_ = std::make_unique<MainDialogCore>(MainDialogServices{
-        form_, treeView_, backend_->Candidates(), backend_->Ports(), *library_, host.Log(),
-        host.Waits(), files_, driverSystem_, questions_, backend_->DriverPackageRoot()});
+    core_ = std::make_unique<MainDialogCore>(
+        MainDialogServices{form_, treeView_, backend_->Candidates(), backend_->Ports(), *library_,
+                           host.Log(), host.Waits(), files_, driverSystem_, questions_,
+                           host.Files(), backend_->DriverPackageRoot()});
     treeView_.SetSelectionChanged([this] { selectionRead_ = core_->tree.OnTreeSelChanged(); });
 }
 

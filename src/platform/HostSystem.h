@@ -9,6 +9,7 @@
 #include "core/discovery/DiscoveryServices.h"
 #include "core/discovery/PortAccess.h"
 #include "core/driver/DriverServices.h"
+#include "core/profile/ProfileStore.h"
 
 namespace lorvane::platform {
 
@@ -26,6 +27,8 @@ class HostSystem {
     virtual Sleeper& Waits() = 0;
     // The system's default language as a Windows language ID (0x0409 US English, 0x0804 PRC).
     virtual std::uint16_t LanguageId() = 0;
+    // The real files (.cfg files, INF files) as the profile engine reads and replaces them.
+    virtual ProfileStore& Files() = 0;
 };
 
 }  // namespace lorvane::platform

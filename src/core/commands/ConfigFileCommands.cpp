@@ -71,10 +71,10 @@ template <typename Record>
 Outcome LoadInLayout(FormControls& form, FileChooser& files, ProfileStore& store) {
     Record record;
     const std::optional<std::filesystem::path> file = files.ChooseOpenFile(kConfigFileExtension);
-    if (file)
-        ReadConfigFile(*file, record, store);
-    const Outcome outcome = ShowOutcome(form, file ? Outcome::Loaded : Outcome::LoadFailed);
-    // Also after a cancelled choice: the all-zero record empties the form.
+    // A file that is no regular file, too large or unreadable fails as a cancelled choice does.
+    const bool loaded = file && ReadConfigFile(*file, record, store);
+    const Outcome outcome = ShowOutcome(form, loaded ? Outcome::Loaded : Outcome::LoadFailed);
+    // Also after a failed load: the all-zero record empties the form.
     ShowConfigRecord(form, record);
     return outcome;
 }

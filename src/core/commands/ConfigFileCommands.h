@@ -7,7 +7,7 @@
 #include "core/discovery/DeviceTree.h"
 #include "core/form/CommandOutcome.h"
 #include "core/form/FormControls.h"
-#include "core/profile/ProfileFile.h"
+#include "core/profile/ProfileStore.h"
 
 namespace lorvane {
 
@@ -15,7 +15,7 @@ class ConfigFileCommands {
   public:
     // `store`: the files the commands write and read (tests put a failing one in between).
     ConfigFileCommands(FormControls& form, DeviceTreeModel& tree, FileChooser& files,
-                       ProfileStore& store = RealFiles());
+                       ProfileStore& store);
 
     CommandResult OnSaveConfig();
     CommandResult OnLoadConfig();

@@ -32,9 +32,9 @@ MainDialogCore::MainDialogCore(const MainDialogServices& services)
     : discovery(services.candidates, services.ports, services.library, services.log),
       tree(services.treeView, discovery, services.sleeper),
       config(services.form, tree, services.ports, services.library),
-      files(services.form, tree, services.files),
-      driver(services.form, tree, services.driverSystem, services.questions, services.packageRoot) {
-}
+      files(services.form, tree, services.files, services.fileStore),
+      driver(services.form, tree, services.driverSystem, services.questions, services.packageRoot,
+             services.fileStore) {}
 
 std::optional<CommandResult> MainDialogCore::OnCommand(int commandId) {
     for (const CommandRoute& route : kCommandRoutes) {

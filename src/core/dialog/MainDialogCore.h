@@ -26,6 +26,8 @@ struct MainDialogServices {
     FileChooser& files;
     DriverSystem& driverSystem;
     QuestionAsker& questions;
+    // The files that Save, Load and Generate driver read and write.
+    ProfileStore& fileStore;
     std::filesystem::path packageRoot;
 };
 

@@ -11,7 +11,7 @@
 #include "core/driver/DriverServices.h"
 #include "core/form/CommandOutcome.h"
 #include "core/form/FormControls.h"
-#include "core/profile/ProfileFile.h"
+#include "core/profile/ProfileStore.h"
 
 namespace lorvane {
 
@@ -21,7 +21,7 @@ class DriverGenerator {
     // `store` carries the INF files' reads and writes (tests put a failing store in between).
     DriverGenerator(FormControls& form, DeviceTreeModel& tree, DriverSystem& system,
                     QuestionAsker& questions, std::filesystem::path packageRoot,
-                    ProfileStore& store = RealFiles());
+                    ProfileStore& store);
 
     CommandResult OnGenerateDriver();
 

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/profile/ProfileFile.h"
+#include "platform/RealFiles.h"
 #include "platform/bench/BenchDevice.h"
 #include "platform/bench/BenchFolder.h"
 #include "platform/bench/BenchLayout.h"
@@ -89,7 +90,8 @@ bool SetFault(const fs::path& bench, std::string_view deviceName, BenchFault fau
         return false;
     for (const FaultName& name : kFaultNames) {
         if (name.fault == fault) {
-            ProfileFile description(*folder / bench::kDescriptionFile);
+            ProfileFile description(*folder / bench::kDescriptionFile, RealFiles(),
+                                    bench::kBenchFileLimit);
             return description.WriteString(bench::kDeviceSection, name.key,
                                            on ? bench::kOn : bench::kOff);
         }

@@ -1,8 +1,10 @@
 // Linux's own services: libzqport.so loaded at run time, xdg-open and detached installer starts,
-// the debug line on standard error, thread sleeps and the language of the locale variables.
+// the debug line on standard error, thread sleeps, the language of the locale variables and the
+// POSIX files.
 #pragma once
 
 #include "platform/HostSystem.h"
+#include "platform/RealFiles.h"
 #include "platform/linux/LinuxDiscoveryServices.h"
 #include "platform/linux/LinuxDriverSystem.h"
 
@@ -15,6 +17,7 @@ class LinuxHostSystem : public HostSystem {
     DebugLog& Log() override { return log_; }
     Sleeper& Waits() override { return sleeper_; }
     std::uint16_t LanguageId() override;
+    ProfileStore& Files() override { return RealFiles(); }
 
   private:
     LinuxDriverSystem drivers_;
