@@ -5,9 +5,11 @@
 
 #include <string>
 
+#include "core/driver/InfSections.h"
 #include "core/family/DefaultConfig.h"
 #include "core/profile/ConfigFile.h"
 #include "core/profile/ProfileFile.h"
+#include "platform/RealFiles.h"
 #include "support/Figure.h"
 #include "support/FigureFiles.h"
 
@@ -39,7 +41,8 @@ void Floor_ReadFileOnce(benchmark::State& state) {
 
 void ProfileReadString(benchmark::State& state) {
     const ScratchFolder folder;
-    const ProfileFile profile(LargeProfile(folder, state.range(0)));
+    const ProfileFile profile(LargeProfile(folder, state.range(0)), platform::RealFiles(),
+                              kInfFileLimit);
     for (auto _ : state)
         benchmark::DoNotOptimize(profile.ReadString(kWantedSection, "Key", 64));
     CompareWithFloor(state, FloorName("Floor_ReadFileOnce", state));
@@ -47,7 +50,8 @@ void ProfileReadString(benchmark::State& state) {
 
 void ProfileReadSection(benchmark::State& state) {
     const ScratchFolder folder;
-    const ProfileFile profile(LargeProfile(folder, state.range(0)));
+    const ProfileFile profile(LargeProfile(folder, state.range(0)), platform::RealFiles(),
+                              kInfFileLimit);
     for (auto _ : state)
         benchmark::DoNotOptimize(profile.ReadSection("Filler"));
     CompareWithFloor(state, FloorName("Floor_ReadFileOnce", state));
@@ -63,7 +67,7 @@ void Floor_ReplaceFileOnce(benchmark::State& state) {
 
 void ProfileWriteString(benchmark::State& state) {
     const ScratchFolder folder;
-    ProfileFile profile(LargeProfile(folder, state.range(0)));
+    ProfileFile profile(LargeProfile(folder, state.range(0)), platform::RealFiles(), kInfFileLimit);
     for (auto _ : state)
         benchmark::DoNotOptimize(profile.WriteString(kWantedSection, "Key", "other"));
     CompareWithFloor(state, FloorName("Floor_ReplaceFileOnce", state));
@@ -84,7 +88,7 @@ void ConfigFileRead(benchmark::State& state) {
     const std::filesystem::path file = LargeConfigFile(folder, state.range(0));
     ConfigRecord record;
     for (auto _ : state) {
-        ReadConfigFile(file, record);
+        ReadConfigFile(file, record, platform::RealFiles());
         benchmark::DoNotOptimize(record);
     }
     CompareWithFloor(state, FloorName("Floor_ReadFileOnce", state));
@@ -104,7 +108,7 @@ void ConfigFileWrite(benchmark::State& state) {
     ConfigRecord record;
     BuildDefaultConfig(kFullChipType, record);
     for (auto _ : state)
-        benchmark::DoNotOptimize(WriteConfigFile(file, "QX62", record));
+        benchmark::DoNotOptimize(WriteConfigFile(file, "QX62", record, platform::RealFiles()));
     CompareWithFloor(state, "Floor_ReplaceSmallFile");
 }
 
@@ -123,7 +127,8 @@ BENCHMARK(ProfileReadString)->Apply(FileSizes);
 BENCHMARK(ProfileReadSection)->Apply(FileSizes);
 BENCHMARK(Floor_ReplaceFileOnce)->Apply(FileSizes);
 BENCHMARK(ProfileWriteString)->Apply(FileSizes);
-BENCHMARK(ConfigFileRead)->Arg(4 * kKilobyte)->Arg(kMegabyte)->Unit(benchmark::kMillisecond);
+// The larger size stays within the 1 MB that a .cfg may have.
+BENCHMARK(ConfigFileRead)->Arg(4 * kKilobyte)->Arg(kMegabyte / 2)->Unit(benchmark::kMillisecond);
 BENCHMARK(Floor_ReplaceSmallFile)->Unit(benchmark::kMillisecond);
 BENCHMARK(ConfigFileWrite)->Unit(benchmark::kMillisecond);
 
