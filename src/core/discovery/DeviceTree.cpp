@@ -20,11 +20,11 @@ constexpr int kArrivalSettleMilliseconds = 100;
 DeviceTreeModel::DeviceTreeModel(DeviceTreeView& view, DeviceDiscovery& discovery, Sleeper& sleeper)
     : view_(view), discovery_(discovery), sleeper_(sleeper) {}
 
-void DeviceTreeModel::SetReadCommand(std::function<CommandResult()> readCommand) {
+void DeviceTreeModel::SetReadCommand(std::function<void()> readCommand) {
     readCommand_ = std::move(readCommand);
 }
 
-CommandResult DeviceTreeModel::RefreshDeviceTree() {
+void DeviceTreeModel::RefreshDeviceTree() {
     view_.DeleteAllItems();
     const TreeItem usbRoot = InsertTreeItem(kNullTreeItem, kUsbRootText);
     InsertTreeItem(kNullTreeItem, kBleRootText);
@@ -42,10 +42,7 @@ CommandResult DeviceTreeModel::RefreshDeviceTree() {
         view_.Expand(lastDeviceItem);
     }
     view_.Expand(usbRoot);
-    // The view reports the selection change, which runs the read command.
-    selectionResult_.reset();
     view_.SelectItem(deviceCount > 0 ? lastDeviceItem : usbRoot);
-    return selectionResult_.value_or(CommandResult{Outcome::ListRebuilt});
 }
 
 TreeItem DeviceTreeModel::InsertTreeItem(TreeItem parent, std::string_view text) {
@@ -93,15 +90,13 @@ bool DeviceTreeModel::GetSelectedDevice(std::uint8_t* deviceIndex) const {
     return true;
 }
 
-CommandResult DeviceTreeModel::OnRefreshDevices() {
-    return RefreshDeviceTree();
+void DeviceTreeModel::OnRefreshDevices() {
+    RefreshDeviceTree();
 }
 
-std::optional<CommandResult> DeviceTreeModel::OnTreeSelChanged() {
-    selectionResult_.reset();
+void DeviceTreeModel::OnTreeSelChanged() {
     if (readCommand_)
-        selectionResult_ = readCommand_();
-    return selectionResult_;
+        readCommand_();
 }
 
 void DeviceTreeModel::OnTreeNotifyIgnored() {
