@@ -21,7 +21,6 @@
 #include "app/Toolbar.h"
 #include "core/form/EditLimits.h"
 #include "core/form/FormLabels.h"
-#include "core/form/Messages.h"
 #include "core/form/StatusLine.h"
 
 namespace lorvane {
@@ -93,7 +92,7 @@ bool CLorvaneDlg::OnInitDialog() {
     CreateToolbar();
     if (!LoadPortLibrary()) {
         QMessageBox::critical(this, QString::fromUtf8(kProgramCaption),
-                              Utf8(MessageTemplate(MessageId::LibraryLoadFailed)));
+                              QString::fromUtf8(kLibraryLoadFailedText));
         return false;
     }
     RegisterDeviceNotifications();
@@ -122,10 +121,10 @@ bool CLorvaneDlg::LoadPortLibrary() {
     if (!m_portLibrary)
         return false;
     platform::Backend& backend = m_platform.backend;
-    m_core = std::make_unique<MainDialogCore>(MainDialogServices{
-        m_form, m_treeView, backend.Candidates(), backend.Ports(), *m_portLibrary, m_platform.log,
-        m_platform.sleeper, *m_files, m_platform.driverSystem, *m_questions, backend.Host().Files(),
-        backend.DriverPackageRoot()});
+    m_core = std::make_unique<MainDialogCore>(
+        MainDialogServices{m_form, m_treeView, backend.Candidates(), backend.Ports(),
+                           *m_portLibrary, m_platform.log, m_platform.sleeper, *m_files,
+                           m_platform.driverSystem, *m_questions, backend.DriverPackageRoot()});
     m_treeView.SetSelectionChanged([this] { OnTreeSelChanged(); });
     // A double click on the tree does nothing beyond the selection it causes.
     connect(m_deviceTree, &QTreeWidget::itemDoubleClicked, this,

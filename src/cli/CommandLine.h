@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/FieldEdits.h"
-#include "platform/BackendChoice.h"
+#include "platform/Backend.h"
 
 namespace lorvane::cli {
 

@@ -49,12 +49,11 @@ std::vector<std::string_view> DumpLines(std::string_view dump) {
 
 }  // namespace
 
-std::string_view LayoutName(ConfigLayout layout) {
-    return layout == ConfigLayout::Full ? "full" : "compact";
+std::string FormLayoutName(const FormControls& form) {
+    return form.Enabled(ControlIds::kBcdDeviceEdit) ? "full" : "compact";
 }
 
-nlohmann::ordered_json FormReportJson(const FormControls& form, bool ok,
-                                      std::optional<ConfigLayout> layout) {
+nlohmann::ordered_json FormReportJson(const FormControls& form, bool ok) {
     nlohmann::ordered_json controls = nlohmann::ordered_json::object();
     for (const LabelledControl& entry : kLabelledControls) {
         nlohmann::ordered_json control = nlohmann::ordered_json::object();
@@ -65,16 +64,16 @@ nlohmann::ordered_json FormReportJson(const FormControls& form, bool ok,
         control["enabled"] = EntryEnabled(form, entry);
         controls[std::string(entry.label)] = control;
     }
-    nlohmann::ordered_json report{{"ok", ok}, {"status", form.Text(ControlIds::kStatusLine)}};
-    if (layout)
-        report["layout"] = LayoutName(*layout);
-    report["form"] = controls;
-    report["dump"] = form.Text(ControlIds::kDumpPane);
-    return report;
+    return nlohmann::ordered_json{
+        {"ok", ok},
+        {"status", form.Text(ControlIds::kStatusLine)},
+        {"layout", FormLayoutName(form)},
+        {"form", controls},
+        {"dump", form.Text(ControlIds::kDumpPane)},
+    };
 }
 
-void PrintFormText(const FormControls& form, std::optional<ConfigLayout> layout,
-                   std::ostream& out) {
+void PrintFormText(const FormControls& form, std::ostream& out) {
     for (const LabelledControl& entry : kLabelledControls) {
         if (const std::optional<ControlId> checkBox = CheckBoxOf(entry))
             out << (form.Checked(*checkBox) ? "[x] " : "[ ] ");
@@ -85,8 +84,7 @@ void PrintFormText(const FormControls& form, std::optional<ConfigLayout> layout,
             out << " (disabled)";
         out << '\n';
     }
-    if (layout)
-        out << "Layout: " << LayoutName(*layout) << '\n';
+    out << "Layout: " << FormLayoutName(form) << '\n';
     const std::string dump = form.Text(ControlIds::kDumpPane);
     for (const std::string_view line : DumpLines(dump))
         out << line << '\n';

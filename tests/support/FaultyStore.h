@@ -5,8 +5,7 @@
 
 #include <optional>
 
-#include "core/profile/ProfileStore.h"
-#include "platform/RealFiles.h"
+#include "core/profile/ProfileFile.h"
 
 namespace lorvane {
 
@@ -20,33 +19,33 @@ class FaultyStore : public ProfileStore {
 
     int replaceCalls = 0;
 
-    FileReadResult ReadFile(const std::filesystem::path& file, std::size_t maxBytes) override {
+    std::optional<std::string> ReadFile(const std::filesystem::path& file) override {
         if (failRead)
-            return {FileReadOutcome::Unreadable, {}};
-        return platform::RealFiles().ReadFile(file, maxBytes);
+            return std::nullopt;
+        return RealFiles().ReadFile(file);
     }
     bool FileExists(const std::filesystem::path& file) override {
-        return platform::RealFiles().FileExists(file);
+        return RealFiles().FileExists(file);
     }
     bool ReplaceFile(const std::filesystem::path& file, std::string_view content) override {
         ++replaceCalls;
         if (replaceCalls == failingReplace)
             return false;
-        return platform::RealFiles().ReplaceFile(file, content);
+        return RealFiles().ReplaceFile(file, content);
     }
     std::optional<std::filesystem::path> CreateTemporaryFile(
         const std::filesystem::path& beside) override {
         if (failTemporary)
             return std::nullopt;
-        return platform::RealFiles().CreateTemporaryFile(beside);
+        return RealFiles().CreateTemporaryFile(beside);
     }
     bool MoveFileOver(const std::filesystem::path& from, const std::filesystem::path& to) override {
         if (failMove)
             return false;
-        return platform::RealFiles().MoveFileOver(from, to);
+        return RealFiles().MoveFileOver(from, to);
     }
     bool RemoveFile(const std::filesystem::path& file) override {
-        return platform::RealFiles().RemoveFile(file);
+        return RealFiles().RemoveFile(file);
     }
 };
 

@@ -8,13 +8,17 @@
 #include "core/commands/SelectedChip.h"
 #include "core/family/ChipFamily.h"
 #include "core/family/DefaultConfig.h"
+#include "core/form/ConfigMessages.h"
 #include "core/form/EditLimits.h"
 #include "core/form/FormMapping.h"
+#include "core/form/StatusLine.h"
 #include "core/text/TextNumbers.h"
 
 namespace lorvane {
 
 namespace {
+
+namespace Messages = ConfigMessages;
 
 // Read and Write disable these while they run and enable them again only for a selected chip
 // that supports configuration.
@@ -26,6 +30,10 @@ constexpr ControlId kCommandButtons[] = {
 
 // The serial advance reads as many characters as the serial edit takes.
 constexpr std::size_t kSerialEditCharacters = *EditLimitOf(ControlIds::kSerialEdit);
+
+void Report(FormControls& form, const char* message) {
+    ShowStatus(form, "%s", message);
+}
 
 // The QX78 pair serves the octal chip's full layout; every other case goes through the ZQPORT
 // pair.
@@ -39,51 +47,46 @@ bool UsesQx78Pair(const DeviceRecord& device) {
 ConfigCommands::ConfigCommands(FormControls& form, DeviceTreeModel& tree, PortOpener& ports,
                                PortLibrary& library)
     : form_(form), tree_(tree), ports_(ports), library_(library) {
-    tree_.SetReadCommand([this] { return OnReadConfig(); });
+    tree_.SetReadCommand([this] { OnReadConfig(); });
 }
 
-CommandResult ConfigCommands::OnReadConfig() {
+void ConfigCommands::OnReadConfig() {
     SetCommandButtonsEnabled(false);
     if (!tree_.GetSelectedDevice(nullptr)) {
         // An all-zero record empties the form: in the compact layout when device table entry 0
         // holds a chip of type 0x20 (the rule of the files' layout), else in the full layout.
-        const ConfigLayout emptied = DefaultsAndFileLayout(tree_.Devices()[0].chip.ChipType());
-        if (emptied == ConfigLayout::Compact)
+        if (DefaultsAndFileLayout(tree_.Devices()[0].chip.ChipType()) == ConfigLayout::Compact)
             ShowConfigRecord(form_, CompactConfigRecord{});
         else
             ShowConfigRecord(form_, ConfigRecord{});
-        return {ShowOutcome(form_, Outcome::InvalidSelection), emptied};
     }
-    const ChipCheck check = ConfigurableSelectedChip(form_, tree_);
-    if (check.chip == nullptr)
-        return {check.failure};
-    const std::optional<ConfigLayout> layout = ReadWriteLayout(check.chip->ChipType());
-    const Outcome outcome = layout ? ReadChipConfig(*layout) : Outcome::NoLayout;
+    const ChipProperty* chip = ConfigurableSelectedChip(form_, tree_);
+    if (chip == nullptr)
+        return;
+    if (const std::optional<ConfigLayout> layout = ReadWriteLayout(chip->ChipType()))
+        ReadChipConfig(*layout);
     SetCommandButtonsEnabled(true);
-    return {outcome, layout};
 }
 
-CommandResult ConfigCommands::OnWriteConfig() {
+void ConfigCommands::OnWriteConfig() {
     SetCommandButtonsEnabled(false);
-    const ChipCheck check = ConfigurableSelectedChip(form_, tree_);
-    if (check.chip == nullptr)
-        return {check.failure};
-    const std::optional<ConfigLayout> layout = ReadWriteLayout(check.chip->ChipType());
-    const Outcome outcome = layout ? WriteChipConfig(*layout) : Outcome::NoLayout;
+    const ChipProperty* chip = ConfigurableSelectedChip(form_, tree_);
+    if (chip == nullptr)
+        return;
+    if (const std::optional<ConfigLayout> layout = ReadWriteLayout(chip->ChipType()))
+        WriteChipConfig(*layout);
     SetCommandButtonsEnabled(true);
-    return {outcome, layout};
 }
 
-CommandResult ConfigCommands::OnRestoreDefaults() {
-    const ChipCheck check = ConfigurableSelectedChip(form_, tree_);
-    if (check.chip == nullptr)
-        return {check.failure};
+void ConfigCommands::OnRestoreDefaults() {
+    const ChipProperty* chip = ConfigurableSelectedChip(form_, tree_);
+    if (chip == nullptr)
+        return;
     // Only the form changes: the chip and the device's stored records stay as they are.
-    const std::uint8_t chipType = check.chip->ChipType();
-    const ConfigLayout layout = DefaultsAndFileLayout(chipType);
-    if (layout == ConfigLayout::Compact)
-        return {ShowDefaults<CompactConfigRecord>(chipType), layout};
-    return {ShowDefaults<ConfigRecord>(chipType), layout};
+    if (DefaultsAndFileLayout(chip->ChipType()) == ConfigLayout::Compact)
+        ShowDefaults<CompactConfigRecord>(chip->ChipType());
+    else
+        ShowDefaults<ConfigRecord>(chip->ChipType());
 }
 
 bool ConfigCommands::OpenConfigPort() {
@@ -109,39 +112,39 @@ void ConfigCommands::CloseConfigPort() {
     m_portHandle = kInvalidPortHandle;
 }
 
-Outcome ConfigCommands::ReadChipConfig(ConfigLayout layout) {
-    return ExchangeOnConfigPort([this, layout](DeviceRecord& device) {
+void ConfigCommands::ReadChipConfig(ConfigLayout layout) {
+    ExchangeOnConfigPort([this, layout](DeviceRecord& device) {
         if (layout == ConfigLayout::Full)
-            return ReadRecord(device, device.fullConfig);
-        return ReadRecord(device, device.compactConfig);
+            ReadRecord(device, device.fullConfig);
+        else
+            ReadRecord(device, device.compactConfig);
     });
 }
 
-Outcome ConfigCommands::WriteChipConfig(ConfigLayout layout) {
+void ConfigCommands::WriteChipConfig(ConfigLayout layout) {
     // The port is opened before the form is examined.
-    return ExchangeOnConfigPort([this, layout](DeviceRecord& device) {
+    ExchangeOnConfigPort([this, layout](DeviceRecord& device) {
         if (layout == ConfigLayout::Full)
-            return WriteRecord(device, device.fullConfig);
-        return WriteRecord(device, device.compactConfig);
+            WriteRecord(device, device.fullConfig);
+        else
+            WriteRecord(device, device.compactConfig);
     });
 }
 
 template <typename Exchange>
-Outcome ConfigCommands::ExchangeOnConfigPort(Exchange exchange) {
+void ConfigCommands::ExchangeOnConfigPort(Exchange exchange) {
     std::uint8_t index = 0;
-    Outcome outcome = Outcome::NoDeviceSelected;
     if (!tree_.GetSelectedDevice(&index))
-        ShowOutcome(form_, outcome);
+        Report(form_, Messages::kNoDeviceSelected);
     else if (!OpenConfigPort())
-        outcome = ShowOutcome(form_, Outcome::PortOpenFailed);
+        Report(form_, Messages::kPortOpenFailed);
     else
-        outcome = exchange(tree_.Devices()[index]);
+        exchange(tree_.Devices()[index]);
     CloseConfigPort();
-    return outcome;
 }
 
 template <typename Record>
-Outcome ConfigCommands::ReadRecord(DeviceRecord& device, Record& record) {
+void ConfigCommands::ReadRecord(DeviceRecord& device, Record& record) {
     record.Clear();
     std::uint32_t length = Record::kSize;
     const int result =
@@ -150,42 +153,47 @@ Outcome ConfigCommands::ReadRecord(DeviceRecord& device, Record& record) {
             : library_.ZQPORT_ReadDevConfig(m_portHandle, length, record.data());
     if (result == 0) {
         // The record keeps what the library left in it; the form is not touched.
-        return ShowOutcome(form_, Outcome::ReadFailed);
+        Report(form_, Messages::kReadFailed);
+        return;
     }
     ShowConfigRecord(form_, record);
-    return ShowOutcome(form_, Outcome::ReadSucceeded);
+    Report(form_, Messages::kReadSucceeded);
 }
 
 template <typename Record>
-Outcome ConfigCommands::WriteRecord(DeviceRecord& device, Record& record) {
+void ConfigCommands::WriteRecord(DeviceRecord& device, Record& record) {
     // Bytes the form does not cover go back to the chip as the last read left them.
     if (!CollectConfigRecord(form_, record)) {
         // Replaces the collector's message about the empty field.
-        return ShowOutcome(form_, Outcome::FormDataError);
+        Report(form_, Messages::kFormDataError);
+        return;
     }
     const int result =
         UsesQx78Pair<Record>(device)
             ? library_.QX78_WriteDevConfig(m_portHandle, device.chip, Record::kSize, record.data())
             : library_.ZQPORT_WriteDevConfig(m_portHandle, Record::kSize, record.data());
-    if (result == 0)
-        return ShowOutcome(form_, Outcome::WriteFailed);
+    if (result == 0) {
+        Report(form_, Messages::kWriteFailed);
+        return;
+    }
     // The advance changes only the form, whether or not the serial string is switched on.
     if (form_.Checked(ControlIds::kAutoIncrementCheck)) {
         const std::string serial = form_.Text(ControlIds::kSerialEdit);
         form_.SetText(ControlIds::kSerialEdit,
                       AdvanceSerialText(std::string_view(serial).substr(0, kSerialEditCharacters)));
     }
-    return ShowOutcome(form_, Outcome::WriteSucceeded);
+    Report(form_, Messages::kWriteSucceeded);
 }
 
 template <typename Record>
-Outcome ConfigCommands::ShowDefaults(std::uint8_t chipType) {
+void ConfigCommands::ShowDefaults(std::uint8_t chipType) {
     Record record{};
-    if (!BuildDefaultConfig(chipType, record))
-        return ShowOutcome(form_, Outcome::DefaultsFailed);
-    ShowOutcome(form_, Outcome::DefaultsLoaded);
+    if (!BuildDefaultConfig(chipType, record)) {
+        Report(form_, Messages::kDefaultsFailed);
+        return;
+    }
+    Report(form_, Messages::kDefaultsLoaded);
     ShowConfigRecord(form_, record);
-    return Outcome::DefaultsLoaded;
 }
 
 void ConfigCommands::SetCommandButtonsEnabled(bool enabled) {

@@ -4,7 +4,6 @@
 
 #include "core/discovery/DeviceTree.h"
 #include "core/discovery/PortAccess.h"
-#include "core/form/CommandOutcome.h"
 #include "core/form/FormControls.h"
 #include "core/record/ConfigRecord.h"
 
@@ -19,14 +18,14 @@ class ConfigCommands {
     ConfigCommands(const ConfigCommands&) = delete;
     ConfigCommands& operator=(const ConfigCommands&) = delete;
 
-    CommandResult OnReadConfig();
-    CommandResult OnWriteConfig();
-    CommandResult OnRestoreDefaults();
+    void OnReadConfig();
+    void OnWriteConfig();
+    void OnRestoreDefaults();
 
     bool OpenConfigPort();
     void CloseConfigPort();
-    Outcome ReadChipConfig(ConfigLayout layout);
-    Outcome WriteChipConfig(ConfigLayout layout);
+    void ReadChipConfig(ConfigLayout layout);
+    void WriteChipConfig(ConfigLayout layout);
 
     // The port open for configuration; kInvalidPortHandle whenever no read or write runs.
     PortHandle PortHandleInUse() const { return m_portHandle; }
@@ -36,15 +35,15 @@ class ConfigCommands {
     // configuration mode, reporting a missing selection or a port that does not open; the port is
     // released afterwards on every path.
     template <typename Exchange>
-    Outcome ExchangeOnConfigPort(Exchange exchange);
+    void ExchangeOnConfigPort(Exchange exchange);
     // The exchange on the open port, reporting its own result. The record is the device's
     // fullConfig or compactConfig.
     template <typename Record>
-    Outcome ReadRecord(DeviceRecord& device, Record& record);
+    void ReadRecord(DeviceRecord& device, Record& record);
     template <typename Record>
-    Outcome WriteRecord(DeviceRecord& device, Record& record);
+    void WriteRecord(DeviceRecord& device, Record& record);
     template <typename Record>
-    Outcome ShowDefaults(std::uint8_t chipType);
+    void ShowDefaults(std::uint8_t chipType);
     void SetCommandButtonsEnabled(bool enabled);
 
     FormControls& form_;

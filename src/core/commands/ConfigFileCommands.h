@@ -5,9 +5,8 @@
 
 #include "core/commands/FileChooser.h"
 #include "core/discovery/DeviceTree.h"
-#include "core/form/CommandOutcome.h"
 #include "core/form/FormControls.h"
-#include "core/profile/ProfileStore.h"
+#include "core/profile/ProfileFile.h"
 
 namespace lorvane {
 
@@ -15,10 +14,10 @@ class ConfigFileCommands {
   public:
     // `store`: the files the commands write and read (tests put a failing one in between).
     ConfigFileCommands(FormControls& form, DeviceTreeModel& tree, FileChooser& files,
-                       ProfileStore& store);
+                       ProfileStore& store = RealFiles());
 
-    CommandResult OnSaveConfig();
-    CommandResult OnLoadConfig();
+    void OnSaveConfig();
+    void OnLoadConfig();
 
   private:
     FormControls& form_;

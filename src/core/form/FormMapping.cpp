@@ -19,15 +19,14 @@ namespace {
 struct HexWordField {
     ControlId edit;
     ConfigField field;
-    MessageId emptyMessage;
+    const char* emptyMessage;
 };
 
-constexpr HexWordField kVendorIdField{ControlIds::kVidEdit, ConfigField::VendorId,
-                                      MessageId::VidEmpty};
-constexpr HexWordField kProductIdField{ControlIds::kPidEdit, ConfigField::ProductId,
-                                       MessageId::PidEmpty};
+constexpr HexWordField kVendorIdField{ControlIds::kVidEdit, ConfigField::VendorId, "VID不能为空"};
+constexpr HexWordField kProductIdField{ControlIds::kPidEdit, ConfigField::ProductId, "PID不能为空"};
 constexpr HexWordField kBcdDeviceField{ControlIds::kBcdDeviceEdit, ConfigField::BcdDevice,
-                                       MessageId::BcdEmpty};
+                                       "BCD不能为空"};
+constexpr const char* kPowerEmptyMessage = "power不能为空";
 
 // The hexadecimal fields of each layout, in the order the collector checks them.
 constexpr HexWordField kFullHexFields[] = {kVendorIdField, kProductIdField, kBcdDeviceField};
@@ -111,7 +110,7 @@ template <typename Record>
 bool CollectHexWord(FormControls& form, Record& record, const HexWordField& field) {
     const std::string text = LimitedText(form, field.edit);
     if (text.empty()) {
-        ShowMessage(form, field.emptyMessage);
+        ShowStatus(form, "%s", field.emptyMessage);
         return false;
     }
     record.SetWord(field.field, static_cast<std::uint16_t>(ParseHexText(text)));
@@ -129,7 +128,7 @@ std::optional<long> CollectNumbers(FormControls& form, Record& record,
     }
     const std::string text = LimitedText(form, ControlIds::kMaxPowerEdit);
     if (text.empty()) {
-        ShowMessage(form, MessageId::PowerEmpty);
+        ShowStatus(form, "%s", kPowerEmptyMessage);
         return std::nullopt;
     }
     return LeadingDecimal(text);

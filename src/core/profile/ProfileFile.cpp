@@ -8,8 +8,8 @@
 
 namespace lorvane {
 
-ProfileFile::ProfileFile(std::filesystem::path file, ProfileStore& store, std::size_t maxBytes)
-    : file_(std::move(file)), store_(store), maxBytes_(maxBytes) {}
+ProfileFile::ProfileFile(std::filesystem::path file, ProfileStore& store)
+    : file_(std::move(file)), store_(store) {}
 
 bool ProfileFile::Exists() const {
     return store_.FileExists(file_);
@@ -17,27 +17,26 @@ bool ProfileFile::Exists() const {
 
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
                                     std::size_t maxCharacters) const {
-    FileReadResult content = store_.ReadFile(file_, maxBytes_);
-    if (!content.Read())
+    const std::optional<std::string> content = store_.ReadFile(file_);
+    if (!content)
         return {};
-    const ProfileText text(std::move(content.bytes));
+    const ProfileText text(*content);
     const std::optional<std::string_view> value = text.Value(section, key);
     return value ? std::string(value->substr(0, maxCharacters)) : std::string();
 }
 
 std::vector<std::string> ProfileFile::ReadSection(std::string_view section) const {
-    FileReadResult content = store_.ReadFile(file_, maxBytes_);
-    if (!content.Read())
+    const std::optional<std::string> content = store_.ReadFile(file_);
+    if (!content)
         return {};
-    return ProfileText(std::move(content.bytes)).SectionLines(section);
+    return ProfileText(*content).SectionLines(section);
 }
 
 std::optional<std::string> ProfileFile::CurrentContent() const {
-    FileReadResult content = store_.ReadFile(file_, maxBytes_);
-    if (content.Read())
-        return std::move(content.bytes);
+    if (std::optional<std::string> content = store_.ReadFile(file_))
+        return content;
     // A missing file is an empty one; a file that exists but cannot be read is not replaced.
-    if (content.outcome != FileReadOutcome::Missing || store_.FileExists(file_))
+    if (store_.FileExists(file_))
         return std::nullopt;
     return std::string();
 }

@@ -7,7 +7,6 @@
 #include "core/discovery/DeviceRecord.h"
 #include "core/profile/ProfileFile.h"
 #include "core/text/TextNumbers.h"
-#include "platform/RealFiles.h"
 #include "platform/UsbIdentity.h"
 #include "platform/bench/BenchLayout.h"
 
@@ -43,8 +42,7 @@ bool IsBenchEntryName(std::string_view name) {
 }
 
 std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) {
-    const ProfileFile description(folder / bench::kDescriptionFile, RealFiles(),
-                                  bench::kBenchFileLimit);
+    const ProfileFile description(folder / bench::kDescriptionFile);
     auto value = [&](std::string_view section, std::string_view key) {
         return description.ReadString(section, key, kValueLimit);
     };

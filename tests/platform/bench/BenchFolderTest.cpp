@@ -168,9 +168,8 @@ TEST(BenchFolder, TheDocumentedDescriptionReadsAsItSays) {
 TEST(BenchFolder, TheChooserGivesABenchBackendOverTheRequestedFolder) {
     TemporaryBench scratch;
     const fs::path folder = scratch.Root() / "chosen";
-    std::string failure;
     const auto backend = platform::CreateBackend(
-        platform::BackendChoice{platform::BackendKind::SimulatedBench, folder}, failure);
+        platform::BackendChoice{platform::BackendKind::SimulatedBench, folder});
     ASSERT_NE(backend, nullptr);
     EXPECT_EQ(backend->DriverPackageRoot(), folder / "ZOQDRV");
     ASSERT_TRUE(backend->Candidates().OpenSet());
@@ -183,10 +182,8 @@ TEST(BenchFolder, TheChooserGivesABenchBackendOverTheRequestedFolder) {
 
     std::ofstream(scratch.Root() / "file").put('x');
     EXPECT_EQ(platform::CreateBackend(platform::BackendChoice{platform::BackendKind::SimulatedBench,
-                                                              scratch.Root() / "file"},
-                                      failure),
+                                                              scratch.Root() / "file"}),
               nullptr);
-    EXPECT_EQ(failure, "the simulated bench cannot be used or created");
 }
 
 }  // namespace
