@@ -5,8 +5,6 @@ namespace lorvane {
 
 // Caption of the main dialog and of its message boxes.
 inline constexpr const char* kProgramCaption = "Lorvane";
-// Shown when the port library cannot be loaded at start; the program then ends.
-inline constexpr const char* kLibraryLoadFailedText = "加载DLL文件失败！";
 // The About item of the main dialog's context menu (command 16).
 inline constexpr const char* kAboutMenuText = "关于 Lorvane(&A)...";
 

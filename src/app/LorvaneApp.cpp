@@ -5,14 +5,12 @@
 #include <QFile>
 #include <cstdio>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/AppTexts.h"
 #include "app/LorvaneDlg.h"
 #include "platform/Backend.h"
-#include "platform/linux/DynamicPortLibrary.h"
-#include "platform/linux/LinuxDiscoveryServices.h"
-#include "platform/linux/LinuxDriverSystem.h"
-#include "platform/linux/SystemLanguage.h"
 
 namespace lorvane {
 
@@ -21,8 +19,6 @@ namespace {
 constexpr int kExitDialogEnded = 0;
 constexpr int kExitCannotStart = 1;
 constexpr int kExitUsage = 2;
-
-const char* const kNoBackendText = "lorvane: the chosen platform could not be set up\n";
 
 struct CommandLine {
     platform::BackendChoice backend;
@@ -38,18 +34,18 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("Configures the USB identity of ZOQ USB-to-serial chips."));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption simulate(QStringLiteral("simulate"),
-                                      QStringLiteral("Use the default simulated bench."));
-    const QCommandLineOption bench(QStringLiteral("bench"),
-                                   QStringLiteral("Use the simulated bench in DIR (created from "
-                                                  "the template when it does not exist)."),
-                                   QStringLiteral("DIR"));
+    // The platform's options, declared from its table and handed back to it as given.
+    std::vector<QCommandLineOption> backendOptions;
+    for (const platform::BackendOption& option : platform::kBackendOptions) {
+        backendOptions.emplace_back(QString::fromLatin1(option.name),
+                                    QString::fromLatin1(option.help),
+                                    QString::fromLatin1(option.valueName));
+        parser.addOption(backendOptions.back());
+    }
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
         QStringLiteral("Start, save a picture of the main window as FILE (PNG) and end."),
         QStringLiteral("FILE"));
-    parser.addOption(simulate);
-    parser.addOption(bench);
     parser.addOption(screenshot);
     parser.process(arguments);  // prints help, version or a usage error and exits
 
@@ -57,12 +53,24 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
         return std::nullopt;
     }
-    CommandLine commandLine;
-    if (parser.isSet(simulate) || parser.isSet(bench)) {
-        commandLine.backend.kind = platform::BackendKind::SimulatedBench;
-        if (parser.isSet(bench))
-            commandLine.backend.benchFolder = QFile::encodeName(parser.value(bench)).toStdString();
+    std::vector<platform::GivenBackendOption> given;
+    for (std::size_t i = 0; i < backendOptions.size(); ++i) {
+        const platform::BackendOption& option = platform::kBackendOptions[i];
+        if (option.valueName == nullptr) {
+            if (parser.isSet(backendOptions[i]))
+                given.push_back({option.id, {}});
+            continue;
+        }
+        for (const QString& value : parser.values(backendOptions[i]))
+            given.push_back({option.id, QFile::encodeName(value).toStdString()});
     }
+    const platform::BackendChoiceParse backend = platform::ParseBackendChoice(given);
+    if (!backend.choice) {
+        std::fprintf(stderr, "lorvane: %s\n", backend.usageError.c_str());
+        return std::nullopt;
+    }
+    CommandLine commandLine;
+    commandLine.backend = *backend.choice;
     commandLine.screenshotFile = parser.value(screenshot);
     return commandLine;
 }
@@ -75,11 +83,12 @@ int SaveScreenshot(CLorvaneDlg& dialog, const QString& file) {
     return dialog.grab().save(file, "PNG") ? kExitDialogEnded : kExitCannotStart;
 }
 
-std::unique_ptr<PortLibrary> LoadPortLibrary(DebugLog& log) {
-    platform::PortLibraryLoad load = platform::DynamicPortLibrary::Load();
-    if (!load.library)
-        log.DebugOutput(load.failure);
-    return std::move(load.library);
+std::unique_ptr<PortLibrary> LoadPortLibrary(platform::HostSystem& host) {
+    std::string failure;
+    std::unique_ptr<PortLibrary> library = host.LoadPortLibrary(failure);
+    if (!library)
+        host.Log().DebugOutput(failure);
+    return library;
 }
 
 }  // namespace
@@ -94,17 +103,16 @@ int CLorvaneApp::InitInstance() {
     const std::optional<CommandLine> commandLine = ParseCommandLine(QApplication::arguments());
     if (!commandLine)
         return kExitUsage;
+    std::string failure;
     const std::unique_ptr<platform::Backend> backend =
-        platform::CreateBackend(commandLine->backend);
+        platform::CreateBackend(commandLine->backend, failure);
     if (!backend) {
-        std::fputs(kNoBackendText, stderr);
+        std::fprintf(stderr, "lorvane: %s\n", failure.c_str());
         return kExitCannotStart;
     }
-    platform::StderrDebugLog log;
-    platform::ThreadSleeper sleeper;
-    platform::LinuxDriverSystem driverSystem;
-    CLorvaneDlg dialog({*backend, [&log] { return LoadPortLibrary(log); }, driverSystem, log,
-                        sleeper, platform::SystemDefaultLangId()});
+    platform::HostSystem& host = backend->Host();
+    CLorvaneDlg dialog({*backend, [&host] { return LoadPortLibrary(host); }, host.Drivers(),
+                        host.Log(), host.Waits(), host.LanguageId()});
     if (!commandLine->screenshotFile.isEmpty())
         return SaveScreenshot(dialog, commandLine->screenshotFile);
     return dialog.RunModal() == kLibraryMissingResult ? kExitCannotStart : kExitDialogEnded;

@@ -21,6 +21,7 @@
 #include "app/Toolbar.h"
 #include "core/form/EditLimits.h"
 #include "core/form/FormLabels.h"
+#include "core/form/Messages.h"
 #include "core/form/StatusLine.h"
 
 namespace lorvane {
@@ -92,7 +93,7 @@ bool CLorvaneDlg::OnInitDialog() {
     CreateToolbar();
     if (!LoadPortLibrary()) {
         QMessageBox::critical(this, QString::fromUtf8(kProgramCaption),
-                              QString::fromUtf8(kLibraryLoadFailedText));
+                              Utf8(MessageTemplate(MessageId::LibraryLoadFailed)));
         return false;
     }
     RegisterDeviceNotifications();
@@ -121,10 +122,10 @@ bool CLorvaneDlg::LoadPortLibrary() {
     if (!m_portLibrary)
         return false;
     platform::Backend& backend = m_platform.backend;
-    m_core = std::make_unique<MainDialogCore>(
-        MainDialogServices{m_form, m_treeView, backend.Candidates(), backend.Ports(),
-                           *m_portLibrary, m_platform.log, m_platform.sleeper, *m_files,
-                           m_platform.driverSystem, *m_questions, backend.DriverPackageRoot()});
+    m_core = std::make_unique<MainDialogCore>(MainDialogServices{
+        m_form, m_treeView, backend.Candidates(), backend.Ports(), *m_portLibrary, m_platform.log,
+        m_platform.sleeper, *m_files, m_platform.driverSystem, *m_questions, backend.Host().Files(),
+        backend.DriverPackageRoot()});
     m_treeView.SetSelectionChanged([this] { OnTreeSelChanged(); });
     // A double click on the tree does nothing beyond the selection it causes.
     connect(m_deviceTree, &QTreeWidget::itemDoubleClicked, this,

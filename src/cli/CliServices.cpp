@@ -21,8 +21,10 @@ std::optional<std::filesystem::path> CommandLineFileChooser::ChooseSaveFile(
         file += ".";
         file += defaultExtension;
     }
+    // A symbolic link under the name, dangling or not, is an existing file: it would be replaced.
     std::error_code error;
-    if (std::filesystem::exists(file, error) && !replaceExisting_) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(file, error)) &&
+        !replaceExisting_) {
         refused_ = file;
         return std::nullopt;
     }

@@ -7,35 +7,30 @@
 namespace lorvane::cli {
 
 std::unique_ptr<CliSession> CliSession::Open(const CliRequest& request, std::string& error) {
-    std::unique_ptr<platform::Backend> backend = platform::CreateBackend(request.backend);
-    if (!backend) {
-        error = request.backend.kind == platform::BackendKind::SimulatedBench
-                    ? "the simulated bench cannot be used or created"
-                    : "the system's devices cannot be listed";
+    std::unique_ptr<platform::Backend> backend = platform::CreateBackend(request.backend, error);
+    if (!backend)
         return nullptr;
-    }
-    platform::PortLibraryLoad load = platform::DynamicPortLibrary::Load();
-    if (!load.library) {
-        error = "cannot load the port library " + std::string(platform::kPortLibraryName) + ": " +
-                load.failure;
+    std::unique_ptr<PortLibrary> library = backend->Host().LoadPortLibrary(error);
+    if (!library)
         return nullptr;
-    }
     return std::unique_ptr<CliSession>(
-        new CliSession(request, std::move(backend), std::move(load.library)));
+        new CliSession(request, std::move(backend), std::move(library)));
 }
 
 CliSession::CliSession(const CliRequest& request, std::unique_ptr<platform::Backend> backend,
-                       std::unique_ptr<platform::DynamicPortLibrary> library)
+                       std::unique_ptr<PortLibrary> library)
     : backend_(std::move(backend)),
       library_(std::move(library)),
       files_(request.command == Command::Save ? std::optional(request.saveFile) : std::nullopt,
              request.force, request.fromFile),
       questions_(request.install),
-      driverSystem_(platformDriverSystem_) {
-    core_ = std::make_unique<MainDialogCore>(MainDialogServices{
-        form_, treeView_, backend_->Candidates(), backend_->Ports(), *library_, log_, sleeper_,
-        files_, driverSystem_, questions_, backend_->DriverPackageRoot()});
-    treeView_.SetSelectionChanged([this] { core_->tree.OnTreeSelChanged(); });
+      driverSystem_(backend_->Host().Drivers()) {
+    platform::HostSystem& host = backend_->Host();
+    core_ = std::make_unique<MainDialogCore>(
+        MainDialogServices{form_, treeView_, backend_->Candidates(), backend_->Ports(), *library_,
+                           host.Log(), host.Waits(), files_, driverSystem_, questions_,
+                           host.Files(), backend_->DriverPackageRoot()});
+    treeView_.SetSelectionChanged([this] { selectionRead_ = core_->tree.OnTreeSelChanged(); });
 }
 
 std::size_t CliSession::RebuildTree() {
@@ -75,8 +70,8 @@ bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCoun
         device = *owner;
     }
     // Selecting another device reads it. A chip type without a configuration layout reads nothing
-    // and reports nothing, so the status line is emptied first: the read of the device that the
-    // rebuild selected must not stand for this one.
+    // and reports nothing, so the status line is emptied first: the read message of the device
+    // that the rebuild selected must not stand for this one.
     std::uint8_t selected = 0;
     if (!core_->tree.GetSelectedDevice(&selected) || selected != device) {
         form_.SetText(ControlIds::kStatusLine, "");

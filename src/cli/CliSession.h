@@ -13,9 +13,6 @@
 #include "core/discovery/InMemoryTreeView.h"
 #include "core/form/InMemoryForm.h"
 #include "platform/Backend.h"
-#include "platform/linux/DynamicPortLibrary.h"
-#include "platform/linux/LinuxDiscoveryServices.h"
-#include "platform/linux/LinuxDriverSystem.h"
 
 namespace lorvane::cli {
 
@@ -31,6 +28,8 @@ class CliSession {
     // Selects the target's device (which reads it); false with `error` set when there is no such
     // device.
     bool SelectTarget(const DeviceTarget& target, std::size_t deviceCount, std::string& error);
+    // The result of the read that the last selection change ran, empty before the first.
+    const std::optional<CommandResult>& SelectionRead() const { return selectionRead_; }
 
     InMemoryForm& Form() { return form_; }
     InMemoryTreeView& TreeView() { return treeView_; }
@@ -40,19 +39,17 @@ class CliSession {
 
   private:
     CliSession(const CliRequest& request, std::unique_ptr<platform::Backend> backend,
-               std::unique_ptr<platform::DynamicPortLibrary> library);
+               std::unique_ptr<PortLibrary> library);
 
     std::unique_ptr<platform::Backend> backend_;
-    std::unique_ptr<platform::DynamicPortLibrary> library_;
-    platform::StderrDebugLog log_;
-    platform::ThreadSleeper sleeper_;
-    platform::LinuxDriverSystem platformDriverSystem_;
+    std::unique_ptr<PortLibrary> library_;
     InMemoryForm form_;
     InMemoryTreeView treeView_;
     CommandLineFileChooser files_;
     CommandLineQuestions questions_;
     CommandLineDriverSystem driverSystem_;
     std::unique_ptr<MainDialogCore> core_;
+    std::optional<CommandResult> selectionRead_;
 };
 
 }  // namespace lorvane::cli

@@ -10,7 +10,8 @@
 #include "cli/ExitStatus.h"
 #include "core/discovery/DeviceRecord.h"
 #include "core/form/ControlIds.h"
-#include "platform/bench/BenchEditor.h"
+#include "platform/BackendChoice.h"
+#include "platform/BenchControl.h"
 
 namespace lorvane::cli {
 
@@ -170,15 +171,18 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     app.require_subcommand(1);
     app.fallthrough();
 
-    bool simulate = false;
-    std::string benchFolder;
-    CLI::Option* simulateOption =
-        app.add_flag("--simulate", simulate, "use the default simulated bench");
-    CLI::Option* benchOption =
-        app.add_option("--bench", benchFolder,
-                       "use the simulated bench in DIR (created from the template when missing)")
-            ->type_name("DIR");
-    simulateOption->excludes(benchOption);
+    // The platform's options, declared from its table and handed back to it as given.
+    std::vector<CLI::Option*> backendOptions;
+    for (const platform::BackendOption& option : platform::kBackendOptions) {
+        const std::string name = std::string("--") + option.name;
+        if (option.valueName == nullptr) {
+            backendOptions.push_back(app.add_flag(name)->description(option.help));
+        } else {
+            backendOptions.push_back(app.add_option(name, option.help)
+                                         ->type_name(option.valueName)
+                                         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
+        }
+    }
     app.add_flag("--json", request.json, "print one JSON object instead of text");
 
     std::size_t deviceIndex = 0;
@@ -261,14 +265,23 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
             request.command = command;
     }
 
-    if (simulate || benchOption->count() > 0) {
-        request.backend.kind = platform::BackendKind::SimulatedBench;
-        request.backend.benchFolder = benchFolder;
+    std::vector<platform::GivenBackendOption> given;
+    for (std::size_t i = 0; i < backendOptions.size(); ++i) {
+        const platform::BackendOption& option = platform::kBackendOptions[i];
+        if (option.valueName == nullptr) {
+            if (backendOptions[i]->count() > 0)
+                given.push_back({option.id, {}});
+            continue;
+        }
+        for (const std::string& value : backendOptions[i]->results())
+            given.push_back({option.id, value});
     }
-    if (bench->parsed() && request.backend.kind != platform::BackendKind::SimulatedBench) {
-        std::cerr << "lorvane-cli: bench commands need --simulate or --bench DIR\n";
+    const platform::BackendChoiceParse backend = platform::ParseBackendChoice(given);
+    if (!backend.choice) {
+        std::cerr << "lorvane-cli: " << backend.usageError << '\n';
         return ParseOutcome{false, ExitCode(ExitStatus::UsageError)};
     }
+    request.backend = *backend.choice;
 
     for (CLI::App* command : targetCommands) {
         if (command->count("--device") > 0)

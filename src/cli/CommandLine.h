@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/FieldEdits.h"
-#include "platform/Backend.h"
+#include "platform/BackendChoice.h"
 
 namespace lorvane::cli {
 

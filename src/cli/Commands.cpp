@@ -11,14 +11,11 @@
 #include "cli/CliSession.h"
 #include "cli/ExitStatus.h"
 #include "cli/FormReport.h"
-#include "core/form/ConfigFileMessages.h"
-#include "core/form/ConfigMessages.h"
+#include "core/form/CommandOutcome.h"
 #include "core/form/ControlIds.h"
-#include "core/form/StatusLine.h"
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
-#include "platform/bench/BenchEditor.h"
-#include "platform/bench/BenchFolder.h"
+#include "platform/Backend.h"
 
 namespace lorvane::cli {
 
@@ -34,6 +31,8 @@ struct CommandReport {
     nlohmann::ordered_json results = nlohmann::ordered_json::object();
     std::vector<std::string> lines;
     bool printForm = false;
+    // The layout of the record the command showed or used, as its result tells it.
+    std::optional<ConfigLayout> layout;
 };
 
 CommandReport Failed(std::string note, ExitStatus status = ExitStatus::Failure) {
@@ -43,17 +42,21 @@ CommandReport Failed(std::string note, ExitStatus status = ExitStatus::Failure) 
     return report;
 }
 
-// Whether the last message on the status line is `message`.
-bool StatusIs(const FormControls& form, std::string_view message) {
-    return form.Text(ControlIds::kStatusLine) == StatusLineText(message);
-}
-
-CommandReport FromStatus(const FormControls& form, std::string_view successMessage) {
-    if (form.Text(ControlIds::kStatusLine).empty())
+// The report of a core command's result: success or failure as its outcome tells, and the
+// layout it used.
+CommandReport FromResult(const std::optional<CommandResult>& result) {
+    if (!result || result->outcome == Outcome::NoLayout)
         return Failed("nothing was done: the chip type has no configuration layout");
     CommandReport report;
-    report.status = StatusIs(form, successMessage) ? ExitStatus::Success : ExitStatus::Failure;
+    report.status = result->Succeeded() ? ExitStatus::Success : ExitStatus::Failure;
+    report.layout = result->layout;
     return report;
+}
+
+// Runs a button or toolbar command of the core.
+CommandResult RunCoreCommand(CliSession& session, int commandId) {
+    // Every id passed here is one of the core's commands.
+    return *session.Core().OnCommand(commandId);
 }
 
 CommandReport RunList(CliSession& session) {
@@ -109,15 +112,16 @@ std::optional<CommandReport> SelectAndRead(CliSession& session, const DeviceTarg
     std::string error;
     if (!session.SelectTarget(target, deviceCount, error))
         return Failed(error);
-    if (needRead && !StatusIs(session.Form(), ConfigMessages::kReadSucceeded))
-        return FromStatus(session.Form(), ConfigMessages::kReadSucceeded);
+    const std::optional<CommandResult>& read = session.SelectionRead();
+    if (needRead && !(read && read->outcome == Outcome::ReadSucceeded))
+        return FromResult(read);
     return std::nullopt;
 }
 
 CommandReport RunRead(CliSession& session, const CliRequest& request) {
     if (auto failed = SelectAndRead(session, request.target, false))
         return *failed;
-    CommandReport report = FromStatus(session.Form(), ConfigMessages::kReadSucceeded);
+    CommandReport report = FromResult(session.SelectionRead());
     report.printForm = true;
     return report;
 }
@@ -126,8 +130,7 @@ CommandReport RunDefaults(CliSession& session, const CliRequest& request) {
     // Restoring defaults replaces the form whatever the read found.
     if (auto failed = SelectAndRead(session, request.target, false))
         return *failed;
-    session.Core().OnCommand(ControlIds::kRestoreButton);
-    CommandReport report = FromStatus(session.Form(), ConfigMessages::kDefaultsLoaded);
+    CommandReport report = FromResult(RunCoreCommand(session, ControlIds::kRestoreButton));
     report.printForm = true;
     return report;
 }
@@ -137,17 +140,16 @@ CommandReport RunWrite(CliSession& session, const CliRequest& request) {
         return *failed;
     InMemoryForm& form = session.Form();
     if (request.fromFile) {
-        session.Core().OnCommand(CommandIds::kLoadConfig);
-        if (!StatusIs(form, ConfigFileMessages::kLoadedMessage))
-            return FromStatus(form, ConfigFileMessages::kLoadedMessage);
+        const CommandResult loaded = RunCoreCommand(session, CommandIds::kLoadConfig);
+        if (loaded.outcome != Outcome::Loaded)
+            return FromResult(loaded);
     }
     std::string error;
     if (!ApplyFieldEdits(form, request.fieldEdits, error))
         return Failed(error, ExitStatus::UsageError);
     if (request.autoSerial)
         form.SetChecked(ControlIds::kAutoIncrementCheck, true);
-    session.Core().OnCommand(ControlIds::kWriteButton);
-    CommandReport report = FromStatus(form, ConfigMessages::kWriteSucceeded);
+    CommandReport report = FromResult(RunCoreCommand(session, ControlIds::kWriteButton));
     if (request.autoSerial && report.status == ExitStatus::Success) {
         const std::string serial = Latin1ToUtf8(form.Text(ControlIds::kSerialEdit));
         report.results["serial"] = serial;
@@ -159,10 +161,10 @@ CommandReport RunWrite(CliSession& session, const CliRequest& request) {
 CommandReport RunSave(CliSession& session, const CliRequest& request) {
     if (auto failed = SelectAndRead(session, request.target, true))
         return *failed;
-    session.Core().OnCommand(CommandIds::kSaveConfig);
+    const CommandResult saved = RunCoreCommand(session, CommandIds::kSaveConfig);
     if (const auto& refused = session.Files().RefusedExisting())
         return Failed(refused->string() + " exists; --force replaces it");
-    CommandReport report = FromStatus(session.Form(), ConfigFileMessages::kSavedMessage);
+    CommandReport report = FromResult(saved);
     if (const auto& file = session.Files().ChosenSaveFile()) {
         report.results["file"] = file->string();
         if (report.status == ExitStatus::Success)
@@ -177,12 +179,10 @@ CommandReport RunGenerateDriver(CliSession& session, const CliRequest& request) 
     std::string error;
     if (!ApplyFieldEdits(session.Form(), request.fieldEdits, error))
         return Failed(error, ExitStatus::UsageError);
-    session.Core().OnCommand(ControlIds::kGenerateDriverButton);
     // A finished generation leaves the status line as it was; it ends by showing the new folder.
+    CommandReport report = FromResult(RunCoreCommand(session, ControlIds::kGenerateDriverButton));
     const auto& folder = session.DriverSystem().ShownFolder();
-    CommandReport report;
-    report.status = folder ? ExitStatus::Success : ExitStatus::Failure;
-    if (folder) {
+    if (report.status == ExitStatus::Success && folder) {
         report.results["folder"] = folder->string();
         report.results["installerStarted"] = session.DriverSystem().InstallerStarted();
         report.lines.push_back(folder->string());
@@ -193,42 +193,41 @@ CommandReport RunGenerateDriver(CliSession& session, const CliRequest& request) 
 }
 
 CommandReport RunBench(const CliRequest& request) {
-    const std::optional<std::filesystem::path> bench =
-        platform::PrepareBench(request.backend.benchFolder);
-    if (!bench)
-        return Failed("the simulated bench cannot be used or created");
+    std::string error;
+    const std::unique_ptr<platform::Backend> backend =
+        platform::CreateBackend(request.backend, error);
+    if (!backend)
+        return Failed(error);
+    platform::BenchControl* bench = backend->Bench();
+    if (bench == nullptr)
+        return Failed("bench commands need --simulate or --bench DIR", ExitStatus::UsageError);
+    const std::string folder = bench->Folder().string();
     CommandReport report;
-    report.results["bench"] = bench->string();
+    report.results["bench"] = folder;
     report.results["device"] = request.benchDevice;
     bool changed = false;
     std::string done;
     switch (request.command) {
-        case Command::BenchPlug: {
-            const std::optional<std::filesystem::path> templateFolder =
-                platform::FindBenchTemplate();
-            changed = templateFolder &&
-                      platform::PlugDevice(*bench, *templateFolder, request.benchDevice);
+        case Command::BenchPlug:
+            changed = bench->Plug(request.benchDevice);
             done = "Plugged ";
             break;
-        }
         case Command::BenchUnplug:
-            changed = platform::UnplugDevice(*bench, request.benchDevice);
+            changed = bench->Unplug(request.benchDevice);
             done = "Unplugged ";
             break;
         default: {  // Command::BenchFault
             const std::optional<platform::BenchFault> fault =
                 platform::ParseBenchFault(request.faultKind);
-            changed =
-                fault && platform::SetFault(*bench, request.benchDevice, *fault, request.faultOn);
+            changed = fault && bench->SetFault(request.benchDevice, *fault, request.faultOn);
             done = "Switched the " + request.faultKind + " fault " +
                    (request.faultOn ? "on" : "off") + " for ";
             break;
         }
     }
     if (!changed)
-        return Failed("the bench " + bench->string() + " cannot make that change to " +
-                      request.benchDevice);
-    report.lines.push_back(done + request.benchDevice + " (bench " + bench->string() + ")");
+        return Failed("the bench " + folder + " cannot make that change to " + request.benchDevice);
+    report.lines.push_back(done + request.benchDevice + " (bench " + folder + ")");
     return report;
 }
 
@@ -259,7 +258,7 @@ void Print(const CliRequest& request, const CommandReport& report, const FormCon
     const bool ok = report.status == ExitStatus::Success;
     const std::string status = form.Text(ControlIds::kStatusLine);
     if (request.json) {
-        nlohmann::ordered_json object = FormReportJson(form, ok);
+        nlohmann::ordered_json object = FormReportJson(form, ok, report.layout);
         object.update(report.results);
         if (!report.note.empty())
             object["error"] = report.note;
@@ -268,7 +267,7 @@ void Print(const CliRequest& request, const CommandReport& report, const FormCon
         for (const std::string& line : report.lines)
             out << line << '\n';
         if (report.printForm)
-            PrintFormText(form, out);
+            PrintFormText(form, report.layout, out);
         if (!IsBenchCommand(request.command) && request.command != Command::List)
             out << status << '\n';
     }

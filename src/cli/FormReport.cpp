@@ -49,11 +49,12 @@ std::vector<std::string_view> DumpLines(std::string_view dump) {
 
 }  // namespace
 
-std::string FormLayoutName(const FormControls& form) {
-    return form.Enabled(ControlIds::kBcdDeviceEdit) ? "full" : "compact";
+std::string_view LayoutName(ConfigLayout layout) {
+    return layout == ConfigLayout::Full ? "full" : "compact";
 }
 
-nlohmann::ordered_json FormReportJson(const FormControls& form, bool ok) {
+nlohmann::ordered_json FormReportJson(const FormControls& form, bool ok,
+                                      std::optional<ConfigLayout> layout) {
     nlohmann::ordered_json controls = nlohmann::ordered_json::object();
     for (const LabelledControl& entry : kLabelledControls) {
         nlohmann::ordered_json control = nlohmann::ordered_json::object();
@@ -64,16 +65,16 @@ nlohmann::ordered_json FormReportJson(const FormControls& form, bool ok) {
         control["enabled"] = EntryEnabled(form, entry);
         controls[std::string(entry.label)] = control;
     }
-    return nlohmann::ordered_json{
-        {"ok", ok},
-        {"status", form.Text(ControlIds::kStatusLine)},
-        {"layout", FormLayoutName(form)},
-        {"form", controls},
-        {"dump", form.Text(ControlIds::kDumpPane)},
-    };
+    nlohmann::ordered_json report{{"ok", ok}, {"status", form.Text(ControlIds::kStatusLine)}};
+    if (layout)
+        report["layout"] = LayoutName(*layout);
+    report["form"] = controls;
+    report["dump"] = form.Text(ControlIds::kDumpPane);
+    return report;
 }
 
-void PrintFormText(const FormControls& form, std::ostream& out) {
+void PrintFormText(const FormControls& form, std::optional<ConfigLayout> layout,
+                   std::ostream& out) {
     for (const LabelledControl& entry : kLabelledControls) {
         if (const std::optional<ControlId> checkBox = CheckBoxOf(entry))
             out << (form.Checked(*checkBox) ? "[x] " : "[ ] ");
@@ -84,7 +85,8 @@ void PrintFormText(const FormControls& form, std::ostream& out) {
             out << " (disabled)";
         out << '\n';
     }
-    out << "Layout: " << FormLayoutName(form) << '\n';
+    if (layout)
+        out << "Layout: " << LayoutName(*layout) << '\n';
     const std::string dump = form.Text(ControlIds::kDumpPane);
     for (const std::string_view line : DumpLines(dump))
         out << line << '\n';

@@ -3,25 +3,28 @@
 // terminal or as a JSON object.
 #pragma once
 
+#include <optional>
 #include <ostream>
-#include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "core/form/FormControls.h"
+#include "core/record/ConfigRecord.h"
 
 namespace lorvane::cli {
 
-// "full" or "compact": the layout of the record the form shows. Showing a compact record is what
-// disables the bcdDevice edit, and showing a full record enables it again.
-std::string FormLayoutName(const FormControls& form);
+// "full" or "compact".
+std::string_view LayoutName(ConfigLayout layout);
 
 // {"ok", "status", "layout", "form": {label: {"text", "checked", "enabled"}}, "dump"}; texts in
-// UTF-8, the dump pane as it stands (CR LF between its lines).
-nlohmann::ordered_json FormReportJson(const FormControls& form, bool ok);
+// UTF-8, the dump pane as it stands (CR LF between its lines). `layout`: the one the command's
+// result names; without one there is no "layout" key.
+nlohmann::ordered_json FormReportJson(const FormControls& form, bool ok,
+                                      std::optional<ConfigLayout> layout);
 
 // One line per control ("Vendor ID 0x: 5E2B", "[x] Serial String: 6C41300468", "(disabled)"
-// behind a disabled one), then the layout and the dump pane's lines.
-void PrintFormText(const FormControls& form, std::ostream& out);
+// behind a disabled one), then the layout (when the result names one) and the dump pane's lines.
+void PrintFormText(const FormControls& form, std::optional<ConfigLayout> layout, std::ostream& out);
 
 }  // namespace lorvane::cli

@@ -4,16 +4,19 @@
 #include "platform/bench/BenchBackend.h"
 #include "platform/bench/BenchFolder.h"
 #include "platform/linux/LinuxBackend.h"
+#include "platform/linux/LinuxHostSystem.h"
 
 namespace lorvane::platform {
 
-std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice) {
+std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice, std::string& failure) {
     switch (choice.kind) {
         case BackendKind::SimulatedBench: {
             const auto bench = PrepareBench(choice.benchFolder);
-            if (!bench)
+            if (!bench) {
+                failure = "the simulated bench cannot be used or created";
                 return nullptr;
-            return std::make_unique<BenchBackend>(*bench);
+            }
+            return std::make_unique<BenchBackend>(*bench, std::make_unique<LinuxHostSystem>());
         }
         case BackendKind::RealSystem:
             return std::make_unique<LinuxBackend>();

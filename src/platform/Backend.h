@@ -1,25 +1,23 @@
-// The platform a program runs on: the real system (libudev, /dev ports) or a simulated bench. The
-// backend is chosen once, by BackendChoice, in CreateBackend; nothing else asks which one runs.
+// The platform a program runs on: the real system (libudev and /dev ports on Linux) or a simulated
+// bench. Backend gives every platform service the core and the programs use; each service is an
+// interface with one implementation per platform. The backend is chosen once, by BackendChoice, in
+// CreateBackend; nothing else asks which one runs.
 #pragma once
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/discovery/CandidateSource.h"
 #include "core/discovery/DeviceChange.h"
 #include "core/discovery/PortAccess.h"
+#include "platform/BackendChoice.h"
+#include "platform/BenchControl.h"
+#include "platform/HostSystem.h"
 #include "platform/SystemDevices.h"
 
 namespace lorvane::platform {
-
-enum class BackendKind { RealSystem, SimulatedBench };
-
-struct BackendChoice {
-    BackendKind kind = BackendKind::RealSystem;
-    // The bench folder; empty: the default bench ($XDG_DATA_HOME/lorvane/bench).
-    std::filesystem::path benchFolder;
-};
 
 // Arrivals and removals of USB devices. The file descriptor becomes readable when events wait;
 // TakeEvents then returns them without blocking.
@@ -33,7 +31,9 @@ class HotplugMonitor {
 class Backend {
   public:
     virtual ~Backend() = default;
+    // The serial ports that enumeration looks at, with their devices' IDs and names.
     virtual CandidateSource& Candidates() = 0;
+    // Opens a port exclusively, for identification and configuration.
     virtual PortOpener& Ports() = 0;
     // Null when the monitor cannot be started; the tree then changes only on refresh.
     virtual std::unique_ptr<HotplugMonitor> CreateHotplugMonitor() = 0;
@@ -41,10 +41,15 @@ class Backend {
     virtual std::filesystem::path DriverPackageRoot() const = 0;
     // The devices and ports present now, for the Devices window.
     virtual SystemDevices ListSystemDevices() = 0;
+    // Plugging, unplugging and faults of the simulated bench; null on the real system.
+    virtual BenchControl* Bench() = 0;
+    // The operating system's services: port library, driver system, debug log, waits, language.
+    virtual HostSystem& Host() = 0;
 };
 
 // The one place that picks the backend. The bench's folder is created from the template when it
-// does not exist. Null when the chosen backend cannot be set up.
-std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice);
+// does not exist. Null with `failure` (a sentence for the user) when the chosen backend cannot be
+// set up.
+std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice, std::string& failure);
 
 }  // namespace lorvane::platform

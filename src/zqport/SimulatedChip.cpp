@@ -7,8 +7,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "core/profile/ProfileFile.h"
 #include "core/record/ChipProperty.h"
+#include "platform/RealFiles.h"
+#include "platform/bench/BenchLayout.h"
 
 namespace lorvane::sim {
 
@@ -50,16 +51,17 @@ void FillChipProperty(const platform::BenchDevice& chip, std::uint8_t* area) {
 }
 
 bool ReadMemory(const platform::BenchDevice& chip, std::span<std::uint8_t> record) {
-    const auto image = RealFiles().ReadFile(chip.MemoryFile());
-    if (!image || image->size() != record.size())
+    const FileReadResult image =
+        platform::RealFiles().ReadFile(chip.MemoryFile(), platform::bench::kBenchFileLimit);
+    if (!image.Read() || image.bytes.size() != record.size())
         return false;
-    std::memcpy(record.data(), image->data(), record.size());
+    std::memcpy(record.data(), image.bytes.data(), record.size());
     return true;
 }
 
 bool WriteMemory(const platform::BenchDevice& chip, std::span<const std::uint8_t> record) {
     const std::string_view image(reinterpret_cast<const char*>(record.data()), record.size());
-    return RealFiles().ReplaceFile(chip.MemoryFile(), image);
+    return platform::RealFiles().ReplaceFile(chip.MemoryFile(), image);
 }
 
 }  // namespace lorvane::sim

@@ -1,10 +1,10 @@
 // The seven exported functions of libzqport.so over the simulated chips, and the one rule set that
-// every read and write passes: configuration mode, support, the right function pair, the layout's
-// record size, the device's switched faults.
+// every read and write passes: configuration mode, support, the function pair and record size that
+// the chip type accepts (ChipTypeAnswers.h), the device's switched faults.
 #include <span>
 
-#include "core/family/ChipFamily.h"
 #include "zqport.h"
+#include "zqport/ChipTypeAnswers.h"
 #include "zqport/ConfigModeTable.h"
 #include "zqport/SimulatedChip.h"
 
@@ -12,7 +12,6 @@ namespace lorvane::sim {
 
 namespace {
 
-enum class FunctionPair { Zqport, Qx78 };
 enum class Direction { Read, Write };
 
 // The chip behind `handle` when it accepts a transfer of `length` bytes through `pair` now.
@@ -21,10 +20,8 @@ std::optional<platform::BenchDevice> ChipForTransfer(int handle, FunctionPair pa
     auto chip = ChipBehindHandle(handle);
     if (!chip || !InConfigMode(handle) || chip->configSupported == 0)
         return std::nullopt;
-    const auto layout = ReadWriteLayout(chip->chipType);
-    if (!layout || length != RecordSize(*layout))
-        return std::nullopt;
-    if (UsesQx78Functions(chip->chipType) != (pair == FunctionPair::Qx78))
+    const ChipTypeAnswers* answers = AnswersOf(chip->chipType);
+    if (answers == nullptr || answers->pair != pair || length != answers->recordSize)
         return std::nullopt;
     if (direction == Direction::Read ? chip->readFault : chip->writeFault)
         return std::nullopt;

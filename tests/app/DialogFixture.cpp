@@ -55,8 +55,9 @@ std::unique_ptr<PortLibrary> LoadInstalledPortLibrary() {
 
 DialogOnBench::DialogOnBench(const DialogOptions& options) {
     const std::optional<std::filesystem::path> bench = platform::PrepareBench(Bench());
+    std::string failure;
     if (bench)
-        backend = platform::CreateBackend({platform::BackendKind::SimulatedBench, *bench});
+        backend = platform::CreateBackend({platform::BackendKind::SimulatedBench, *bench}, failure);
     std::filesystem::create_directories(Folder() / "program");
     driverSystem = std::make_unique<RecordingDriverSystem>(Folder() / "program");
     if (!backend)

@@ -5,7 +5,8 @@
 
 #include <optional>
 
-#include "core/profile/ProfileFile.h"
+#include "core/profile/ProfileStore.h"
+#include "platform/RealFiles.h"
 
 namespace lorvane {
 
@@ -19,33 +20,33 @@ class FaultyStore : public ProfileStore {
 
     int replaceCalls = 0;
 
-    std::optional<std::string> ReadFile(const std::filesystem::path& file) override {
+    FileReadResult ReadFile(const std::filesystem::path& file, std::size_t maxBytes) override {
         if (failRead)
-            return std::nullopt;
-        return RealFiles().ReadFile(file);
+            return {FileReadOutcome::Unreadable, {}};
+        return platform::RealFiles().ReadFile(file, maxBytes);
     }
     bool FileExists(const std::filesystem::path& file) override {
-        return RealFiles().FileExists(file);
+        return platform::RealFiles().FileExists(file);
     }
     bool ReplaceFile(const std::filesystem::path& file, std::string_view content) override {
         ++replaceCalls;
         if (replaceCalls == failingReplace)
             return false;
-        return RealFiles().ReplaceFile(file, content);
+        return platform::RealFiles().ReplaceFile(file, content);
     }
     std::optional<std::filesystem::path> CreateTemporaryFile(
         const std::filesystem::path& beside) override {
         if (failTemporary)
             return std::nullopt;
-        return RealFiles().CreateTemporaryFile(beside);
+        return platform::RealFiles().CreateTemporaryFile(beside);
     }
     bool MoveFileOver(const std::filesystem::path& from, const std::filesystem::path& to) override {
         if (failMove)
             return false;
-        return RealFiles().MoveFileOver(from, to);
+        return platform::RealFiles().MoveFileOver(from, to);
     }
     bool RemoveFile(const std::filesystem::path& file) override {
-        return RealFiles().RemoveFile(file);
+        return platform::RealFiles().RemoveFile(file);
     }
 };
 

@@ -8,17 +8,13 @@
 #include "core/commands/SelectedChip.h"
 #include "core/family/ChipFamily.h"
 #include "core/family/DefaultConfig.h"
-#include "core/form/ConfigMessages.h"
 #include "core/form/EditLimits.h"
 #include "core/form/FormMapping.h"
-#include "core/form/StatusLine.h"
 #include "core/text/TextNumbers.h"
 
 namespace lorvane {
 
 namespace {
-
-namespace Messages = ConfigMessages;
 
 // Read and Write disable these while they run and enable them again only for a selected chip
 // that supports configuration.
@@ -30,10 +26,6 @@ constexpr ControlId kCommandButtons[] = {
 
 // The serial advance reads as many characters as the serial edit takes.
 constexpr std::size_t kSerialEditCharacters = *EditLimitOf(ControlIds::kSerialEdit);
-
-void Report(FormControls& form, const char* message) {
-    ShowStatus(form, "%s", message);
-}
 
 // The QX78 pair serves the octal chip's full layout; every other case goes through the ZQPORT
 // pair.
@@ -47,46 +39,51 @@ bool UsesQx78Pair(const DeviceRecord& device) {
 ConfigCommands::ConfigCommands(FormControls& form, DeviceTreeModel& tree, PortOpener& ports,
                                PortLibrary& library)
     : form_(form), tree_(tree), ports_(ports), library_(library) {
-    tree_.SetReadCommand([this] { OnReadConfig(); });
+    tree_.SetReadCommand([this] { return OnReadConfig(); });
 }
 
-void ConfigCommands::OnReadConfig() {
+CommandResult ConfigCommands::OnReadConfig() {
     SetCommandButtonsEnabled(false);
     if (!tree_.GetSelectedDevice(nullptr)) {
         // An all-zero record empties the form: in the compact layout when device table entry 0
         // holds a chip of type 0x20 (the rule of the files' layout), else in the full layout.
-        if (DefaultsAndFileLayout(tree_.Devices()[0].chip.ChipType()) == ConfigLayout::Compact)
+        const ConfigLayout emptied = DefaultsAndFileLayout(tree_.Devices()[0].chip.ChipType());
+        if (emptied == ConfigLayout::Compact)
             ShowConfigRecord(form_, CompactConfigRecord{});
         else
             ShowConfigRecord(form_, ConfigRecord{});
+        return {ShowOutcome(form_, Outcome::InvalidSelection), emptied};
     }
-    const ChipProperty* chip = ConfigurableSelectedChip(form_, tree_);
-    if (chip == nullptr)
-        return;
-    if (const std::optional<ConfigLayout> layout = ReadWriteLayout(chip->ChipType()))
-        ReadChipConfig(*layout);
+    const ChipCheck check = ConfigurableSelectedChip(form_, tree_);
+    if (check.chip == nullptr)
+        return {check.failure};
+    const std::optional<ConfigLayout> layout = ReadWriteLayout(check.chip->ChipType());
+    const Outcome outcome = layout ? ReadChipConfig(*layout) : Outcome::NoLayout;
     SetCommandButtonsEnabled(true);
+    return {outcome, layout};
 }
 
-void ConfigCommands::OnWriteConfig() {
+CommandResult ConfigCommands::OnWriteConfig() {
     SetCommandButtonsEnabled(false);
-    const ChipProperty* chip = ConfigurableSelectedChip(form_, tree_);
-    if (chip == nullptr)
-        return;
-    if (const std::optional<ConfigLayout> layout = ReadWriteLayout(chip->ChipType()))
-        WriteChipConfig(*layout);
+    const ChipCheck check = ConfigurableSelectedChip(form_, tree_);
+    if (check.chip == nullptr)
+        return {check.failure};
+    const std::optional<ConfigLayout> layout = ReadWriteLayout(check.chip->ChipType());
+    const Outcome outcome = layout ? WriteChipConfig(*layout) : Outcome::NoLayout;
     SetCommandButtonsEnabled(true);
+    return {outcome, layout};
 }
 
-void ConfigCommands::OnRestoreDefaults() {
-    const ChipProperty* chip = ConfigurableSelectedChip(form_, tree_);
-    if (chip == nullptr)
-        return;
+CommandResult ConfigCommands::OnRestoreDefaults() {
+    const ChipCheck check = ConfigurableSelectedChip(form_, tree_);
+    if (check.chip == nullptr)
+        return {check.failure};
     // Only the form changes: the chip and the device's stored records stay as they are.
-    if (DefaultsAndFileLayout(chip->ChipType()) == ConfigLayout::Compact)
-        ShowDefaults<CompactConfigRecord>(chip->ChipType());
-    else
-        ShowDefaults<ConfigRecord>(chip->ChipType());
+    const std::uint8_t chipType = check.chip->ChipType();
+    const ConfigLayout layout = DefaultsAndFileLayout(chipType);
+    if (layout == ConfigLayout::Compact)
+        return {ShowDefaults<CompactConfigRecord>(chipType), layout};
+    return {ShowDefaults<ConfigRecord>(chipType), layout};
 }
 
 bool ConfigCommands::OpenConfigPort() {
@@ -112,39 +109,39 @@ void ConfigCommands::CloseConfigPort() {
     m_portHandle = kInvalidPortHandle;
 }
 
-void ConfigCommands::ReadChipConfig(ConfigLayout layout) {
-    ExchangeOnConfigPort([this, layout](DeviceRecord& device) {
+Outcome ConfigCommands::ReadChipConfig(ConfigLayout layout) {
+    return ExchangeOnConfigPort([this, layout](DeviceRecord& device) {
         if (layout == ConfigLayout::Full)
-            ReadRecord(device, device.fullConfig);
-        else
-            ReadRecord(device, device.compactConfig);
+            return ReadRecord(device, device.fullConfig);
+        return ReadRecord(device, device.compactConfig);
     });
 }
 
-void ConfigCommands::WriteChipConfig(ConfigLayout layout) {
+Outcome ConfigCommands::WriteChipConfig(ConfigLayout layout) {
     // The port is opened before the form is examined.
-    ExchangeOnConfigPort([this, layout](DeviceRecord& device) {
+    return ExchangeOnConfigPort([this, layout](DeviceRecord& device) {
         if (layout == ConfigLayout::Full)
-            WriteRecord(device, device.fullConfig);
-        else
-            WriteRecord(device, device.compactConfig);
+            return WriteRecord(device, device.fullConfig);
+        return WriteRecord(device, device.compactConfig);
     });
 }
 
 template <typename Exchange>
-void ConfigCommands::ExchangeOnConfigPort(Exchange exchange) {
+Outcome ConfigCommands::ExchangeOnConfigPort(Exchange exchange) {
     std::uint8_t index = 0;
+    Outcome outcome = Outcome::NoDeviceSelected;
     if (!tree_.GetSelectedDevice(&index))
-        Report(form_, Messages::kNoDeviceSelected);
+        ShowOutcome(form_, outcome);
     else if (!OpenConfigPort())
-        Report(form_, Messages::kPortOpenFailed);
+        outcome = ShowOutcome(form_, Outcome::PortOpenFailed);
     else
-        exchange(tree_.Devices()[index]);
+        outcome = exchange(tree_.Devices()[index]);
     CloseConfigPort();
+    return outcome;
 }
 
 template <typename Record>
-void ConfigCommands::ReadRecord(DeviceRecord& device, Record& record) {
+Outcome ConfigCommands::ReadRecord(DeviceRecord& device, Record& record) {
     record.Clear();
     std::uint32_t length = Record::kSize;
     const int result =
@@ -153,47 +150,42 @@ void ConfigCommands::ReadRecord(DeviceRecord& device, Record& record) {
             : library_.ZQPORT_ReadDevConfig(m_portHandle, length, record.data());
     if (result == 0) {
         // The record keeps what the library left in it; the form is not touched.
-        Report(form_, Messages::kReadFailed);
-        return;
+        return ShowOutcome(form_, Outcome::ReadFailed);
     }
     ShowConfigRecord(form_, record);
-    Report(form_, Messages::kReadSucceeded);
+    return ShowOutcome(form_, Outcome::ReadSucceeded);
 }
 
 template <typename Record>
-void ConfigCommands::WriteRecord(DeviceRecord& device, Record& record) {
+Outcome ConfigCommands::WriteRecord(DeviceRecord& device, Record& record) {
     // Bytes the form does not cover go back to the chip as the last read left them.
     if (!CollectConfigRecord(form_, record)) {
         // Replaces the collector's message about the empty field.
-        Report(form_, Messages::kFormDataError);
-        return;
+        return ShowOutcome(form_, Outcome::FormDataError);
     }
     const int result =
         UsesQx78Pair<Record>(device)
             ? library_.QX78_WriteDevConfig(m_portHandle, device.chip, Record::kSize, record.data())
             : library_.ZQPORT_WriteDevConfig(m_portHandle, Record::kSize, record.data());
-    if (result == 0) {
-        Report(form_, Messages::kWriteFailed);
-        return;
-    }
+    if (result == 0)
+        return ShowOutcome(form_, Outcome::WriteFailed);
     // The advance changes only the form, whether or not the serial string is switched on.
     if (form_.Checked(ControlIds::kAutoIncrementCheck)) {
         const std::string serial = form_.Text(ControlIds::kSerialEdit);
         form_.SetText(ControlIds::kSerialEdit,
                       AdvanceSerialText(std::string_view(serial).substr(0, kSerialEditCharacters)));
     }
-    Report(form_, Messages::kWriteSucceeded);
+    return ShowOutcome(form_, Outcome::WriteSucceeded);
 }
 
 template <typename Record>
-void ConfigCommands::ShowDefaults(std::uint8_t chipType) {
+Outcome ConfigCommands::ShowDefaults(std::uint8_t chipType) {
     Record record{};
-    if (!BuildDefaultConfig(chipType, record)) {
-        Report(form_, Messages::kDefaultsFailed);
-        return;
-    }
-    Report(form_, Messages::kDefaultsLoaded);
+    if (!BuildDefaultConfig(chipType, record))
+        return ShowOutcome(form_, Outcome::DefaultsFailed);
+    ShowOutcome(form_, Outcome::DefaultsLoaded);
     ShowConfigRecord(form_, record);
+    return Outcome::DefaultsLoaded;
 }
 
 void ConfigCommands::SetCommandButtonsEnabled(bool enabled) {

@@ -4,6 +4,7 @@
 
 #include "core/discovery/DeviceTree.h"
 #include "core/discovery/PortAccess.h"
+#include "core/form/CommandOutcome.h"
 #include "core/form/FormControls.h"
 #include "core/record/ConfigRecord.h"
 
@@ -18,14 +19,14 @@ class ConfigCommands {
     ConfigCommands(const ConfigCommands&) = delete;
     ConfigCommands& operator=(const ConfigCommands&) = delete;
 
-    void OnReadConfig();
-    void OnWriteConfig();
-    void OnRestoreDefaults();
+    CommandResult OnReadConfig();
+    CommandResult OnWriteConfig();
+    CommandResult OnRestoreDefaults();
 
     bool OpenConfigPort();
     void CloseConfigPort();
-    void ReadChipConfig(ConfigLayout layout);
-    void WriteChipConfig(ConfigLayout layout);
+    Outcome ReadChipConfig(ConfigLayout layout);
+    Outcome WriteChipConfig(ConfigLayout layout);
 
     // The port open for configuration; kInvalidPortHandle whenever no read or write runs.
     PortHandle PortHandleInUse() const { return m_portHandle; }
@@ -35,15 +36,15 @@ class ConfigCommands {
     // configuration mode, reporting a missing selection or a port that does not open; the port is
     // released afterwards on every path.
     template <typename Exchange>
-    void ExchangeOnConfigPort(Exchange exchange);
+    Outcome ExchangeOnConfigPort(Exchange exchange);
     // The exchange on the open port, reporting its own result. The record is the device's
     // fullConfig or compactConfig.
     template <typename Record>
-    void ReadRecord(DeviceRecord& device, Record& record);
+    Outcome ReadRecord(DeviceRecord& device, Record& record);
     template <typename Record>
-    void WriteRecord(DeviceRecord& device, Record& record);
+    Outcome WriteRecord(DeviceRecord& device, Record& record);
     template <typename Record>
-    void ShowDefaults(std::uint8_t chipType);
+    Outcome ShowDefaults(std::uint8_t chipType);
     void SetCommandButtonsEnabled(bool enabled);
 
     FormControls& form_;

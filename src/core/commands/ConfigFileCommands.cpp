@@ -7,9 +7,7 @@
 
 #include "core/commands/SelectedChip.h"
 #include "core/family/ChipFamily.h"
-#include "core/form/ConfigFileMessages.h"
 #include "core/form/FormMapping.h"
-#include "core/form/StatusLine.h"
 #include "core/profile/ConfigFile.h"
 #include "core/text/Latin1.h"
 
@@ -18,70 +16,67 @@ namespace {
 
 constexpr std::string_view kConfigFileExtension = "cfg";
 
-using namespace ConfigFileMessages;
-
-struct KeyFailureMessage {
+struct KeyFailure {
     ConfigKey key;
-    const char* text;
+    Outcome outcome;
 };
 
 // A save that failed at a key names that key.
-constexpr KeyFailureMessage kKeyFailureMessages[] = {
-    {ConfigKey::ChipType, "保存ChipType数据至配置文件出错!"},
-    {ConfigKey::Vid, "保存Vid数据至配置文件出错!"},
-    {ConfigKey::Pid, "保存Pid数据至配置文件出错!"},
-    {ConfigKey::BCD, "保存BCD数据至配置文件出错!"},
-    {ConfigKey::Power, "保存Power数据至配置文件出错!"},
-    {ConfigKey::Attributes, "保存Attributes数据至配置文件出错!"},
-    {ConfigKey::CFG, "保存CFG数据至配置文件出错!"},
-    {ConfigKey::SN, "保存SN数据至配置文件出错!"},
-    {ConfigKey::PROD, "保存PROD数据至配置文件出错!"},
-    {ConfigKey::MAU, "保存MAU数据至配置文件出错!"},
+constexpr KeyFailure kKeyFailures[] = {
+    {ConfigKey::ChipType, Outcome::SaveChipTypeFailed},
+    {ConfigKey::Vid, Outcome::SaveVidFailed},
+    {ConfigKey::Pid, Outcome::SavePidFailed},
+    {ConfigKey::BCD, Outcome::SaveBcdFailed},
+    {ConfigKey::Power, Outcome::SavePowerFailed},
+    {ConfigKey::Attributes, Outcome::SaveAttributesFailed},
+    {ConfigKey::CFG, Outcome::SaveCfgFailed},
+    {ConfigKey::SN, Outcome::SaveSnFailed},
+    {ConfigKey::PROD, Outcome::SaveProdFailed},
+    {ConfigKey::MAU, Outcome::SaveMauFailed},
 };
 
-const char* MessageOf(const ConfigWriteResult& result) {
+Outcome OutcomeOf(const ConfigWriteResult& result) {
     switch (result.outcome) {
         case ConfigWriteOutcome::Written:
-            return kSavedMessage;
+            return Outcome::Saved;
         case ConfigWriteOutcome::CreationFailed:
-            return kCreateFailedMessage;
+            return Outcome::SaveCreateFailed;
         case ConfigWriteOutcome::KeyFailed:
             break;
     }
-    for (const KeyFailureMessage& entry : kKeyFailureMessages) {
+    for (const KeyFailure& entry : kKeyFailures) {
         if (entry.key == result.failedKey)
-            return entry.text;
+            return entry.outcome;
     }
-    return kCreateFailedMessage;
+    return Outcome::SaveCreateFailed;
 }
 
 template <typename Record>
-void SaveInLayout(FormControls& form, FileChooser& files, ProfileStore& store,
-                  const ChipProperty& chip) {
+Outcome SaveInLayout(FormControls& form, FileChooser& files, ProfileStore& store,
+                     const ChipProperty& chip) {
     const std::string chipName = chip.ChipName();
     const std::optional<std::filesystem::path> file =
         files.ChooseSaveFile(Latin1ToUtf8(chipName), kConfigFileExtension);
     if (!file)
-        return;
+        return Outcome::SaveCancelled;
 
     // Collected before the file is touched; the collector's own message gives way to this one.
     Record record;
-    if (!CollectConfigRecord(form, record)) {
-        ShowStatus(form, "%s", kCollectFailedMessage);
-        return;
-    }
-    ShowStatus(form, "%s", MessageOf(WriteConfigFile(*file, chipName, record, store)));
+    if (!CollectConfigRecord(form, record))
+        return ShowOutcome(form, Outcome::SaveCollectFailed);
+    return ShowOutcome(form, OutcomeOf(WriteConfigFile(*file, chipName, record, store)));
 }
 
 template <typename Record>
-void LoadInLayout(FormControls& form, FileChooser& files, ProfileStore& store) {
+Outcome LoadInLayout(FormControls& form, FileChooser& files, ProfileStore& store) {
     Record record;
     const std::optional<std::filesystem::path> file = files.ChooseOpenFile(kConfigFileExtension);
-    if (file)
-        ReadConfigFile(*file, record, store);
-    ShowStatus(form, "%s", file ? kLoadedMessage : kLoadFailedMessage);
-    // Also after a cancelled choice: the all-zero record empties the form.
+    // A file that is no regular file, too large or unreadable fails as a cancelled choice does.
+    const bool loaded = file && ReadConfigFile(*file, record, store);
+    const Outcome outcome = ShowOutcome(form, loaded ? Outcome::Loaded : Outcome::LoadFailed);
+    // Also after a failed load: the all-zero record empties the form.
     ShowConfigRecord(form, record);
+    return outcome;
 }
 
 }  // namespace
@@ -90,24 +85,24 @@ ConfigFileCommands::ConfigFileCommands(FormControls& form, DeviceTreeModel& tree
                                        FileChooser& files, ProfileStore& store)
     : form_(form), tree_(tree), files_(files), store_(store) {}
 
-void ConfigFileCommands::OnSaveConfig() {
-    const ChipProperty* chip = SelectedChip(form_, tree_);
-    if (chip == nullptr)
-        return;
-    if (DefaultsAndFileLayout(chip->ChipType()) == ConfigLayout::Compact)
-        SaveInLayout<CompactConfigRecord>(form_, files_, store_, *chip);
-    else
-        SaveInLayout<ConfigRecord>(form_, files_, store_, *chip);
+CommandResult ConfigFileCommands::OnSaveConfig() {
+    const ChipCheck check = SelectedChip(form_, tree_);
+    if (check.chip == nullptr)
+        return {check.failure};
+    const ConfigLayout layout = DefaultsAndFileLayout(check.chip->ChipType());
+    if (layout == ConfigLayout::Compact)
+        return {SaveInLayout<CompactConfigRecord>(form_, files_, store_, *check.chip), layout};
+    return {SaveInLayout<ConfigRecord>(form_, files_, store_, *check.chip), layout};
 }
 
-void ConfigFileCommands::OnLoadConfig() {
-    const ChipProperty* chip = SelectedChip(form_, tree_);
-    if (chip == nullptr)
-        return;
-    if (DefaultsAndFileLayout(chip->ChipType()) == ConfigLayout::Compact)
-        LoadInLayout<CompactConfigRecord>(form_, files_, store_);
-    else
-        LoadInLayout<ConfigRecord>(form_, files_, store_);
+CommandResult ConfigFileCommands::OnLoadConfig() {
+    const ChipCheck check = SelectedChip(form_, tree_);
+    if (check.chip == nullptr)
+        return {check.failure};
+    const ConfigLayout layout = DefaultsAndFileLayout(check.chip->ChipType());
+    if (layout == ConfigLayout::Compact)
+        return {LoadInLayout<CompactConfigRecord>(form_, files_, store_), layout};
+    return {LoadInLayout<ConfigRecord>(form_, files_, store_), layout};
 }
 
 }  // namespace lorvane

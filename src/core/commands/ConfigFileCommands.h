@@ -5,8 +5,9 @@
 
 #include "core/commands/FileChooser.h"
 #include "core/discovery/DeviceTree.h"
+#include "core/form/CommandOutcome.h"
 #include "core/form/FormControls.h"
-#include "core/profile/ProfileFile.h"
+#include "core/profile/ProfileStore.h"
 
 namespace lorvane {
 
@@ -14,10 +15,10 @@ class ConfigFileCommands {
   public:
     // `store`: the files the commands write and read (tests put a failing one in between).
     ConfigFileCommands(FormControls& form, DeviceTreeModel& tree, FileChooser& files,
-                       ProfileStore& store = RealFiles());
+                       ProfileStore& store);
 
-    void OnSaveConfig();
-    void OnLoadConfig();
+    CommandResult OnSaveConfig();
+    CommandResult OnLoadConfig();
 
   private:
     FormControls& form_;

@@ -9,18 +9,13 @@
 #include "core/driver/DriverGenerator.h"
 #include "core/driver/DriverInputs.h"
 #include "core/family/ChipFamily.h"
-#include "core/form/StatusLine.h"
+#include "core/form/Messages.h"
 
 namespace lorvane {
 
 namespace {
 
-constexpr const char* kGenerationFailedMessage = "生成新驱动失败！";
-
 constexpr std::string_view kInstallQuestionCaption = "Lorvane";
-constexpr std::string_view kInstallQuestion =
-    "驱动修改已完成，只支持32位操作系統，如需要支持64位，需要给驱动做微软数字签名。\r\n"
-    "現在是否立刻安装?";
 constexpr std::string_view kInstallerArgument = "/s";
 
 // The multi-port package keeps copies of both INF files in a subfolder; they are replaced by the
@@ -45,16 +40,15 @@ DriverGenerator::DriverGenerator(FormControls& form, DeviceTreeModel& tree, Driv
       packageRoot_(std::move(packageRoot)),
       store_(store) {}
 
-void DriverGenerator::OnGenerateDriver() {
-    const ChipProperty* chip = ConfigurableSelectedChip(form_, tree_);
-    if (chip == nullptr)
-        return;
+CommandResult DriverGenerator::OnGenerateDriver() {
+    const ChipCheck check = ConfigurableSelectedChip(form_, tree_);
+    if (check.chip == nullptr)
+        return {check.failure};
+    const ChipProperty* chip = check.chip;
     // The chip name comes from the device and the ID texts may have been loaded from a file:
     // refuse texts that would add lines to an INF file before anything is copied.
-    if (!IsSafeChipName(chip->ChipName()) || !AreSafeIdTexts(ReadIdTexts(form_))) {
-        ShowStatus(form_, "%s", kGenerationFailedMessage);
-        return;
-    }
+    if (!IsSafeChipName(chip->ChipName()) || !AreSafeIdTexts(ReadIdTexts(form_)))
+        return {ShowOutcome(form_, Outcome::GenerationFailed)};
 
     const std::uint8_t chipType = chip->ChipType();
     const DriverPackage& package = FamilyOf(chipType).package;
@@ -64,17 +58,15 @@ void DriverGenerator::OnGenerateDriver() {
     const bool multiPort = package.infRewrite == InfRewrite::MultiPort;
     const bool rewritten =
         multiPort ? RewriteMultiPortInf() : RewriteSinglePortInf(chipType, driverChipName_);
-    if (!rewritten) {
-        ShowStatus(form_, "%s", kGenerationFailedMessage);
-        return;
-    }
+    if (!rewritten)
+        return {ShowOutcome(form_, Outcome::GenerationFailed)};
     if (multiPort)
         CopyIntoMultiPortSubfolder(folder);
 
     system_.ShowFolder(folder);
-    if (!questions_.AskYesNo(kInstallQuestionCaption, kInstallQuestion))
-        return;
-    system_.StartInstaller(folder / package.installer, kInstallerArgument, folder);
+    if (questions_.AskYesNo(kInstallQuestionCaption, MessageTemplate(MessageId::InstallQuestion)))
+        system_.StartInstaller(folder / package.installer, kInstallerArgument, folder);
+    return {Outcome::DriverGenerated};
 }
 
 }  // namespace lorvane

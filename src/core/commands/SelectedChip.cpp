@@ -3,27 +3,24 @@
 
 #include <cstdint>
 
-#include "core/form/StatusLine.h"
 #include "core/text/Latin1.h"
 
 namespace lorvane {
 
-const ChipProperty* SelectedChip(FormControls& form, DeviceTreeModel& tree) {
+ChipCheck SelectedChip(FormControls& form, DeviceTreeModel& tree) {
     std::uint8_t index = 0;
-    if (!tree.GetSelectedDevice(&index)) {
-        ShowStatus(form, "%s", kInvalidSelectionMessage);
-        return nullptr;
-    }
-    return &tree.Devices()[index].chip;
+    if (!tree.GetSelectedDevice(&index))
+        return {nullptr, ShowOutcome(form, Outcome::InvalidSelection)};
+    return {&tree.Devices()[index].chip};
 }
 
-const ChipProperty* ConfigurableSelectedChip(FormControls& form, DeviceTreeModel& tree) {
-    const ChipProperty* chip = SelectedChip(form, tree);
-    if (chip != nullptr && chip->ConfigSupported() == 0) {
-        ShowStatus(form, kChipNotConfigurableFormat, Latin1ToUtf8(chip->ChipName()).c_str());
-        return nullptr;
+ChipCheck ConfigurableSelectedChip(FormControls& form, DeviceTreeModel& tree) {
+    const ChipCheck check = SelectedChip(form, tree);
+    if (check.chip != nullptr && check.chip->ConfigSupported() == 0) {
+        return {nullptr, ShowOutcome(form, Outcome::ChipNotConfigurable,
+                                     {Latin1ToUtf8(check.chip->ChipName())})};
     }
-    return chip;
+    return check;
 }
 
 }  // namespace lorvane

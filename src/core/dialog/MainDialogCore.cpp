@@ -9,19 +9,21 @@ namespace {
 
 struct CommandRoute {
     int commandId;
-    void (*run)(MainDialogCore& core);
+    CommandResult (*run)(MainDialogCore& core);
 };
 
 // The dialog's message map for the buttons and toolbar commands whose handlers live in the core.
 constexpr CommandRoute kCommandRoutes[] = {
-    {CommandIds::kRefreshDevices, [](MainDialogCore& core) { core.tree.OnRefreshDevices(); }},
-    {ControlIds::kReadButton, [](MainDialogCore& core) { core.config.OnReadConfig(); }},
-    {ControlIds::kWriteButton, [](MainDialogCore& core) { core.config.OnWriteConfig(); }},
+    {CommandIds::kRefreshDevices,
+     [](MainDialogCore& core) { return core.tree.OnRefreshDevices(); }},
+    {ControlIds::kReadButton, [](MainDialogCore& core) { return core.config.OnReadConfig(); }},
+    {ControlIds::kWriteButton, [](MainDialogCore& core) { return core.config.OnWriteConfig(); }},
     {ControlIds::kGenerateDriverButton,
-     [](MainDialogCore& core) { core.driver.OnGenerateDriver(); }},
-    {CommandIds::kSaveConfig, [](MainDialogCore& core) { core.files.OnSaveConfig(); }},
-    {CommandIds::kLoadConfig, [](MainDialogCore& core) { core.files.OnLoadConfig(); }},
-    {ControlIds::kRestoreButton, [](MainDialogCore& core) { core.config.OnRestoreDefaults(); }},
+     [](MainDialogCore& core) { return core.driver.OnGenerateDriver(); }},
+    {CommandIds::kSaveConfig, [](MainDialogCore& core) { return core.files.OnSaveConfig(); }},
+    {CommandIds::kLoadConfig, [](MainDialogCore& core) { return core.files.OnLoadConfig(); }},
+    {ControlIds::kRestoreButton,
+     [](MainDialogCore& core) { return core.config.OnRestoreDefaults(); }},
 };
 
 }  // namespace
@@ -30,18 +32,16 @@ MainDialogCore::MainDialogCore(const MainDialogServices& services)
     : discovery(services.candidates, services.ports, services.library, services.log),
       tree(services.treeView, discovery, services.sleeper),
       config(services.form, tree, services.ports, services.library),
-      files(services.form, tree, services.files),
-      driver(services.form, tree, services.driverSystem, services.questions, services.packageRoot) {
-}
+      files(services.form, tree, services.files, services.fileStore),
+      driver(services.form, tree, services.driverSystem, services.questions, services.packageRoot,
+             services.fileStore) {}
 
-bool MainDialogCore::OnCommand(int commandId) {
+std::optional<CommandResult> MainDialogCore::OnCommand(int commandId) {
     for (const CommandRoute& route : kCommandRoutes) {
-        if (route.commandId == commandId) {
-            route.run(*this);
-            return true;
-        }
+        if (route.commandId == commandId)
+            return route.run(*this);
     }
-    return false;
+    return std::nullopt;
 }
 
 }  // namespace lorvane

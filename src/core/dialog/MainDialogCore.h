@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "core/commands/ConfigCommands.h"
 #include "core/commands/ConfigFileCommands.h"
@@ -25,6 +26,8 @@ struct MainDialogServices {
     FileChooser& files;
     DriverSystem& driverSystem;
     QuestionAsker& questions;
+    // The files that Save, Load and Generate driver read and write.
+    ProfileStore& fileStore;
     std::filesystem::path packageRoot;
 };
 
@@ -33,8 +36,9 @@ class MainDialogCore {
     explicit MainDialogCore(const MainDialogServices& services);
 
     // Runs the handler of a button or toolbar command that the core owns (refresh, read, write,
-    // restore defaults, save, load, generate driver); false for any other id.
-    bool OnCommand(int commandId);
+    // restore defaults, save, load, generate driver) and returns its result; empty for any other
+    // id.
+    std::optional<CommandResult> OnCommand(int commandId);
 
     DeviceDiscovery discovery;
     DeviceTreeModel tree;

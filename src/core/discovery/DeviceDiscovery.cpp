@@ -7,17 +7,13 @@
 // are ignored, and nothing is written outside the tables.
 #include "core/discovery/DeviceDiscovery.h"
 
+#include <string>
+
 #include "core/discovery/MakerIds.h"
-#include "core/text/FormattedText.h"
+#include "core/form/Messages.h"
 #include "core/text/Latin1.h"
 
 namespace lorvane {
-
-namespace {
-
-constexpr const char* kEnumeratedDeviceLine = "枚举到第%d个设备:%s";
-
-}  // namespace
 
 DeviceDiscovery::DeviceDiscovery(CandidateSource& candidates, PortOpener& ports,
                                  PortLibrary& library, DebugLog& log)
@@ -43,8 +39,9 @@ std::size_t DeviceDiscovery::EnumerateDevices() {
     const std::size_t deviceCount = GroupPorts(kept);
     for (std::size_t d = 0; d < deviceCount; ++d) {
         ReadChipProperty(devices_[d]);
-        log_.DebugOutput(FormattedText(kEnumeratedDeviceLine, static_cast<int>(d),
-                                       Latin1ToUtf8(devices_[d].chip.ChipName()).c_str()));
+        log_.DebugOutput(
+            MessageText(MessageId::EnumeratedDevice,
+                        {std::to_string(d), Latin1ToUtf8(devices_[d].chip.ChipName())}));
     }
     return deviceCount;
 }
@@ -62,13 +59,11 @@ bool DeviceDiscovery::CollectCandidate(std::size_t index, DevNode node, PortReco
 
     if (ContainsMakerVendorId(*parentId)) {
         candidate.parentDevInst = *parent;
-        candidate.deviceInstanceId.Assign(*parentId);
     } else {
         candidate.parentDevInst = 0;
         const std::optional<std::string> ownId = candidates_.InstanceId(node);
         if (!ownId)
             return false;
-        candidate.deviceInstanceId.Assign(*ownId);
         if (!ContainsMakerVendorId(*ownId)) {
             const std::optional<std::string> service = candidates_.ServiceName(index);
             if (!service || !IsMakerServiceName(*service))

@@ -20,11 +20,11 @@ constexpr int kArrivalSettleMilliseconds = 100;
 DeviceTreeModel::DeviceTreeModel(DeviceTreeView& view, DeviceDiscovery& discovery, Sleeper& sleeper)
     : view_(view), discovery_(discovery), sleeper_(sleeper) {}
 
-void DeviceTreeModel::SetReadCommand(std::function<void()> readCommand) {
+void DeviceTreeModel::SetReadCommand(std::function<CommandResult()> readCommand) {
     readCommand_ = std::move(readCommand);
 }
 
-void DeviceTreeModel::RefreshDeviceTree() {
+CommandResult DeviceTreeModel::RefreshDeviceTree() {
     view_.DeleteAllItems();
     const TreeItem usbRoot = InsertTreeItem(kNullTreeItem, kUsbRootText);
     InsertTreeItem(kNullTreeItem, kBleRootText);
@@ -42,7 +42,10 @@ void DeviceTreeModel::RefreshDeviceTree() {
         view_.Expand(lastDeviceItem);
     }
     view_.Expand(usbRoot);
+    // The view reports the selection change, which runs the read command.
+    selectionResult_.reset();
     view_.SelectItem(deviceCount > 0 ? lastDeviceItem : usbRoot);
+    return selectionResult_.value_or(CommandResult{Outcome::ListRebuilt});
 }
 
 TreeItem DeviceTreeModel::InsertTreeItem(TreeItem parent, std::string_view text) {
@@ -90,13 +93,15 @@ bool DeviceTreeModel::GetSelectedDevice(std::uint8_t* deviceIndex) const {
     return true;
 }
 
-void DeviceTreeModel::OnRefreshDevices() {
-    RefreshDeviceTree();
+CommandResult DeviceTreeModel::OnRefreshDevices() {
+    return RefreshDeviceTree();
 }
 
-void DeviceTreeModel::OnTreeSelChanged() {
+std::optional<CommandResult> DeviceTreeModel::OnTreeSelChanged() {
+    selectionResult_.reset();
     if (readCommand_)
-        readCommand_();
+        selectionResult_ = readCommand_();
+    return selectionResult_;
 }
 
 void DeviceTreeModel::OnTreeNotifyIgnored() {

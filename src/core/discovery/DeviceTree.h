@@ -5,12 +5,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "core/discovery/DeviceChange.h"
 #include "core/discovery/DeviceDiscovery.h"
 #include "core/discovery/DeviceTreeView.h"
 #include "core/discovery/DiscoveryServices.h"
+#include "core/form/CommandOutcome.h"
 
 namespace lorvane {
 
@@ -28,17 +30,20 @@ class DeviceTreeModel {
     DeviceTreeModel(DeviceTreeView& view, DeviceDiscovery& discovery, Sleeper& sleeper);
 
     // The read command that every selection change runs.
-    void SetReadCommand(std::function<void()> readCommand);
+    void SetReadCommand(std::function<CommandResult()> readCommand);
 
-    void RefreshDeviceTree();
+    // Lists the devices anew and selects the last one (or the USB root): the result of the read
+    // that the new selection ran, ListRebuilt when the view reported no selection change.
+    CommandResult RefreshDeviceTree();
     TreeItem InsertTreeItem(TreeItem parent, std::string_view text);
     bool GetTreeItemPath(TreeItem item, TreeItemPath* path) const;
     // True when a device or port item is selected; writes the device index (below 16) when asked
     // for it.
     bool GetSelectedDevice(std::uint8_t* deviceIndex) const;
 
-    void OnRefreshDevices();
-    void OnTreeSelChanged();
+    CommandResult OnRefreshDevices();
+    // The read command's result; empty when no read command is set.
+    std::optional<CommandResult> OnTreeSelChanged();
     void OnTreeNotifyIgnored();
     // Data null: false. Not a device interface: true. Name without a maker vendor ID: false.
     bool OnDeviceChange(std::uint32_t eventCode, const DeviceBroadcast* data);
@@ -49,7 +54,8 @@ class DeviceTreeModel {
     DeviceTreeView& view_;
     DeviceDiscovery& discovery_;
     Sleeper& sleeper_;
-    std::function<void()> readCommand_;
+    std::function<CommandResult()> readCommand_;
+    std::optional<CommandResult> selectionResult_;
 };
 
 }  // namespace lorvane

@@ -9,8 +9,9 @@
 
 #include "core/discovery/DeviceTree.h"
 #include "core/driver/DriverServices.h"
+#include "core/form/CommandOutcome.h"
 #include "core/form/FormControls.h"
-#include "core/profile/ProfileFile.h"
+#include "core/profile/ProfileStore.h"
 
 namespace lorvane {
 
@@ -20,9 +21,9 @@ class DriverGenerator {
     // `store` carries the INF files' reads and writes (tests put a failing store in between).
     DriverGenerator(FormControls& form, DeviceTreeModel& tree, DriverSystem& system,
                     QuestionAsker& questions, std::filesystem::path packageRoot,
-                    ProfileStore& store = RealFiles());
+                    ProfileStore& store);
 
-    void OnGenerateDriver();
+    CommandResult OnGenerateDriver();
 
     void CopyDriverPackage(std::uint8_t chipType);
     bool RewriteSinglePortInf(std::uint8_t chipType, std::string_view chipName);

@@ -16,6 +16,9 @@ inline constexpr std::string_view kLineBreak = "\r\n";
 
 inline constexpr std::string_view kStringsSection = "Strings";
 
+// The maker's INF files are tens of kilobytes; a larger one than this is not one of them.
+inline constexpr std::size_t kInfFileLimit = 64 * 1024 * 1024;
+
 // The lines joined by CR LF, none after the last.
 std::string JoinLines(const std::vector<std::string>& lines);
 

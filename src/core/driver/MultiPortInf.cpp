@@ -123,10 +123,10 @@ bool DriverGenerator::RewriteMultiPortInf() {
     if (!AreSafeIdTexts(ids))
         return false;
     const std::filesystem::path folder(driverFolder_);
-    ProfileFile bus(folder / kBusInfFile, store_);
+    ProfileFile bus(folder / kBusInfFile, store_, kInfFileLimit);
     if (!bus.Exists() || !RewriteBusInf(bus, ids))
         return false;
-    ProfileFile port(folder / kPortInfFile, store_);
+    ProfileFile port(folder / kPortInfFile, store_, kInfFileLimit);
     return port.Exists() && RewritePortInf(port, ids);
 }
 

@@ -67,7 +67,8 @@ bool DriverGenerator::RewriteSinglePortInf(std::uint8_t chipType, std::string_vi
     const DriverPackage& package = family.package;
     if (package.infRewrite != InfRewrite::SinglePort)
         return false;
-    ProfileFile inf(std::filesystem::path(driverFolder_) / package.singlePortInf, store_);
+    ProfileFile inf(std::filesystem::path(driverFolder_) / package.singlePortInf, store_,
+                    kInfFileLimit);
     if (!inf.Exists())
         return false;
 

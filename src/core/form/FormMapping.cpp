@@ -19,14 +19,15 @@ namespace {
 struct HexWordField {
     ControlId edit;
     ConfigField field;
-    const char* emptyMessage;
+    MessageId emptyMessage;
 };
 
-constexpr HexWordField kVendorIdField{ControlIds::kVidEdit, ConfigField::VendorId, "VID不能为空"};
-constexpr HexWordField kProductIdField{ControlIds::kPidEdit, ConfigField::ProductId, "PID不能为空"};
+constexpr HexWordField kVendorIdField{ControlIds::kVidEdit, ConfigField::VendorId,
+                                      MessageId::VidEmpty};
+constexpr HexWordField kProductIdField{ControlIds::kPidEdit, ConfigField::ProductId,
+                                       MessageId::PidEmpty};
 constexpr HexWordField kBcdDeviceField{ControlIds::kBcdDeviceEdit, ConfigField::BcdDevice,
-                                       "BCD不能为空"};
-constexpr const char* kPowerEmptyMessage = "power不能为空";
+                                       MessageId::BcdEmpty};
 
 // The hexadecimal fields of each layout, in the order the collector checks them.
 constexpr HexWordField kFullHexFields[] = {kVendorIdField, kProductIdField, kBcdDeviceField};
@@ -110,7 +111,7 @@ template <typename Record>
 bool CollectHexWord(FormControls& form, Record& record, const HexWordField& field) {
     const std::string text = LimitedText(form, field.edit);
     if (text.empty()) {
-        ShowStatus(form, "%s", field.emptyMessage);
+        ShowMessage(form, field.emptyMessage);
         return false;
     }
     record.SetWord(field.field, static_cast<std::uint16_t>(ParseHexText(text)));
@@ -128,7 +129,7 @@ std::optional<long> CollectNumbers(FormControls& form, Record& record,
     }
     const std::string text = LimitedText(form, ControlIds::kMaxPowerEdit);
     if (text.empty()) {
-        ShowStatus(form, "%s", kPowerEmptyMessage);
+        ShowMessage(form, MessageId::PowerEmpty);
         return std::nullopt;
     }
     return LeadingDecimal(text);

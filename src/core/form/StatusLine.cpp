@@ -37,4 +37,9 @@ void ShowStatus(FormControls& form, const char* format, ...) {
     form.SetText(ControlIds::kStatusLine, StatusLineText(message));
 }
 
+void ShowMessage(FormControls& form, MessageId id,
+                 std::initializer_list<std::string_view> arguments) {
+    form.SetText(ControlIds::kStatusLine, StatusLineText(MessageText(id, arguments)));
+}
+
 }  // namespace lorvane

@@ -7,12 +7,13 @@
 #include <string_view>
 
 #include "core/form/FormControls.h"
+#include "core/form/Messages.h"
 
 namespace lorvane {
 
-inline constexpr std::string_view kStatusPrefix = "操作状态:";
+inline constexpr std::string_view kStatusPrefix = MessageTemplate(MessageId::StatusPrefix);
 // The message the status line starts with.
-inline constexpr std::string_view kStatusReadyMessage = "就绪";
+inline constexpr std::string_view kStatusReadyMessage = MessageTemplate(MessageId::StatusReady);
 inline constexpr std::size_t kStatusMessageCapacity = 511;
 inline constexpr std::size_t kStatusLineCapacity = 599;
 
@@ -22,5 +23,9 @@ std::string StatusLineText(std::string_view message);
 
 // Arguments are UTF-8; texts that come from a chip (its name) are converted with Latin1ToUtf8.
 void ShowStatus(FormControls& form, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Shows a message of the message table, its placeholders filled from `arguments`.
+void ShowMessage(FormControls& form, MessageId id,
+                 std::initializer_list<std::string_view> arguments = {});
 
 }  // namespace lorvane

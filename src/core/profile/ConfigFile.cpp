@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "core/profile/ProfileText.h"
 #include "core/record/StringBlock.h"
@@ -106,7 +107,7 @@ ConfigWriteResult WriteKeys(const std::filesystem::path& file, std::string_view 
     if (!building)
         return {ConfigWriteOutcome::CreationFailed};
 
-    ProfileFile profile(*building, store);
+    ProfileFile profile(*building, store, kConfigFileLimit);
     for (const ConfigKey key : LayoutKeys<Record>()) {
         // Written so that it reads back as it was.
         const std::string value = ValueReadingBackAs(ValueText(key, chipName, record));
@@ -127,12 +128,13 @@ void SetBit(std::uint8_t& byte, std::uint8_t bit, bool set) {
 }
 
 template <typename Record>
-void ReadKey(const ProfileFile& profile, ConfigKey key, Record& record) {
+void ReadKey(const ProfileText& profile, ConfigKey key, Record& record) {
     // Whatever chip wrote the file, it is read with the layout of the selected one.
     if (key == ConfigKey::ChipType)
         return;
     const auto read = [&](std::size_t characters) {
-        return profile.ReadString(kConfigSection, KeyName(key), characters);
+        const std::optional<std::string_view> value = profile.Value(kConfigSection, KeyName(key));
+        return value ? std::string(value->substr(0, characters)) : std::string();
     };
     if (const NumberKey* word = Find(kHexWordKeys, key)) {
         record.SetWord(word->field,
@@ -170,12 +172,17 @@ void ReadKey(const ProfileFile& profile, ConfigKey key, Record& record) {
 }
 
 template <typename Record>
-void ReadKeys(const std::filesystem::path& file, Record& record, ProfileStore& store) {
+bool ReadKeys(const std::filesystem::path& file, Record& record, ProfileStore& store) {
     record.Clear();
-    const ProfileFile profile(file, store);
+    FileReadResult content = store.ReadFile(file, kConfigFileLimit);
+    if (!content.Read() && content.outcome != FileReadOutcome::Missing)
+        return false;
+    // Read once: every key comes from the same content.
+    const ProfileText profile(std::move(content.bytes));
     // In the order written, so CFG is in flags before the strings set their bits.
     for (const ConfigKey key : LayoutKeys<Record>())
         ReadKey(profile, key, record);
+    return true;
 }
 
 }  // namespace
@@ -190,13 +197,13 @@ ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string
     return WriteKeys(file, chipName, record, store);
 }
 
-void ReadConfigFile(const std::filesystem::path& file, ConfigRecord& record, ProfileStore& store) {
-    ReadKeys(file, record, store);
+bool ReadConfigFile(const std::filesystem::path& file, ConfigRecord& record, ProfileStore& store) {
+    return ReadKeys(file, record, store);
 }
 
-void ReadConfigFile(const std::filesystem::path& file, CompactConfigRecord& record,
+bool ReadConfigFile(const std::filesystem::path& file, CompactConfigRecord& record,
                     ProfileStore& store) {
-    ReadKeys(file, record, store);
+    return ReadKeys(file, record, store);
 }
 
 }  // namespace lorvane

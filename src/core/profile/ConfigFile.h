@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -13,6 +14,9 @@
 namespace lorvane {
 
 inline constexpr std::string_view kConfigSection = "MODULE";
+
+// A real configuration file is a few hundred bytes; a larger one than this is not one.
+inline constexpr std::size_t kConfigFileLimit = 1024 * 1024;
 
 enum class ConfigKey { ChipType, Vid, Pid, BCD, Power, Attributes, CFG, SN, PROD, MAU };
 
@@ -70,16 +74,15 @@ struct ConfigWriteResult {
 // takes the place of `file` only when every key is written; on a failure `file` keeps its
 // previous content (or stays absent) and the temporary file is removed.
 ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string_view chipName,
-                                  const ConfigRecord& record, ProfileStore& store = RealFiles());
+                                  const ConfigRecord& record, ProfileStore& store);
 ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string_view chipName,
-                                  const CompactConfigRecord& record,
-                                  ProfileStore& store = RealFiles());
+                                  const CompactConfigRecord& record, ProfileStore& store);
 
 // Fills `record` from the file; every byte no key names is zero. A missing file, section or key
-// reads as an empty value. ChipType is never read.
-void ReadConfigFile(const std::filesystem::path& file, ConfigRecord& record,
-                    ProfileStore& store = RealFiles());
-void ReadConfigFile(const std::filesystem::path& file, CompactConfigRecord& record,
-                    ProfileStore& store = RealFiles());
+// reads as an empty value. ChipType is never read. False, with the record all zero, when the file
+// exists but is no regular file, is larger than kConfigFileLimit or cannot be read.
+bool ReadConfigFile(const std::filesystem::path& file, ConfigRecord& record, ProfileStore& store);
+bool ReadConfigFile(const std::filesystem::path& file, CompactConfigRecord& record,
+                    ProfileStore& store);
 
 }  // namespace lorvane

@@ -8,8 +8,8 @@
 
 namespace lorvane {
 
-ProfileFile::ProfileFile(std::filesystem::path file, ProfileStore& store)
-    : file_(std::move(file)), store_(store) {}
+ProfileFile::ProfileFile(std::filesystem::path file, ProfileStore& store, std::size_t maxBytes)
+    : file_(std::move(file)), store_(store), maxBytes_(maxBytes) {}
 
 bool ProfileFile::Exists() const {
     return store_.FileExists(file_);
@@ -17,26 +17,27 @@ bool ProfileFile::Exists() const {
 
 std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
                                     std::size_t maxCharacters) const {
-    const std::optional<std::string> content = store_.ReadFile(file_);
-    if (!content)
+    FileReadResult content = store_.ReadFile(file_, maxBytes_);
+    if (!content.Read())
         return {};
-    const ProfileText text(*content);
+    const ProfileText text(std::move(content.bytes));
     const std::optional<std::string_view> value = text.Value(section, key);
     return value ? std::string(value->substr(0, maxCharacters)) : std::string();
 }
 
 std::vector<std::string> ProfileFile::ReadSection(std::string_view section) const {
-    const std::optional<std::string> content = store_.ReadFile(file_);
-    if (!content)
+    FileReadResult content = store_.ReadFile(file_, maxBytes_);
+    if (!content.Read())
         return {};
-    return ProfileText(*content).SectionLines(section);
+    return ProfileText(std::move(content.bytes)).SectionLines(section);
 }
 
 std::optional<std::string> ProfileFile::CurrentContent() const {
-    if (std::optional<std::string> content = store_.ReadFile(file_))
-        return content;
+    FileReadResult content = store_.ReadFile(file_, maxBytes_);
+    if (content.Read())
+        return std::move(content.bytes);
     // A missing file is an empty one; a file that exists but cannot be read is not replaced.
-    if (store_.FileExists(file_))
+    if (content.outcome != FileReadOutcome::Missing || store_.FileExists(file_))
         return std::nullopt;
     return std::string();
 }

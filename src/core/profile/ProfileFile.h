@@ -12,39 +12,15 @@
 #include <string_view>
 #include <vector>
 
+#include "core/profile/ProfileStore.h"
+
 namespace lorvane {
-
-// The file operations the engine stands on. Tests put a store in between that fails on purpose.
-class ProfileStore {
-  public:
-    virtual ~ProfileStore() = default;
-    // The file's bytes; empty when it does not exist or cannot be read.
-    virtual std::optional<std::string> ReadFile(const std::filesystem::path& file) = 0;
-    // True when something exists under the name (so a file that cannot be read is not taken for
-    // a missing one and overwritten).
-    virtual bool FileExists(const std::filesystem::path& file) = 0;
-    // Replaces (or creates) the file with `content` atomically: a temporary file in the same
-    // folder, flushed, renamed over the old one, its permissions kept. False on any failure.
-    virtual bool ReplaceFile(const std::filesystem::path& file, std::string_view content) = 0;
-
-    // The steps for building a file completely before it takes the place of another one:
-    // Creates a new, empty file under a name of its own in the folder of `beside`; empty on
-    // failure.
-    virtual std::optional<std::filesystem::path> CreateTemporaryFile(
-        const std::filesystem::path& beside) = 0;
-    // Renames `from` over `to` in one step; `to`'s permissions, when it exists, are kept.
-    virtual bool MoveFileOver(const std::filesystem::path& from,
-                              const std::filesystem::path& to) = 0;
-    // Removes the file; false when it could not be removed.
-    virtual bool RemoveFile(const std::filesystem::path& file) = 0;
-};
-
-// The real file system.
-ProfileStore& RealFiles();
 
 class ProfileFile {
   public:
-    explicit ProfileFile(std::filesystem::path file, ProfileStore& store = RealFiles());
+    // `maxBytes`: the largest file the kind of file may be; a larger one reads as empty and is
+    // never written over.
+    ProfileFile(std::filesystem::path file, ProfileStore& store, std::size_t maxBytes);
 
     const std::filesystem::path& Path() const { return file_; }
     bool Exists() const;
@@ -68,11 +44,12 @@ class ProfileFile {
 
   private:
     // The file's bytes for a write: empty text for a missing file, none for one that cannot be
-    // read.
+    // read (not a regular file, too large, unreadable).
     std::optional<std::string> CurrentContent() const;
 
     std::filesystem::path file_;
     ProfileStore& store_;
+    std::size_t maxBytes_;
 };
 
 }  // namespace lorvane

@@ -1,13 +1,15 @@
 // The bench backend's parts put together.
 #include "platform/bench/BenchBackend.h"
 
+#include "platform/bench/BenchEditor.h"
+#include "platform/bench/BenchFolder.h"
 #include "platform/bench/BenchHotplugMonitor.h"
 #include "platform/bench/BenchLayout.h"
 
 namespace lorvane::platform {
 
-BenchBackend::BenchBackend(std::filesystem::path bench)
-    : bench_(std::move(bench)), candidates_(bench_), ports_(bench_) {}
+BenchBackend::BenchBackend(std::filesystem::path bench, std::unique_ptr<HostSystem> host)
+    : bench_(std::move(bench)), host_(std::move(host)), candidates_(bench_), ports_(bench_) {}
 
 std::unique_ptr<HotplugMonitor> BenchBackend::CreateHotplugMonitor() {
     return BenchHotplugMonitor::Start(bench_);
@@ -36,6 +38,19 @@ SystemDevices BenchBackend::ListSystemDevices() {
             listed.ports.push_back(SystemPort{port.name, port.friendlyName, device.service});
     }
     return system;
+}
+
+bool BenchBackend::Plug(std::string_view templateDevice) {
+    const std::optional<std::filesystem::path> templateFolder = FindBenchTemplate();
+    return templateFolder && PlugDevice(bench_, *templateFolder, templateDevice);
+}
+
+bool BenchBackend::Unplug(std::string_view device) {
+    return UnplugDevice(bench_, device);
+}
+
+bool BenchBackend::SetFault(std::string_view device, BenchFault fault, bool on) {
+    return platform::SetFault(bench_, device, fault, on);
 }
 
 }  // namespace lorvane::platform

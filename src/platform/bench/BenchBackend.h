@@ -1,9 +1,11 @@
 // The simulated bench as the program's platform: its ports as candidates, its port files as ports,
-// its device folders as hot-plug events and as the system's devices, and its ZOQDRV folder as the
-// maker's driver packages.
+// its device folders as hot-plug events and as the system's devices, its ZOQDRV folder as the
+// maker's driver packages, and its editing for scripts. The operating system's own services come
+// from the host the bench runs on.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 
 #include "platform/Backend.h"
 #include "platform/bench/BenchCandidateSource.h"
@@ -11,21 +13,27 @@
 
 namespace lorvane::platform {
 
-class BenchBackend : public Backend {
+class BenchBackend : public Backend, public BenchControl {
   public:
     // `bench` must exist (see PrepareBench).
-    explicit BenchBackend(std::filesystem::path bench);
+    BenchBackend(std::filesystem::path bench, std::unique_ptr<HostSystem> host);
 
     CandidateSource& Candidates() override { return candidates_; }
     PortOpener& Ports() override { return ports_; }
     std::unique_ptr<HotplugMonitor> CreateHotplugMonitor() override;
     std::filesystem::path DriverPackageRoot() const override;
     SystemDevices ListSystemDevices() override;
+    BenchControl* Bench() override { return this; }
+    HostSystem& Host() override { return *host_; }
 
-    const std::filesystem::path& BenchFolder() const { return bench_; }
+    const std::filesystem::path& Folder() const override { return bench_; }
+    bool Plug(std::string_view templateDevice) override;
+    bool Unplug(std::string_view device) override;
+    bool SetFault(std::string_view device, BenchFault fault, bool on) override;
 
   private:
     std::filesystem::path bench_;
+    std::unique_ptr<HostSystem> host_;
     BenchCandidateSource candidates_;
     BenchPortOpener ports_;
 };

@@ -7,6 +7,7 @@
 #include "core/discovery/DeviceRecord.h"
 #include "core/profile/ProfileFile.h"
 #include "core/text/TextNumbers.h"
+#include "platform/RealFiles.h"
 #include "platform/UsbIdentity.h"
 #include "platform/bench/BenchLayout.h"
 
@@ -42,7 +43,8 @@ bool IsBenchEntryName(std::string_view name) {
 }
 
 std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) {
-    const ProfileFile description(folder / bench::kDescriptionFile);
+    const ProfileFile description(folder / bench::kDescriptionFile, RealFiles(),
+                                  bench::kBenchFileLimit);
     auto value = [&](std::string_view section, std::string_view key) {
         return description.ReadString(section, key, kValueLimit);
     };

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/profile/ProfileFile.h"
+#include "platform/RealFiles.h"
 #include "platform/bench/BenchDevice.h"
 #include "platform/bench/BenchFolder.h"
 #include "platform/bench/BenchLayout.h"
@@ -39,6 +40,7 @@ std::optional<fs::path> DeviceFolder(const fs::path& bench, std::string_view dev
 
 }  // namespace
 
+// Declared with the bench's interface, beside the fault's description key here.
 std::optional<BenchFault> ParseBenchFault(std::string_view word) {
     for (const FaultName& name : kFaultNames) {
         if (name.word == word)
@@ -88,7 +90,8 @@ bool SetFault(const fs::path& bench, std::string_view deviceName, BenchFault fau
         return false;
     for (const FaultName& name : kFaultNames) {
         if (name.fault == fault) {
-            ProfileFile description(*folder / bench::kDescriptionFile);
+            ProfileFile description(*folder / bench::kDescriptionFile, RealFiles(),
+                                    bench::kBenchFileLimit);
             return description.WriteString(bench::kDeviceSection, name.key,
                                            on ? bench::kOn : bench::kOff);
         }

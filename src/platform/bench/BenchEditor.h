@@ -4,15 +4,11 @@
 #pragma once
 
 #include <filesystem>
-#include <optional>
 #include <string_view>
 
+#include "platform/BenchControl.h"
+
 namespace lorvane::platform {
-
-enum class BenchFault { Read, Write };
-
-// "read" or "write"; empty for any other word.
-std::optional<BenchFault> ParseBenchFault(std::string_view word);
 
 // Copies the template's device folder `deviceName` into the bench: beside it under a work name
 // first, then renamed into place. False when the name is no device of the template, the bench

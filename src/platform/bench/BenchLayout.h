@@ -3,6 +3,7 @@
 // these, so a name is spelt in one place only.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace lorvane::platform::bench {
@@ -10,6 +11,9 @@ namespace lorvane::platform::bench {
 // One folder per simulated USB device; these names inside a device folder.
 inline constexpr std::string_view kDescriptionFile = "device.ini";
 inline constexpr std::string_view kMemoryFile = "memory.bin";
+// A description is a few hundred bytes and a memory image 120 or 64; anything larger than this is
+// no bench file.
+inline constexpr std::size_t kBenchFileLimit = 64 * 1024;
 // The maker's stand-in driver packages, beside the device folders.
 inline constexpr std::string_view kDriverFolder = "ZOQDRV";
 // Names starting with this character are work folders (a plug or unplug in progress) and never

@@ -1,9 +1,10 @@
 // The real system as a backend: serial ports from libudev, exclusive opening under /dev, the udev
-// hot-plug monitor, the maker's driver packages under /opt/ZOQDRV, and the system's devices from
-// libudev.
+// hot-plug monitor, the maker's driver packages under /opt/ZOQDRV, the system's devices from
+// libudev, and Linux's own services.
 #pragma once
 
 #include "platform/Backend.h"
+#include "platform/linux/LinuxHostSystem.h"
 #include "platform/linux/LinuxPortOpener.h"
 #include "platform/linux/UdevCandidateSource.h"
 
@@ -18,10 +19,13 @@ class LinuxBackend : public Backend {
     std::unique_ptr<HotplugMonitor> CreateHotplugMonitor() override;
     std::filesystem::path DriverPackageRoot() const override;
     SystemDevices ListSystemDevices() override;
+    BenchControl* Bench() override { return nullptr; }
+    HostSystem& Host() override { return host; }
 
   private:
     UdevCandidateSource candidates;
     LinuxPortOpener ports;
+    LinuxHostSystem host;
 };
 
 }  // namespace lorvane::platform

@@ -15,7 +15,9 @@
 #include "core/form/StatusLine.h"
 #include "core/profile/ConfigFile.h"
 #include "core/record/StringBlock.h"
+#include "platform/RealFiles.h"
 #include "support/FaultyStore.h"
+#include "support/RealProfile.h"
 #include "support/TempFolder.h"
 #include "support/TestBench.h"
 
@@ -64,7 +66,7 @@ std::string StatusOf(const InMemoryForm& form) {
 // The key names of the file's MODULE section, in file order.
 std::vector<std::string> KeysOf(const std::filesystem::path& file) {
     std::vector<std::string> keys;
-    for (const std::string& line : ProfileFile(file).ReadSection(kConfigSection))
+    for (const std::string& line : RealProfile(file).ReadSection(kConfigSection))
         keys.push_back(line.substr(0, line.find('=')));
     return keys;
 }
@@ -145,7 +147,7 @@ TEST(ConfigFileCommands, SaveWritesTheKeysOfTheDevicesLayout) {
         EXPECT_EQ(StatusOf(rig.form), "操作状态:保存配置成功!");
         EXPECT_EQ(rig.chooser.asked, std::vector<std::string>{"save QX-Chip .cfg"});
         EXPECT_EQ(KeysOf(rig.file), c.keys);
-        EXPECT_EQ(ProfileFile(rig.file).ReadString(kConfigSection, "ChipType", 99), "QX-Chip");
+        EXPECT_EQ(RealProfile(rig.file).ReadString(kConfigSection, "ChipType", 99), "QX-Chip");
     }
 }
 
@@ -247,7 +249,8 @@ TEST(ConfigFileCommands, CancelledOpenEmptiesTheForm) {
 TEST(ConfigFileCommands, LoadUsesTheSelectedDevicesLayoutAndLeavesTheChip) {
     // A file from a compact chip, loaded for a 0x10 chip: read in the full layout.
     Rig rig;
-    ASSERT_EQ(WriteConfigFile(rig.file, "QX20", CompactConfigRecord{}), ConfigWriteResult{});
+    ASSERT_EQ(WriteConfigFile(rig.file, "QX20", CompactConfigRecord{}, platform::RealFiles()),
+              ConfigWriteResult{});
     WriteBytes(rig.file, ReadBytes(rig.file) + "BCD=0300\r\n");
     rig.AddSelectedDevice(0x10);
     const DeviceRecord before = rig.bench.tree.Devices()[0];
@@ -257,7 +260,7 @@ TEST(ConfigFileCommands, LoadUsesTheSelectedDevicesLayoutAndLeavesTheChip) {
     rig.commands.OnLoadConfig();
     EXPECT_EQ(StatusOf(rig.form), "操作状态:加载配置成功!");
     ConfigRecord expected;
-    ReadConfigFile(rig.file, expected);
+    ReadConfigFile(rig.file, expected, platform::RealFiles());
     EXPECT_EQ(expected.Word(ConfigField::BcdDevice), 0x0300);
     EXPECT_EQ(rig.form.Text(ControlIds::kDumpPane), HexDumpText(expected.bytes));
     EXPECT_TRUE(rig.bench.ports.log.empty());

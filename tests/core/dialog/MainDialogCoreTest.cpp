@@ -4,6 +4,7 @@
 #include "core/dialog/MainDialogCore.h"
 #include "core/discovery/InMemoryTreeView.h"
 #include "core/form/InMemoryForm.h"
+#include "platform/RealFiles.h"
 #include "support/TestBench.h"
 
 namespace lorvane {
@@ -50,7 +51,7 @@ class MainDialogCoreTest : public ::testing::Test {
     NoQuestions questions;
     MainDialogCore core{MainDialogServices{form, view, bench.candidates, bench.ports, bench.library,
                                            bench.log, bench.sleeper, files, driverSystem, questions,
-                                           "/nonexistent"}};
+                                           platform::RealFiles(), "/nonexistent"}};
 };
 
 TEST_F(MainDialogCoreTest, RefreshListsTheDevicesAndReadsTheLastOne) {

@@ -16,6 +16,7 @@ struct TreeBench : TestBench {
             std::uint8_t device = 0;
             reads.push_back(tree.GetSelectedDevice(&device) ? std::optional<int>(device)
                                                             : std::nullopt);
+            return CommandResult{Outcome::ReadSucceeded};
         });
     }
     std::vector<std::optional<int>> reads;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/DriverFixture.h"
+#include "support/RealProfile.h"
 
 namespace lorvane::testing {
 namespace {
@@ -76,7 +77,7 @@ TEST(SinglePortRewrite, TakesTheIdTextsAsTyped) {
 
     ASSERT_TRUE(fixture.driver.RewriteSinglePortInf(0x40, "QX75"));
 
-    ProfileFile inf(fs::path(fixture.driver.DriverFolder()) / "QX75SER.INF");
+    ProfileFile inf = RealProfile(fs::path(fixture.driver.DriverFolder()) / "QX75SER.INF");
     EXPECT_EQ(inf.ReadSection("ControlFlags").back(), "ExcludeFromSelect=USB\\VID_12ab&PID_");
     EXPECT_EQ(inf.ReadSection("ZoqSemi.NTia64").back(),
               "%QX75SER.DeviceDesc%=QX75SER_Inst, USB\\VID_12ab&PID_");
@@ -101,7 +102,7 @@ TEST_F(SmallPackage, OneLineStringsEndsWithTheNewLineFirst) {
 
     ASSERT_TRUE(fixture.driver.RewriteSinglePortInf(0x40, "QX75"));
 
-    EXPECT_EQ(ProfileFile(Inf()).ReadSection("Strings"),
+    EXPECT_EQ(RealProfile(Inf()).ReadSection("Strings"),
               (std::vector<std::string>{"QX75SER.DeviceDesc = \"USB-SERIAL\"", "Old=\"old\""}));
 }
 
@@ -135,9 +136,10 @@ TEST(SinglePortRewrite, WriteFailingPartWayKeepsTheEarlierSections) {
     EXPECT_EQ(fixture.StatusLine(), "操作状态:生成新驱动失败！");
     EXPECT_EQ(fixture.store.replaceCalls, 5);
     EXPECT_TRUE(fixture.questions.asked.empty());
-    const ProfileFile rewritten(fs::path(fixture.driver.DriverFolder()) / "QX75SER.INF");
-    const ProfileFile expected(kExpectedInfs / "QX75SER_40.INF");
-    const ProfileFile original(kPackageRoot / "QX75SER" / "QX75SER.INF");
+    const ProfileFile rewritten =
+        RealProfile(fs::path(fixture.driver.DriverFolder()) / "QX75SER.INF");
+    const ProfileFile expected = RealProfile(kExpectedInfs / "QX75SER_40.INF");
+    const ProfileFile original = RealProfile(kPackageRoot / "QX75SER" / "QX75SER.INF");
     for (const char* section : {"ControlFlags", "ZoqSemi", "ZoqSemi.NT", "ZoqSemi.NTamd64"}) {
         EXPECT_EQ(rewritten.ReadSection(section), expected.ReadSection(section)) << section;
     }

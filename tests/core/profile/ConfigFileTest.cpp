@@ -7,6 +7,7 @@
 
 #include "core/profile/ConfigFile.h"
 #include "core/record/StringBlock.h"
+#include "platform/RealFiles.h"
 #include "support/FaultyStore.h"
 #include "support/TempFolder.h"
 
@@ -49,7 +50,7 @@ TEST(ConfigFileWrite, FullLayoutText) {
     const ConfigRecord record = FullRecord(
         FullFlags::kSerialPresent | FullFlags::kFlowControl | FullFlags::kManufacturerPresent,
         "0001", "Ignored", "Caf\xE9 Ltd");
-    EXPECT_EQ(WriteConfigFile(file, "QX-60", record), ConfigWriteResult{});
+    EXPECT_EQ(WriteConfigFile(file, "QX-60", record, platform::RealFiles()), ConfigWriteResult{});
     EXPECT_EQ(ReadBytes(file),
               "[MODULE]\r\nChipType=QX-60\r\nVid=1A2B\r\nPid=00C4\r\nBCD=0200\r\nPower=100\r\n"
               "Attributes=80\r\nCFG=B0\r\nSN=0001\r\nPROD=\r\nMAU=Caf\xE9 Ltd\r\n");
@@ -58,14 +59,16 @@ TEST(ConfigFileWrite, FullLayoutText) {
 TEST(ConfigFileWrite, CompactLayoutText) {
     TempFolder folder;
     const auto file = folder / "QX20.cfg";
-    EXPECT_EQ(WriteConfigFile(file, "QX20", CompactRecord("ABCDEFGH", "USB2.0 serial")),
+    EXPECT_EQ(WriteConfigFile(file, "QX20", CompactRecord("ABCDEFGH", "USB2.0 serial"),
+                              platform::RealFiles()),
               ConfigWriteResult{});
     EXPECT_EQ(ReadBytes(file),
               "[MODULE]\r\nChipType=QX20\r\nVid=FFFF\r\nPid=0001\r\nPower=100\r\nSN=ABCDEFGH\r\n"
               "PROD=USB2.0 serial\r\n");
 
-    EXPECT_EQ(WriteConfigFile(file, "", CompactRecord(std::nullopt, std::nullopt)),
-              ConfigWriteResult{});
+    EXPECT_EQ(
+        WriteConfigFile(file, "", CompactRecord(std::nullopt, std::nullopt), platform::RealFiles()),
+        ConfigWriteResult{});
     EXPECT_EQ(ReadBytes(file),
               "[MODULE]\r\nChipType=\r\nVid=FFFF\r\nPid=0001\r\nPower=100\r\nSN=\r\nPROD=\r\n");
 }
@@ -76,7 +79,8 @@ TEST(ConfigFileWrite, StartsFromAnEmptyFileAndKeepsItsPermissions) {
     WriteBytes(file, "[MODULE]\r\nPROD=old\r\nExtra=1\r\n[Other]\r\nx=1\r\n");
     const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
     std::filesystem::permissions(file, mode);
-    ASSERT_EQ(WriteConfigFile(file, "QX20", CompactRecord("1", "P")), ConfigWriteResult{});
+    ASSERT_EQ(WriteConfigFile(file, "QX20", CompactRecord("1", "P"), platform::RealFiles()),
+              ConfigWriteResult{});
     EXPECT_EQ(ReadBytes(file),
               "[MODULE]\r\nChipType=QX20\r\nVid=FFFF\r\nPid=0001\r\nPower=100\r\nSN=1\r\n"
               "PROD=P\r\n");
@@ -96,9 +100,10 @@ TEST(ConfigFileRoundTrip, FullLayoutGivesBackTheRecord) {
     for (ConfigRecord record : cases) {
         record.SetByte(ConfigField::MaxPower, 255);
         record.SetByte(ConfigField::Attributes, 0xE0);
-        ASSERT_EQ(WriteConfigFile(file, "chip", record), ConfigWriteResult{});
+        ASSERT_EQ(WriteConfigFile(file, "chip", record, platform::RealFiles()),
+                  ConfigWriteResult{});
         ConfigRecord back;
-        ReadConfigFile(file, back);
+        ReadConfigFile(file, back, platform::RealFiles());
         EXPECT_EQ(back, record) << ReadBytes(file);
     }
 }
@@ -106,10 +111,11 @@ TEST(ConfigFileRoundTrip, FullLayoutGivesBackTheRecord) {
 TEST(ConfigFileRoundTrip, AStringWhoseBitIsSetWithoutTextComesBackAbsent) {
     TempFolder folder;
     const auto file = folder / "round.cfg";
-    ASSERT_EQ(WriteConfigFile(file, "chip", FullRecord(0xE0, std::nullopt, "P", std::nullopt)),
+    ASSERT_EQ(WriteConfigFile(file, "chip", FullRecord(0xE0, std::nullopt, "P", std::nullopt),
+                              platform::RealFiles()),
               ConfigWriteResult{});
     ConfigRecord back;
-    ReadConfigFile(file, back);
+    ReadConfigFile(file, back, platform::RealFiles());
     EXPECT_EQ(back, FullRecord(FullFlags::kProductPresent, std::nullopt, "P", std::nullopt));
 }
 
@@ -130,9 +136,10 @@ TEST(ConfigFileRoundTrip, CompactLayoutGivesBackTheRecord) {
         CompactConfigRecord record = CompactRecord(c.serial, c.product);
         record.SetByte(ConfigField::MaxPower, 127);
         record.SetByte(ConfigField::Flags, kCompactFlagsFromForm);
-        ASSERT_EQ(WriteConfigFile(file, "chip", record), ConfigWriteResult{});
+        ASSERT_EQ(WriteConfigFile(file, "chip", record, platform::RealFiles()),
+                  ConfigWriteResult{});
         CompactConfigRecord back;
-        ReadConfigFile(file, back);
+        ReadConfigFile(file, back, platform::RealFiles());
         record.SetByte(ConfigField::Flags, c.flagsBack);
         EXPECT_EQ(back, record) << ReadBytes(file);
     }
@@ -190,7 +197,7 @@ TEST(ConfigFileRead, ValueRules) {
     for (const ValueCase& c : cases) {
         WriteBytes(file, std::string("[MODULE]\r\n") + c.module);
         ConfigRecord record;
-        ReadConfigFile(file, record);
+        ReadConfigFile(file, record, platform::RealFiles());
         SCOPED_TRACE(c.module);
         c.check(record);
     }
@@ -202,7 +209,7 @@ TEST(ConfigFileRead, ValuesBeyondAFieldAreCutToItsCapacity) {
     WriteBytes(file, "[MODULE]\r\nSN=ABCDEFGHIJKL\r\nPROD=" + std::string(30, 'p') +
                          "\r\nMAU=" + std::string(19, 'm') + "\r\n");
     ConfigRecord full;
-    ReadConfigFile(file, full);
+    ReadConfigFile(file, full, platform::RealFiles());
     EXPECT_EQ(DecodeStringBlock(full.Field(ConfigField::Serial)).text, "ABCDEFGHIJ");
     EXPECT_EQ(full.Field(ConfigField::Serial)[0], 22);
     EXPECT_EQ(DecodeStringBlock(full.Field(ConfigField::Product)).text, std::string(18, 'p'));
@@ -211,7 +218,7 @@ TEST(ConfigFileRead, ValuesBeyondAFieldAreCutToItsCapacity) {
     EXPECT_EQ(full.Field(ConfigField::Product)[39], 0);
 
     CompactConfigRecord compact;
-    ReadConfigFile(file, compact);
+    ReadConfigFile(file, compact, platform::RealFiles());
     EXPECT_EQ(DecodeCompactSerial(compact).text, "ABCDEFGH");
     EXPECT_EQ(compact.bytes[25], 0);
     EXPECT_EQ(DecodeCompactProduct(compact).text, std::string(18, 'p'));
@@ -220,7 +227,7 @@ TEST(ConfigFileRead, ValuesBeyondAFieldAreCutToItsCapacity) {
 
 TEST(ConfigFileRead, HandWrittenFile) {
     ConfigRecord record;
-    ReadConfigFile(kData / "handwritten-full.cfg", record);
+    ReadConfigFile(kData / "handwritten-full.cfg", record, platform::RealFiles());
     ConfigRecord expected;
     expected.SetWord(ConfigField::VendorId, 0xABCD);  // the first of two Vid keys
     expected.SetWord(ConfigField::ProductId, 0);      // "0x12"
@@ -238,12 +245,12 @@ TEST(ConfigFileRead, WithoutAModuleSection) {
     for (const auto& file : {kData / "no-module.cfg", kData / "missing.cfg"}) {
         ConfigRecord full;
         full.bytes.fill(0xAA);
-        ReadConfigFile(file, full);
+        ReadConfigFile(file, full, platform::RealFiles());
         EXPECT_EQ(full, ConfigRecord{}) << file;
 
         CompactConfigRecord compact;
         compact.bytes.fill(0xAA);
-        ReadConfigFile(file, compact);
+        ReadConfigFile(file, compact, platform::RealFiles());
         CompactConfigRecord expected;
         expected.SetByte(ConfigField::Flags, kCompactFlagsSerialEmpty);
         EXPECT_EQ(compact, expected) << file;
@@ -253,9 +260,10 @@ TEST(ConfigFileRead, WithoutAModuleSection) {
 TEST(ConfigFileRead, CompactFileReadInTheFullLayout) {
     TempFolder folder;
     const auto file = folder / "compact.cfg";
-    ASSERT_EQ(WriteConfigFile(file, "QX20", CompactRecord("SN01", "Prod")), ConfigWriteResult{});
+    ASSERT_EQ(WriteConfigFile(file, "QX20", CompactRecord("SN01", "Prod"), platform::RealFiles()),
+              ConfigWriteResult{});
     ConfigRecord record;
-    ReadConfigFile(file, record);
+    ReadConfigFile(file, record, platform::RealFiles());
     ConfigRecord expected;
     expected.SetWord(ConfigField::VendorId, 0xFFFF);
     expected.SetWord(ConfigField::ProductId, 0x0001);
@@ -307,7 +315,9 @@ TEST(ConfigFileWriteFailure, CreationAndReplacementFailures) {
     EXPECT_EQ(ReadBytes(file), "old");
     EXPECT_EQ(folder.EntryCount(), 1u);
 
-    EXPECT_EQ(WriteConfigFile(folder / "missing-folder" / "x.cfg", "chip", record), creationFailed);
+    EXPECT_EQ(
+        WriteConfigFile(folder / "missing-folder" / "x.cfg", "chip", record, platform::RealFiles()),
+        creationFailed);
 }
 
 }  // namespace

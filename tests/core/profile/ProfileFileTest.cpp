@@ -10,6 +10,7 @@
 
 #include "core/profile/ProfileFile.h"
 #include "support/FaultyStore.h"
+#include "support/RealProfile.h"
 #include "support/TempFolder.h"
 
 namespace lorvane {
@@ -56,7 +57,7 @@ TEST(ProfileRead, ValuesFollowTheReadingRules) {
     const auto file = folder / "read.ini";
     for (const ReadCase& c : cases) {
         WriteBytes(file, c.content);
-        EXPECT_EQ(ProfileFile(file).ReadString(c.section, c.key, c.maxCharacters), c.expected)
+        EXPECT_EQ(RealProfile(file).ReadString(c.section, c.key, c.maxCharacters), c.expected)
             << c.what;
     }
 }
@@ -67,7 +68,7 @@ TEST(ProfileRead, SectionLinesInFileOrderWithoutCommentsAndBlankLines) {
     WriteBytes(file,
                "; head\r\n[Strings]\r\n  a = 1 \r\n; note\r\n\r\n  bare line\t\n"
                "[Strings\rb=\"2\"\r\n[Next]\r\nc=3\r\n");
-    const ProfileFile profile(file);
+    const ProfileFile profile = RealProfile(file);
     EXPECT_EQ(profile.ReadSection("strings"),
               (std::vector<std::string>{"a = 1", "bare line", "[Strings", "b=\"2\""}));
     EXPECT_EQ(profile.ReadSection("Next"), std::vector<std::string>{"c=3"});
@@ -76,7 +77,7 @@ TEST(ProfileRead, SectionLinesInFileOrderWithoutCommentsAndBlankLines) {
 
 TEST(ProfileRead, MissingFileReadsEmpty) {
     TempFolder folder;
-    const ProfileFile profile(folder / "none.cfg");
+    const ProfileFile profile = RealProfile(folder / "none.cfg");
     EXPECT_FALSE(profile.Exists());
     EXPECT_EQ(profile.ReadString("MODULE", "Vid", 4), "");
     EXPECT_TRUE(profile.ReadSection("MODULE").empty());
@@ -85,7 +86,7 @@ TEST(ProfileRead, MissingFileReadsEmpty) {
 TEST(ProfileRead, NothingIsCachedBetweenCalls) {
     TempFolder folder;
     const auto file = folder / "a.ini";
-    const ProfileFile profile(file);
+    const ProfileFile profile = RealProfile(file);
     WriteBytes(file, "[S]\r\nk=1\r\n");
     EXPECT_EQ(profile.ReadString("S", "k", 9), "1");
     WriteBytes(file, "[S]\r\nk=2\r\n");
@@ -150,7 +151,7 @@ TEST(ProfileWrite, ChangesOnlyItsOwnLines) {
     const auto file = folder / "write.ini";
     for (const WriteCase& c : cases) {
         WriteBytes(file, c.before);
-        ProfileFile profile(file);
+        ProfileFile profile = RealProfile(file);
         EXPECT_TRUE(c.write(profile)) << c.what;
         EXPECT_EQ(ReadBytes(file), c.after) << c.what;
     }
@@ -159,7 +160,7 @@ TEST(ProfileWrite, ChangesOnlyItsOwnLines) {
 
 TEST(ProfileWrite, LinesWithCrLfReadBackAsANewSection) {
     TempFolder folder;
-    ProfileFile profile(folder / "split.inf");
+    ProfileFile profile = RealProfile(folder / "split.inf");
     ASSERT_TRUE(profile.WriteSection("A", {"a=1\r\n[C]\r\nc=3"}));
     EXPECT_EQ(profile.ReadSection("A"), std::vector<std::string>{"a=1"});
     EXPECT_EQ(profile.ReadSection("C"), std::vector<std::string>{"c=3"});
@@ -167,16 +168,16 @@ TEST(ProfileWrite, LinesWithCrLfReadBackAsANewSection) {
 
 TEST(ProfileWrite, MissingFileIsCreated) {
     TempFolder folder;
-    ProfileFile values(folder / "new.cfg");
+    ProfileFile values = RealProfile(folder / "new.cfg");
     ASSERT_TRUE(values.WriteString("MODULE", "Vid", "1A2B"));
     ASSERT_TRUE(values.WriteString("MODULE", "Pid", "0001"));
     EXPECT_EQ(ReadBytes(values.Path()), "[MODULE]\r\nVid=1A2B\r\nPid=0001\r\n");
 
-    ProfileFile section(folder / "new.inf");
+    ProfileFile section = RealProfile(folder / "new.inf");
     ASSERT_TRUE(section.WriteSection("S", {"x"}));
     EXPECT_EQ(ReadBytes(section.Path()), "[S]\r\nx\r\n");
 
-    ProfileFile removal(folder / "absent.inf");
+    ProfileFile removal = RealProfile(folder / "absent.inf");
     EXPECT_TRUE(removal.RemoveSection("S"));
     EXPECT_FALSE(removal.Exists());
 }
@@ -188,7 +189,7 @@ TEST(ProfileWrite, KeepsThePermissionsOfTheFile) {
     const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                       std::filesystem::perms::group_read;
     std::filesystem::permissions(file, mode);
-    ProfileFile profile(file);
+    ProfileFile profile = RealProfile(file);
     ASSERT_TRUE(profile.WriteString("S", "k", "2"));
     ASSERT_TRUE(profile.WriteSection("T", {"x"}));
     EXPECT_EQ(std::filesystem::status(file).permissions(), mode);
@@ -197,7 +198,7 @@ TEST(ProfileWrite, KeepsThePermissionsOfTheFile) {
 
 TEST(ProfileWrite, NothingIsCutFromLongLinesAndSections) {
     TempFolder folder;
-    ProfileFile profile(folder / "long.inf");
+    ProfileFile profile = RealProfile(folder / "long.inf");
     std::vector<std::string> lines;
     for (int i = 0; i < 2000; ++i)
         lines.push_back("key" + std::to_string(i) + "=" + std::string(100, 'v'));
@@ -213,7 +214,7 @@ TEST(ProfileWrite, AFileThatCannotBeReadIsNotReplaced) {
     WriteBytes(file, "[S]\r\nk=1\r\n");
     FaultyStore store;
     store.failRead = true;
-    ProfileFile profile(file, store);
+    ProfileFile profile(file, store, kFixtureFileLimit);
     EXPECT_FALSE(profile.WriteString("S", "k", "2"));
     EXPECT_FALSE(profile.WriteSection("S", {}));
     EXPECT_FALSE(profile.RemoveSection("S"));
@@ -227,7 +228,7 @@ TEST(ProfileWrite, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
     TempFolder folder;
     const auto file = folder / "keep.ini";
     WriteBytes(file, "[S]\r\nk=1\r\n");
-    ProfileFile profile(file);
+    ProfileFile profile = RealProfile(file);
     std::filesystem::permissions(
         folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const bool written = profile.WriteString("S", "k", "2");
@@ -244,7 +245,7 @@ TEST(ProfileWrite, AReplaceThatCannotRenameLeavesWhatWasThere) {
     const auto taken = folder / "taken.ini";
     std::filesystem::create_directory(taken);
     WriteBytes(taken / "inside", "x");
-    ProfileFile profile(taken);
+    ProfileFile profile = RealProfile(taken);
     EXPECT_FALSE(profile.WriteString("S", "k", "1"));
     EXPECT_EQ(ReadBytes(taken / "inside"), "x");
     EXPECT_EQ(folder.EntryCount(), 1u);

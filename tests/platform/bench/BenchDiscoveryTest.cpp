@@ -5,48 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "LinkedZqport.h"
 #include "TemporaryBench.h"
 #include "core/discovery/DeviceDiscovery.h"
 #include "platform/bench/BenchCandidateSource.h"
 #include "platform/bench/BenchPortOpener.h"
 #include "support/FakeServices.h"
-#include "zqport.h"
 
 namespace lorvane {
 namespace {
 
+using testing::LinkedZqport;
 using testing::PortHolder;
 using testing::TemporaryBench;
-
-// The port library as the program sees it, calling libzqport.so's functions directly.
-class LinkedZqport : public PortLibrary {
-  public:
-    int ZQPORT_GetChipProperty(PortHandle handle, ChipProperty& chip) override {
-        return ::ZQPORT_GetChipProperty(handle, chip.data());
-    }
-    int ZQPORT_EnterConfigMode(PortHandle handle) override {
-        return ::ZQPORT_EnterConfigMode(handle);
-    }
-    int ZQPORT_ReadDevConfig(PortHandle handle, std::uint32_t& length,
-                             std::uint8_t* record) override {
-        return ::ZQPORT_ReadDevConfig(handle, &length, record);
-    }
-    int ZQPORT_WriteDevConfig(PortHandle handle, std::uint32_t length,
-                              const std::uint8_t* record) override {
-        return ::ZQPORT_WriteDevConfig(handle, length, record);
-    }
-    int QX78_ReadDevConfig(PortHandle handle, ChipProperty& chip, std::uint32_t& length,
-                           std::uint8_t* record) override {
-        return ::QX78_ReadDevConfig(handle, chip.data(), &length, record);
-    }
-    int QX78_WriteDevConfig(PortHandle handle, ChipProperty& chip, std::uint32_t length,
-                            const std::uint8_t* record) override {
-        return ::QX78_WriteDevConfig(handle, chip.data(), length, record);
-    }
-    int ZQPORT_ExitConfigMode(PortHandle handle) override {
-        return ::ZQPORT_ExitConfigMode(handle);
-    }
-};
 
 class BenchDiscovery : public ::testing::Test {
   protected:

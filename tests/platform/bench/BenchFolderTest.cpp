@@ -168,8 +168,9 @@ TEST(BenchFolder, TheDocumentedDescriptionReadsAsItSays) {
 TEST(BenchFolder, TheChooserGivesABenchBackendOverTheRequestedFolder) {
     TemporaryBench scratch;
     const fs::path folder = scratch.Root() / "chosen";
+    std::string failure;
     const auto backend = platform::CreateBackend(
-        platform::BackendChoice{platform::BackendKind::SimulatedBench, folder});
+        platform::BackendChoice{platform::BackendKind::SimulatedBench, folder}, failure);
     ASSERT_NE(backend, nullptr);
     EXPECT_EQ(backend->DriverPackageRoot(), folder / "ZOQDRV");
     ASSERT_TRUE(backend->Candidates().OpenSet());
@@ -182,8 +183,10 @@ TEST(BenchFolder, TheChooserGivesABenchBackendOverTheRequestedFolder) {
 
     std::ofstream(scratch.Root() / "file").put('x');
     EXPECT_EQ(platform::CreateBackend(platform::BackendChoice{platform::BackendKind::SimulatedBench,
-                                                              scratch.Root() / "file"}),
+                                                              scratch.Root() / "file"},
+                                      failure),
               nullptr);
+    EXPECT_EQ(failure, "the simulated bench cannot be used or created");
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TemporaryBench.h"
-#include "platform/bench/BenchBackend.h"
+#include "platform/Backend.h"
 
 namespace lorvane {
 namespace {
@@ -21,8 +21,11 @@ TEST(BenchSystemDevices, ListsEveryDeviceWithItsPortsAndDriver) {
     std::ofstream(bare / "device.ini", std::ios::binary)
         << "[Device]\nVendorId=1A86\nProductId=7523\nSerial=B0001\n[Port0]\nName=ttyUSB30\n";
 
-    platform::BenchBackend backend(bench.Folder());
-    const platform::SystemDevices system = backend.ListSystemDevices();
+    std::string failure;
+    const std::unique_ptr<platform::Backend> backend =
+        platform::CreateBackend({platform::BackendKind::SimulatedBench, bench.Folder()}, failure);
+    ASSERT_NE(backend, nullptr) << failure;
+    const platform::SystemDevices system = backend->ListSystemDevices();
     ASSERT_EQ(system.usbDevices.size(), 12u);
     EXPECT_TRUE(system.otherPorts.empty());
 

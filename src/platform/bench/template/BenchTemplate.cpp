@@ -18,6 +18,7 @@
 #include "core/record/ConfigRecord.h"
 #include "core/record/StringBlock.h"
 #include "core/text/FormattedText.h"
+#include "platform/RealFiles.h"
 #include "platform/bench/BenchLayout.h"
 
 namespace lorvane::platform {
@@ -109,7 +110,7 @@ bool WriteDevice(const TemplateDevice& device, const fs::path& folder, int& next
     if (!fs::create_directories(folder, error))
         return false;
 
-    ProfileFile description(folder / bench::kDescriptionFile);
+    ProfileFile description(folder / bench::kDescriptionFile, RealFiles(), bench::kBenchFileLimit);
     const std::pair<std::string_view, std::string> values[] = {
         {bench::kVendorIdKey, Hex(device.vendorId, 4)},
         {bench::kProductIdKey, Hex(device.productId, 4)},

@@ -1,0 +1,125 @@
+// What a command did: one outcome for each distinct success or failure, with the message it puts
+// on the status line (some outcomes show none) and a stable ASCII code for scripts. The form
+// commands also tell the layout they used. Callers decide by the outcome, never by the status
+// line's text.
+#pragma once
+
+#include <cstddef>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
+
+#include "core/form/FormControls.h"
+#include "core/form/Messages.h"
+#include "core/record/ConfigRecord.h"
+
+namespace lorvane {
+
+enum class Outcome {
+    InvalidSelection,
+    ChipNotConfigurable,
+    // The chip type has no configuration layout: nothing was read or written, nothing reported.
+    NoLayout,
+    NoDeviceSelected,
+    PortOpenFailed,
+    ReadFailed,
+    ReadSucceeded,
+    FormDataError,
+    WriteFailed,
+    WriteSucceeded,
+    DefaultsFailed,
+    DefaultsLoaded,
+    SaveCancelled,
+    SaveCollectFailed,
+    SaveCreateFailed,
+    SaveChipTypeFailed,
+    SaveVidFailed,
+    SavePidFailed,
+    SaveBcdFailed,
+    SavePowerFailed,
+    SaveAttributesFailed,
+    SaveCfgFailed,
+    SaveSnFailed,
+    SaveProdFailed,
+    SaveMauFailed,
+    Saved,
+    LoadFailed,
+    Loaded,
+    GenerationFailed,
+    // The package was copied and rewritten and its folder shown; the status line is not touched.
+    DriverGenerated,
+    // The device list was rebuilt and the new selection ran no read.
+    ListRebuilt,
+};
+
+struct OutcomeRow {
+    Outcome outcome;
+    std::string_view code;
+    bool succeeded;
+    std::optional<MessageId> message;
+};
+
+// In the order of Outcome, one row an outcome.
+inline constexpr OutcomeRow kOutcomes[] = {
+    {Outcome::InvalidSelection, "invalidSelection", false, MessageId::InvalidSelection},
+    {Outcome::ChipNotConfigurable, "chipNotConfigurable", false, MessageId::ChipNotConfigurable},
+    {Outcome::NoLayout, "noLayout", false, std::nullopt},
+    {Outcome::NoDeviceSelected, "noDeviceSelected", false, MessageId::NoDeviceSelected},
+    {Outcome::PortOpenFailed, "portOpenFailed", false, MessageId::PortOpenFailed},
+    {Outcome::ReadFailed, "readFailed", false, MessageId::ReadFailed},
+    {Outcome::ReadSucceeded, "readSucceeded", true, MessageId::ReadSucceeded},
+    {Outcome::FormDataError, "formDataError", false, MessageId::FormDataError},
+    {Outcome::WriteFailed, "writeFailed", false, MessageId::WriteFailed},
+    {Outcome::WriteSucceeded, "writeSucceeded", true, MessageId::WriteSucceeded},
+    {Outcome::DefaultsFailed, "defaultsFailed", false, MessageId::DefaultsFailed},
+    {Outcome::DefaultsLoaded, "defaultsLoaded", true, MessageId::DefaultsLoaded},
+    {Outcome::SaveCancelled, "saveCancelled", false, std::nullopt},
+    {Outcome::SaveCollectFailed, "saveCollectFailed", false, MessageId::SaveCollectFailed},
+    {Outcome::SaveCreateFailed, "saveCreateFailed", false, MessageId::SaveCreateFailed},
+    {Outcome::SaveChipTypeFailed, "saveChipTypeFailed", false, MessageId::SaveChipTypeFailed},
+    {Outcome::SaveVidFailed, "saveVidFailed", false, MessageId::SaveVidFailed},
+    {Outcome::SavePidFailed, "savePidFailed", false, MessageId::SavePidFailed},
+    {Outcome::SaveBcdFailed, "saveBcdFailed", false, MessageId::SaveBcdFailed},
+    {Outcome::SavePowerFailed, "savePowerFailed", false, MessageId::SavePowerFailed},
+    {Outcome::SaveAttributesFailed, "saveAttributesFailed", false, MessageId::SaveAttributesFailed},
+    {Outcome::SaveCfgFailed, "saveCfgFailed", false, MessageId::SaveCfgFailed},
+    {Outcome::SaveSnFailed, "saveSnFailed", false, MessageId::SaveSnFailed},
+    {Outcome::SaveProdFailed, "saveProdFailed", false, MessageId::SaveProdFailed},
+    {Outcome::SaveMauFailed, "saveMauFailed", false, MessageId::SaveMauFailed},
+    {Outcome::Saved, "saved", true, MessageId::Saved},
+    {Outcome::LoadFailed, "loadFailed", false, MessageId::LoadFailed},
+    {Outcome::Loaded, "loaded", true, MessageId::Loaded},
+    {Outcome::GenerationFailed, "generationFailed", false, MessageId::GenerationFailed},
+    {Outcome::DriverGenerated, "driverGenerated", true, std::nullopt},
+    {Outcome::ListRebuilt, "listRebuilt", true, std::nullopt},
+};
+
+consteval bool OutcomeRowsFollowTheOutcomes() {
+    for (std::size_t i = 0; i < std::size(kOutcomes); ++i) {
+        if (static_cast<std::size_t>(kOutcomes[i].outcome) != i)
+            return false;
+    }
+    return true;
+}
+static_assert(OutcomeRowsFollowTheOutcomes(), "kOutcomes holds one row per Outcome, in order");
+
+constexpr const OutcomeRow& RowOf(Outcome outcome) {
+    return kOutcomes[static_cast<std::size_t>(outcome)];
+}
+
+struct CommandResult {
+    Outcome outcome;
+    // The layout a form command read, wrote, showed or collected; empty when it got no further
+    // than the selection checks.
+    std::optional<ConfigLayout> layout = std::nullopt;
+
+    bool Succeeded() const { return RowOf(outcome).succeeded; }
+    std::string_view Code() const { return RowOf(outcome).code; }
+};
+
+// Puts the outcome's message on the status line, its placeholders filled from `arguments`;
+// an outcome without a message leaves the line as it is. Returns the outcome, to be returned.
+Outcome ShowOutcome(FormControls& form, Outcome outcome,
+                    std::initializer_list<std::string_view> arguments = {});
+
+}  // namespace lorvane

@@ -1,0 +1,54 @@
+// Which platform a program runs on, as its command line asks: the real system, the default
+// simulated bench (--simulate) or the bench in a folder (--bench DIR). Both programs declare the
+// options from kBackendOptions, so their help lists the same options, and hand what was given to
+// ParseBackendChoice, so that one rule turns them into a choice.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace lorvane::platform {
+
+enum class BackendKind { RealSystem, SimulatedBench };
+
+struct BackendChoice {
+    BackendKind kind = BackendKind::RealSystem;
+    // The bench folder; empty: the default bench ($XDG_DATA_HOME/lorvane/bench).
+    std::filesystem::path benchFolder;
+};
+
+enum class BackendOptionId { Simulate, Bench };
+
+struct BackendOption {
+    BackendOptionId id;
+    const char* name;       // without the leading "--"
+    const char* valueName;  // null for a flag
+    const char* help;
+};
+
+inline constexpr BackendOption kBackendOptions[] = {
+    {BackendOptionId::Simulate, "simulate", nullptr, "use the default simulated bench"},
+    {BackendOptionId::Bench, "bench", "DIR",
+     "use the simulated bench in DIR (created from the template when it does not exist)"},
+};
+
+// One option as it was given: its value is the folder for --bench, empty for --simulate.
+struct GivenBackendOption {
+    BackendOptionId id;
+    std::string value;
+};
+
+// The choice, or the usage error when the options cannot be combined.
+struct BackendChoiceParse {
+    std::optional<BackendChoice> choice;
+    std::string usageError;  // empty when `choice` is set
+};
+
+// No option: the real system. --simulate: the default bench. --bench DIR: that bench. Refused:
+// --simulate together with --bench, --bench more than once, and --bench with an empty DIR (an
+// unset variable in a script must not silently mean the default bench).
+BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given);
+
+}  // namespace lorvane::platform

@@ -1,0 +1,34 @@
+// The operating system's own services, the same whichever devices the program works on (the real
+// ones or a bench's). Each platform implements them once; CreateBackend hands them to the backend.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/discovery/DiscoveryServices.h"
+#include "core/discovery/PortAccess.h"
+#include "core/driver/DriverServices.h"
+#include "core/profile/ProfileStore.h"
+
+namespace lorvane::platform {
+
+class HostSystem {
+  public:
+    virtual ~HostSystem() = default;
+    // The maker's port library, loaded by name; null with `failure` (a sentence for the user)
+    // when it or one of its functions cannot be loaded.
+    virtual std::unique_ptr<PortLibrary> LoadPortLibrary(std::string& failure) = 0;
+    // Local time, the folder for new driver folders, the file manager and the installer start.
+    virtual DriverSystem& Drivers() = 0;
+    // The debug output line.
+    virtual DebugLog& Log() = 0;
+    // The wait before an arrival's rebuild.
+    virtual Sleeper& Waits() = 0;
+    // The system's default language as a Windows language ID (0x0409 US English, 0x0804 PRC).
+    virtual std::uint16_t LanguageId() = 0;
+    // The real files (.cfg files, INF files) as the profile engine reads and replaces them.
+    virtual ProfileStore& Files() = 0;
+};
+
+}  // namespace lorvane::platform

@@ -1,0 +1,28 @@
+// Linux's own services: libzqport.so loaded at run time, xdg-open and detached installer starts,
+// the debug line on standard error, thread sleeps, the language of the locale variables and the
+// POSIX files.
+#pragma once
+
+#include "platform/HostSystem.h"
+#include "platform/RealFiles.h"
+#include "platform/linux/LinuxDiscoveryServices.h"
+#include "platform/linux/LinuxDriverSystem.h"
+
+namespace lorvane::platform {
+
+class LinuxHostSystem : public HostSystem {
+  public:
+    std::unique_ptr<PortLibrary> LoadPortLibrary(std::string& failure) override;
+    DriverSystem& Drivers() override { return drivers_; }
+    DebugLog& Log() override { return log_; }
+    Sleeper& Waits() override { return sleeper_; }
+    std::uint16_t LanguageId() override;
+    ProfileStore& Files() override { return RealFiles(); }
+
+  private:
+    LinuxDriverSystem drivers_;
+    StderrDebugLog log_;
+    ThreadSleeper sleeper_;
+};
+
+}  // namespace lorvane::platform

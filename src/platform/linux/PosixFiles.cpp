@@ -1,0 +1,300 @@
+// The profile store over POSIX files.
+//
+// Reading: the name is looked at first (stat) and only a regular file is opened, without blocking,
+// and looked at again on the open descriptor, so a FIFO or device is never waited on or read.
+//
+// Replacing: the new content goes into a temporary file in the target's folder (so the rename
+// stays on one file system), named
+//     .<target name>.<process id>-<8 hex digits>.tmp
+// created exclusively and never through a link, with the permission bits (0777 only) of the regular
+// file it replaces, else 0666 less the umask as open() applies it. The data is flushed (fsync)
+// before the rename and the folder after it, so a power cut leaves the old or the new file. A
+// temporary file of the same target whose process no longer runs is left over from an ended write
+// and is removed by the next write of that target; nothing else in the folder is touched.
+#include "platform/RealFiles.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+
+namespace lorvane::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kRandomDigits = 8;
+// Tries this many random names before giving up on a folder full of leftovers.
+constexpr int kTemporaryNameAttempts = 64;
+constexpr mode_t kNewFileMode = 0666;
+constexpr mode_t kPermissionBits = 0777;
+constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
+constexpr std::size_t kReadChunk = 64 * 1024;
+
+// Closes the descriptor when it goes out of scope.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    // Closes now, reporting whether the close succeeded (a write error can first show here).
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+std::string RandomDigits() {
+    static std::mt19937 generator{std::random_device{}()};
+    std::uniform_int_distribution<unsigned> digit(0, 15);
+    std::string digits;
+    for (std::size_t i = 0; i < kRandomDigits; ++i)
+        digits += "0123456789abcdef"[digit(generator)];
+    return digits;
+}
+
+std::string TemporaryName(const std::string& target) {
+    return "." + target + "." + std::to_string(::getpid()) + "-" + RandomDigits() +
+           std::string(kTemporarySuffix);
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+struct TemporaryNameParts {
+    std::string_view target;  // the name it was made for
+    pid_t process = 0;        // the process that made it
+};
+
+// The parts of a name made by TemporaryName; none for any other name.
+std::optional<TemporaryNameParts> ParseTemporaryName(std::string_view name) {
+    if (name.size() <= kTemporarySuffix.size() || name.front() != '.' ||
+        !name.ends_with(kTemporarySuffix))
+        return std::nullopt;
+    name.remove_prefix(1);
+    name.remove_suffix(kTemporarySuffix.size());
+    if (name.size() < kRandomDigits + 1)
+        return std::nullopt;
+    const std::string_view random = name.substr(name.size() - kRandomDigits);
+    for (const char c : random) {
+        if (!IsHexDigit(c))
+            return std::nullopt;
+    }
+    name.remove_suffix(kRandomDigits);
+    if (!name.ends_with('-'))
+        return std::nullopt;
+    name.remove_suffix(1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return std::nullopt;
+    const std::string_view digits = name.substr(dot + 1);
+    pid_t process = 0;
+    const auto [end, error] =
+        std::from_chars(digits.data(), digits.data() + digits.size(), process);
+    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+        process <= 0)
+        return std::nullopt;
+    return TemporaryNameParts{name.substr(0, dot), process};
+}
+
+bool ProcessRuns(pid_t process) {
+    return process == ::getpid() || ::kill(process, 0) == 0 || errno != ESRCH;
+}
+
+// Whether `name` is a temporary file of `target`, or of a temporary file of `target` (a file built
+// under a temporary name is itself replaced through temporaries), that an ended process left.
+bool IsStaleTemporaryOf(std::string_view name, std::string_view target) {
+    const std::optional<TemporaryNameParts> parts = ParseTemporaryName(name);
+    if (!parts || ProcessRuns(parts->process))
+        return false;
+    for (std::string_view made = parts->target;;) {
+        if (made == target)
+            return true;
+        const std::optional<TemporaryNameParts> outer = ParseTemporaryName(made);
+        if (!outer)
+            return false;
+        made = outer->target;
+    }
+}
+
+fs::path FolderOf(const fs::path& file) {
+    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
+}
+
+void RemoveStaleTemporaries(const fs::path& target) {
+    const std::string targetName = target.filename().string();
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(FolderOf(target), error)) {
+        if (IsStaleTemporaryOf(entry.path().filename().string(), targetName))
+            ::unlink(entry.path().c_str());
+    }
+}
+
+// What a replaced target dictates: the new file's permission bits, or that it may not be replaced.
+struct TargetRules {
+    bool replaceable = false;
+    std::optional<mode_t> permissions;  // the regular file's bits; none for a new file
+};
+
+TargetRules RulesFor(const fs::path& target) {
+    struct stat status {};
+    if (::lstat(target.c_str(), &status) != 0)
+        return {errno == ENOENT, std::nullopt};
+    if (S_ISLNK(status.st_mode))
+        return {true, std::nullopt};
+    if (!S_ISREG(status.st_mode))
+        return {};
+    // Read-only: no write bit at all (which root would pass), or not writable by this user.
+    if ((status.st_mode & kAnyWriteBit) == 0 || ::access(target.c_str(), W_OK) != 0)
+        return {};
+    return {true, status.st_mode & kPermissionBits};
+}
+
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool FlushFolder(const fs::path& folder) {
+    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.Valid())
+        return false;
+    // Some file systems cannot flush a folder; the rename is then as durable as they make it.
+    return ::fsync(fd.Get()) == 0 || errno == EINVAL;
+}
+
+// Gives the finished temporary file the target's permissions, flushes it and renames it over the
+// target, then flushes the folder. `fd` is the temporary file, open.
+bool Commit(Descriptor& fd, const fs::path& from, const fs::path& to) {
+    const TargetRules rules = RulesFor(to);
+    if (!rules.replaceable)
+        return false;
+    if (rules.permissions && ::fchmod(fd.Get(), *rules.permissions) != 0)
+        return false;
+    if (::fsync(fd.Get()) != 0 || !fd.Close())
+        return false;
+    if (::rename(from.c_str(), to.c_str()) != 0)
+        return false;
+    return FlushFolder(FolderOf(to));
+}
+
+class PosixFiles : public ProfileStore {
+  public:
+    FileReadResult ReadFile(const fs::path& file, std::size_t maxBytes) override {
+        struct stat status {};
+        if (::stat(file.c_str(), &status) != 0)
+            return {errno == ENOENT || errno == ENOTDIR ? FileReadOutcome::Missing
+                                                        : FileReadOutcome::Unreadable,
+                    {}};
+        if (!S_ISREG(status.st_mode))
+            return {FileReadOutcome::NotRegular, {}};
+        Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        if (!fd.Valid())
+            return {FileReadOutcome::Unreadable, {}};
+        // The name may have been replaced since the first look.
+        if (::fstat(fd.Get(), &status) != 0)
+            return {FileReadOutcome::Unreadable, {}};
+        if (!S_ISREG(status.st_mode))
+            return {FileReadOutcome::NotRegular, {}};
+        if (static_cast<std::uintmax_t>(status.st_size) > maxBytes)
+            return {FileReadOutcome::TooLarge, {}};
+
+        // Read to the end, whatever the size said: the file may grow while it is read.
+        FileReadResult result{FileReadOutcome::Read, {}};
+        std::string chunk(kReadChunk, '\0');
+        for (;;) {
+            const ssize_t got = ::read(fd.Get(), chunk.data(), chunk.size());
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return {FileReadOutcome::Unreadable, {}};
+            if (got == 0)
+                return result;
+            if (result.bytes.size() + static_cast<std::size_t>(got) > maxBytes)
+                return {FileReadOutcome::TooLarge, {}};
+            result.bytes.append(chunk.data(), static_cast<std::size_t>(got));
+        }
+    }
+
+    bool FileExists(const fs::path& file) override {
+        struct stat status {};
+        return ::lstat(file.c_str(), &status) == 0;
+    }
+
+    bool ReplaceFile(const fs::path& file, std::string_view content) override {
+        if (!RulesFor(file).replaceable)
+            return false;
+        const std::optional<fs::path> temporary = CreateTemporaryFile(file);
+        if (!temporary)
+            return false;
+        Descriptor fd(::open(temporary->c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd.Valid() || !WriteAll(fd.Get(), content) || !Commit(fd, *temporary, file)) {
+            ::unlink(temporary->c_str());
+            return false;
+        }
+        return true;
+    }
+
+    std::optional<fs::path> CreateTemporaryFile(const fs::path& beside) override {
+        RemoveStaleTemporaries(beside);
+        const fs::path folder = beside.parent_path();
+        for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+            const fs::path candidate = folder / TemporaryName(beside.filename().string());
+            Descriptor fd(::open(candidate.c_str(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                 kNewFileMode));
+            if (fd.Valid()) {
+                if (fd.Close())
+                    return candidate;
+                ::unlink(candidate.c_str());
+                return std::nullopt;
+            }
+            if (errno != EEXIST)
+                return std::nullopt;
+        }
+        return std::nullopt;
+    }
+
+    bool MoveFileOver(const fs::path& from, const fs::path& to) override {
+        Descriptor fd(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        return fd.Valid() && Commit(fd, from, to);
+    }
+
+    bool RemoveFile(const fs::path& file) override { return ::unlink(file.c_str()) == 0; }
+};
+
+}  // namespace
+
+ProfileStore& RealFiles() {
+    static PosixFiles store;
+    return store;
+}
+
+}  // namespace lorvane::platform

@@ -1,0 +1,86 @@
+// The backend chooser: the platform options turned into a choice, and which services each choice
+// gives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "TemporaryBench.h"
+#include "platform/Backend.h"
+
+namespace lorvane {
+namespace {
+
+using platform::BackendKind;
+using platform::BackendOptionId;
+using platform::GivenBackendOption;
+
+struct ChoiceCase {
+    const char* what;
+    std::vector<GivenBackendOption> given;
+    std::optional<BackendKind> kind;  // empty: a usage error
+    std::filesystem::path benchFolder;
+};
+
+TEST(BackendChoice, TheGivenOptionsMakeOneChoiceOrAUsageError) {
+    const ChoiceCase cases[] = {
+        {"no option", {}, BackendKind::RealSystem, {}},
+        {"--simulate", {{BackendOptionId::Simulate, ""}}, BackendKind::SimulatedBench, {}},
+        {"--simulate twice",
+         {{BackendOptionId::Simulate, ""}, {BackendOptionId::Simulate, ""}},
+         BackendKind::SimulatedBench,
+         {}},
+        {"--bench DIR", {{BackendOptionId::Bench, "lab"}}, BackendKind::SimulatedBench, "lab"},
+        {"--simulate --bench DIR",
+         {{BackendOptionId::Simulate, ""}, {BackendOptionId::Bench, "lab"}},
+         std::nullopt,
+         {}},
+        {"--bench DIR --simulate",
+         {{BackendOptionId::Bench, "lab"}, {BackendOptionId::Simulate, ""}},
+         std::nullopt,
+         {}},
+        {"--bench twice",
+         {{BackendOptionId::Bench, "a"}, {BackendOptionId::Bench, "b"}},
+         std::nullopt,
+         {}},
+        {"--bench with an empty DIR", {{BackendOptionId::Bench, ""}}, std::nullopt, {}},
+    };
+    for (const ChoiceCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform::BackendChoiceParse parse = platform::ParseBackendChoice(c.given);
+        if (!c.kind) {
+            EXPECT_FALSE(parse.choice);
+            EXPECT_FALSE(parse.usageError.empty());
+            continue;
+        }
+        ASSERT_TRUE(parse.choice) << parse.usageError;
+        EXPECT_EQ(parse.choice->kind, *c.kind);
+        EXPECT_EQ(parse.choice->benchFolder, c.benchFolder);
+        EXPECT_TRUE(parse.usageError.empty());
+    }
+}
+
+TEST(BackendChoice, OnlyTheBenchGivesBenchControlOverItsFolder) {
+    std::string failure;
+    const auto real = platform::CreateBackend({BackendKind::RealSystem, {}}, failure);
+    ASSERT_NE(real, nullptr) << failure;
+    EXPECT_EQ(real->Bench(), nullptr);
+
+    testing::TemporaryBench scratch;
+    const std::filesystem::path folder = scratch.Root() / "chosen";
+    const auto bench = platform::CreateBackend({BackendKind::SimulatedBench, folder}, failure);
+    ASSERT_NE(bench, nullptr) << failure;
+    platform::BenchControl* control = bench->Bench();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->Folder(), folder);
+    EXPECT_TRUE(control->Unplug("03-qx75"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "03-qx75"));
+    EXPECT_FALSE(control->Unplug("03-qx75"));
+    EXPECT_TRUE(control->Plug("03-qx75"));
+    EXPECT_TRUE(std::filesystem::exists(folder / "03-qx75" / "device.ini"));
+}
+
+}  // namespace
+}  // namespace lorvane
