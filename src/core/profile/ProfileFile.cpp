@@ -44,25 +44,29 @@ std::optional<std::string> ProfileFile::CurrentContent() const {
 
 bool ProfileFile::WriteString(std::string_view section, std::string_view key,
                               std::string_view value) {
-    const std::optional<std::string> content = CurrentContent();
+    std::optional<std::string> content = CurrentContent();
     if (!content)
         return false;
-    return store_.ReplaceFile(file_, ProfileText(*content).WithValue(section, key, value));
+    ProfileText text(std::move(*content));
+    text.SetValue(section, key, value);
+    return store_.ReplaceFile(file_, text.Content());
 }
 
 bool ProfileFile::WriteSection(std::string_view section, const std::vector<std::string>& lines) {
-    const std::optional<std::string> content = CurrentContent();
+    std::optional<std::string> content = CurrentContent();
     if (!content)
         return false;
-    return store_.ReplaceFile(file_, ProfileText(*content).WithSectionLines(section, lines));
+    ProfileText text(std::move(*content));
+    text.SetSectionLines(section, lines);
+    return store_.ReplaceFile(file_, text.Content());
 }
 
 bool ProfileFile::RemoveSection(std::string_view section) {
-    const std::optional<std::string> content = CurrentContent();
+    std::optional<std::string> content = CurrentContent();
     if (!content)
         return false;
-    const std::optional<std::string> changed = ProfileText(*content).WithoutSection(section);
-    return !changed || store_.ReplaceFile(file_, *changed);
+    ProfileText text(std::move(*content));
+    return !text.RemoveSection(section) || store_.ReplaceFile(file_, text.Content());
 }
 
 }  // namespace lorvane

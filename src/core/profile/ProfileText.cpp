@@ -1,13 +1,15 @@
-// The profile text rules: splitting into lines, classifying them, finding sections and keys, and
-// the edits of the profile writes.
+// The profile text rules: finding lines and section headers in one buffer, classifying lines,
+// finding sections and keys, and the edits of the profile writes.
 #include "core/profile/ProfileText.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lorvane {
 namespace {
 
 constexpr std::string_view kNewLine = "\r\n";
+constexpr std::size_t kNone = std::string_view::npos;
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
@@ -24,6 +26,50 @@ std::string_view TrimBlanks(std::string_view text) {
 char AsciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
+
+// Whether a line starts at `position` (0 < position < size): a line ends at LF, at CR LF, or at a
+// CR that no LF follows. This depends on the two bytes around the position only, which is what
+// lets an edit renew the index around its own bytes.
+bool IsLineStart(std::string_view content, std::size_t position) {
+    const char before = content[position - 1];
+    return before == '\n' || (before == '\r' && content[position] != '\n');
+}
+
+// Finds line ends in a forward walk over the content. The next LF is searched once and remembered
+// until the walk passes it; a CR is searched for only up to that LF, within the line itself. So a
+// walk reads each byte about twice, whichever line ends the file uses.
+class LineEnds {
+  public:
+    explicit LineEnds(std::string_view content) : content_(content) {}
+
+    // The first byte of the line end at or after `from` (the end of the content when none).
+    // `from` must not decrease from call to call.
+    std::size_t TextEnd(std::size_t from) {
+        if (!lfKnown_ || (nextLf_ != kNone && nextLf_ < from)) {
+            nextLf_ = content_.find('\n', from);
+            lfKnown_ = true;
+        }
+        const std::size_t limit = std::min(nextLf_, content_.size());
+        const void* cr = std::memchr(content_.data() + from, '\r', limit - from);
+        return cr != nullptr
+                   ? static_cast<std::size_t>(static_cast<const char*>(cr) - content_.data())
+                   : limit;
+    }
+
+    // The first byte after the line end that starts at `textEnd`.
+    std::size_t LineEnd(std::size_t textEnd) const {
+        if (textEnd >= content_.size())
+            return textEnd;
+        const bool crLf = content_[textEnd] == '\r' && textEnd + 1 < content_.size() &&
+                          content_[textEnd + 1] == '\n';
+        return textEnd + (crLf ? 2 : 1);
+    }
+
+  private:
+    std::string_view content_;
+    bool lfKnown_ = false;
+    std::size_t nextLf_ = kNone;  // once known: the first LF at or after `from`, or none
+};
 
 void Classify(ProfileLine& line) {
     const std::string_view text = line.trimmed;
@@ -43,25 +89,15 @@ void Classify(ProfileLine& line) {
     }
 }
 
-std::vector<ProfileLine> SplitLines(std::string_view content) {
-    std::vector<ProfileLine> lines;
-    std::size_t begin = 0;
-    while (begin < content.size()) {
-        ProfileLine line;
-        line.begin = begin;
-        line.textEnd = std::min(content.find_first_of("\r\n", begin), content.size());
-        line.end = line.textEnd;
-        if (line.end < content.size()) {
-            const bool crLf = content[line.end] == '\r' && line.end + 1 < content.size() &&
-                              content[line.end + 1] == '\n';
-            line.end += crLf ? 2 : 1;
-        }
-        line.trimmed = TrimBlanks(content.substr(line.begin, line.textEnd - line.begin));
-        Classify(line);
-        lines.push_back(line);
-        begin = line.end;
-    }
-    return lines;
+// The line that starts at `begin`, classified.
+ProfileLine LineAt(std::string_view content, LineEnds& ends, std::size_t begin) {
+    ProfileLine line;
+    line.begin = begin;
+    line.textEnd = ends.TextEnd(begin);
+    line.end = ends.LineEnd(line.textEnd);
+    line.trimmed = TrimBlanks(content.substr(begin, line.textEnd - begin));
+    Classify(line);
+    return line;
 }
 
 std::string KeyLine(std::string_view key, std::string_view value) {
@@ -111,30 +147,65 @@ std::string ValueReadingBackAs(std::string_view value) {
     return quoted;
 }
 
-ProfileText::ProfileText(std::string content)
-    : content_(std::move(content)), lines_(SplitLines(content_)) {}
+ProfileText::ProfileText(std::string content) : content_(std::move(content)) {
+    IndexHeaders(0, content_.size(), headers_);
+}
 
-std::optional<SectionSpan> ProfileText::FindSection(std::string_view section) const {
-    const std::string_view wanted = TrimBlanks(section);
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind != LineKind::Header || !NamesMatch(lines_[i].name, wanted))
+void ProfileText::IndexHeaders(std::size_t from, std::size_t to,
+                               std::vector<std::size_t>& headers) const {
+    // A header line is one whose first non-blank byte is '[' and that holds a ']': each '[' is
+    // found with one search of the bytes and checked against its own line only.
+    const std::string_view content(content_);
+    LineEnds ends(content);
+    for (std::size_t bracket = content.find('[', from); bracket < to;
+         bracket = content.find('[', bracket + 1)) {
+        std::size_t begin = bracket;
+        while (begin > from && IsBlank(content[begin - 1]))
+            --begin;
+        if (begin > from && !IsLineStart(content, begin))
             continue;
-        SectionSpan span{i, i + 1};
-        while (span.endLine < lines_.size() && lines_[span.endLine].kind != LineKind::Header)
-            ++span.endLine;
-        return span;
+        const std::size_t textEnd = ends.TextEnd(bracket);
+        if (content.substr(bracket, textEnd - bracket).find(']') != std::string_view::npos)
+            headers.push_back(begin);
+    }
+}
+
+std::optional<ProfileText::SectionSpan> ProfileText::FindSection(std::string_view section) const {
+    const std::string_view wanted = TrimBlanks(section);
+    LineEnds ends(content_);
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+        const ProfileLine header = LineAt(content_, ends, headers_[i]);
+        if (!NamesMatch(header.name, wanted))
+            continue;
+        const std::size_t end = i + 1 < headers_.size() ? headers_[i + 1] : content_.size();
+        return SectionSpan{header.begin, header.end, end, header.HasLineEnd()};
     }
     return std::nullopt;
 }
 
-std::optional<std::size_t> ProfileText::FindKey(const SectionSpan& span,
+std::optional<ProfileLine> ProfileText::FindKey(const SectionSpan& span,
                                                 std::string_view key) const {
     const std::string_view wanted = TrimBlanks(key);
-    for (std::size_t i = span.header + 1; i < span.endLine; ++i) {
-        if (lines_[i].kind == LineKind::Key && NamesMatch(lines_[i].name, wanted))
-            return i;
+    LineEnds ends(content_);
+    for (std::size_t begin = span.bodyBegin; begin < span.end;) {
+        const ProfileLine line = LineAt(content_, ends, begin);
+        if (line.kind == LineKind::Key && NamesMatch(line.name, wanted))
+            return line;
+        begin = line.end;
     }
     return std::nullopt;
+}
+
+std::optional<ProfileLine> ProfileText::LastNonBlank(std::size_t from, std::size_t to) const {
+    std::optional<ProfileLine> last;
+    LineEnds ends(content_);
+    for (std::size_t begin = from; begin < to;) {
+        const ProfileLine line = LineAt(content_, ends, begin);
+        if (line.kind != LineKind::Blank)
+            last = line;
+        begin = line.end;
+    }
+    return last;
 }
 
 std::optional<std::string_view> ProfileText::Value(std::string_view section,
@@ -142,10 +213,10 @@ std::optional<std::string_view> ProfileText::Value(std::string_view section,
     const std::optional<SectionSpan> span = FindSection(section);
     if (!span)
         return std::nullopt;
-    const std::optional<std::size_t> line = FindKey(*span, key);
+    const std::optional<ProfileLine> line = FindKey(*span, key);
     if (!line)
         return std::nullopt;
-    return WithoutQuotes(lines_[*line].value);
+    return WithoutQuotes(line->value);
 }
 
 std::vector<std::string> ProfileText::SectionLines(std::string_view section) const {
@@ -153,59 +224,73 @@ std::vector<std::string> ProfileText::SectionLines(std::string_view section) con
     const std::optional<SectionSpan> span = FindSection(section);
     if (!span)
         return result;
-    for (std::size_t i = span->header + 1; i < span->endLine; ++i) {
-        if (lines_[i].kind == LineKind::Key || lines_[i].kind == LineKind::Bare)
-            result.emplace_back(lines_[i].trimmed);
+    LineEnds ends(content_);
+    for (std::size_t begin = span->bodyBegin; begin < span->end;) {
+        const ProfileLine line = LineAt(content_, ends, begin);
+        if (line.kind == LineKind::Key || line.kind == LineKind::Bare)
+            result.emplace_back(line.trimmed);
+        begin = line.end;
     }
     return result;
 }
 
-std::optional<std::size_t> ProfileText::LastNonBlank(std::size_t from, std::size_t to) const {
-    for (std::size_t i = to; i > from; --i) {
-        if (lines_[i - 1].kind != LineKind::Blank)
-            return i - 1;
-    }
-    return std::nullopt;
+void ProfileText::Splice(std::size_t from, std::size_t to, std::string_view text) {
+    content_.replace(from, to - from, text);
+    const std::string_view content(content_);
+    const std::size_t newEnd = from + text.size();
+
+    // Whether a line starts at a position depends on the bytes before and at it, so line starts
+    // can have changed in [from, newEnd] only: the lines from the one holding the byte before
+    // `from` to the first line start after `newEnd` are indexed anew, the others are kept.
+    std::size_t regionBegin = from == 0 ? 0 : from - 1;
+    while (regionBegin > 0 && !IsLineStart(content, regionBegin))
+        --regionBegin;
+    LineEnds ends(content);
+    const std::size_t regionEnd = ends.LineEnd(ends.TextEnd(newEnd));
+
+    // The old index: kept before the region, dropped inside it, shifted after it.
+    const std::size_t oldRegionEnd = regionEnd - text.size() + (to - from);
+    const auto first = std::lower_bound(headers_.begin(), headers_.end(), regionBegin);
+    const auto last = std::lower_bound(first, headers_.end(), oldRegionEnd);
+    for (auto header = last; header != headers_.end(); ++header)
+        *header = *header - oldRegionEnd + regionEnd;
+    std::vector<std::size_t> region;
+    IndexHeaders(regionBegin, regionEnd, region);
+    const auto position = headers_.erase(first, last);
+    headers_.insert(position, region.begin(), region.end());
 }
 
-std::string ProfileText::Spliced(std::size_t from, std::size_t to, std::string_view text) const {
-    std::string result = content_.substr(0, from);
-    result += text;
-    result += std::string_view(content_).substr(to);
-    return result;
+void ProfileText::Append(std::string_view text) {
+    const bool endsWithLineEnd =
+        content_.empty() || content_.back() == '\r' || content_.back() == '\n';
+    std::string appended = endsWithLineEnd ? "" : std::string(kNewLine);
+    appended += text;
+    Splice(content_.size(), content_.size(), appended);
 }
 
-std::string ProfileText::Appended(std::string_view text) const {
-    std::string result = content_;
-    if (!lines_.empty() && !lines_.back().HasLineEnd())
-        result += kNewLine;
-    result += text;
-    return result;
-}
-
-std::string ProfileText::WithValue(std::string_view section, std::string_view key,
-                                   std::string_view value) const {
+void ProfileText::SetValue(std::string_view section, std::string_view key, std::string_view value) {
     const std::optional<SectionSpan> span = FindSection(section);
-    if (!span)
-        return Appended(HeaderLine(section) + KeyLine(key, value));
+    if (!span) {
+        Append(HeaderLine(section) + KeyLine(key, value));
+        return;
+    }
 
-    if (const std::optional<std::size_t> keyLine = FindKey(*span, key)) {
+    if (const std::optional<ProfileLine> line = FindKey(*span, key)) {
         // In place: the key's spelling and everything up to the '=' stay; the line end stays.
-        const ProfileLine& line = lines_[*keyLine];
-        const std::size_t valueBegin = content_.find('=', line.begin) + 1;
-        return Spliced(valueBegin, line.textEnd, value);
+        const std::size_t valueBegin = content_.find('=', line->begin) + 1;
+        Splice(valueBegin, line->textEnd, value);
+        return;
     }
 
     // After the section's last non-blank line (the header when there is none), so the blank lines
     // that separate it from the next section stay behind the new key.
-    const ProfileLine& last = lines_[*LastNonBlank(span->header, span->endLine)];
+    const ProfileLine last = *LastNonBlank(span->header, span->end);
     std::string text = last.HasLineEnd() ? "" : std::string(kNewLine);
     text += KeyLine(key, value);
-    return Spliced(last.end, last.end, text);
+    Splice(last.end, last.end, text);
 }
 
-std::string ProfileText::WithSectionLines(std::string_view section,
-                                          const std::vector<std::string>& lines) const {
+void ProfileText::SetSectionLines(std::string_view section, const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) {
         text += line;
@@ -213,28 +298,28 @@ std::string ProfileText::WithSectionLines(std::string_view section,
     }
 
     const std::optional<SectionSpan> span = FindSection(section);
-    if (!span)
-        return Appended(HeaderLine(section) + text);
+    if (!span) {
+        Append(HeaderLine(section) + text);
+        return;
+    }
 
     // The section's own lines run from after the header to its last non-blank line; the blank
     // lines that end the section are kept.
-    const ProfileLine& header = lines_[span->header];
-    const std::optional<std::size_t> last = LastNonBlank(span->header + 1, span->endLine);
+    const std::optional<ProfileLine> last = LastNonBlank(span->bodyBegin, span->end);
     if (!last) {
-        const std::string lineEnd = header.HasLineEnd() ? "" : std::string(kNewLine);
-        return Spliced(header.end, header.end, lineEnd + text);
+        const std::string lineEnd = span->headerHasLineEnd ? "" : std::string(kNewLine);
+        Splice(span->bodyBegin, span->bodyBegin, lineEnd + text);
+        return;
     }
-    return Spliced(lines_[span->header + 1].begin, lines_[*last].end, text);
+    Splice(span->bodyBegin, last->end, text);
 }
 
-std::optional<std::string> ProfileText::WithoutSection(std::string_view section) const {
+bool ProfileText::RemoveSection(std::string_view section) {
     const std::optional<SectionSpan> span = FindSection(section);
     if (!span)
-        return std::nullopt;
-    const std::size_t from = lines_[span->header].begin;
-    const std::size_t to =
-        span->endLine < lines_.size() ? lines_[span->endLine].begin : content_.size();
-    return Spliced(from, to, "");
+        return false;
+    Splice(span->header, span->end, "");
+    return true;
 }
 
 }  // namespace lorvane

@@ -1,10 +1,15 @@
 // The text rules of a profile (INI) file, on its bytes in memory: how lines end, which line is a
 // header, a key, a comment or a bare line, where a section starts and ends, how a value is quoted
 // to read back as written, and the edits that the profile writes make. ProfileFile puts these over
-// the files.
+// the files; the system's multi-key operations edit one ProfileText and write the file once.
 //
 // A line ends at CR LF, LF or CR; the last line may have no line end. Blanks are space and tab.
 // Lines before the first header belong to no section.
+//
+// The text is one buffer and an index of where its section headers begin, built in one pass over
+// the buffer. Lookups read the buffer itself; an edit changes the buffer in place and renews the
+// index only around the lines it changed, so that the text after an edit is read exactly as the
+// same bytes read from a file would be.
 #pragma once
 
 #include <cstddef>
@@ -35,12 +40,6 @@ struct ProfileLine {
     bool HasLineEnd() const { return end > textEnd; }
 };
 
-// The lines of one section: its header and the lines up to the next header or the end.
-struct SectionSpan {
-    std::size_t header = 0;   // index of the header line
-    std::size_t endLine = 0;  // index of the next header, or the number of lines
-};
-
 // The value text that Value reads back as `value`: the reader trims blanks around a value and
 // removes one pair of matching quotes around the whole, so a value that starts or ends with a
 // blank, or is itself wrapped in matching quotes, is given inside a pair of double quotes.
@@ -49,43 +48,52 @@ std::string ValueReadingBackAs(std::string_view value);
 class ProfileText {
   public:
     explicit ProfileText(std::string content);
-    // The lines point into the content: a copy or move would leave them pointing elsewhere.
-    ProfileText(const ProfileText&) = delete;
-    ProfileText& operator=(const ProfileText&) = delete;
 
     const std::string& Content() const { return content_; }
-    const std::vector<ProfileLine>& Lines() const { return lines_; }
 
     // The first matching key's value in the first matching section, blanks trimmed and one pair
-    // of quotes removed; it points into the content.
+    // of quotes removed; it points into the content and is valid until the next edit.
     std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
     // The section's keys and bare lines in file order, blanks trimmed; comments and blank lines
     // left out.
     std::vector<std::string> SectionLines(std::string_view section) const;
 
-    // The content after each edit; the bytes outside the changed lines are kept.
-    std::string WithValue(std::string_view section, std::string_view key,
-                          std::string_view value) const;
-    std::string WithSectionLines(std::string_view section,
-                                 const std::vector<std::string>& lines) const;
-    // Empty when there is no such section (nothing to change).
-    std::optional<std::string> WithoutSection(std::string_view section) const;
+    // The edits of the profile writes; every byte outside the changed lines is kept.
+    // Replaces the first matching key's value in place, or adds key=value after the section's
+    // last non-blank line, or adds the section and the line at the end.
+    void SetValue(std::string_view section, std::string_view key, std::string_view value);
+    // Replaces the section's lines with `lines`, each ended with CR LF; adds a missing section at
+    // the end.
+    void SetSectionLines(std::string_view section, const std::vector<std::string>& lines);
+    // Removes the section's header and lines; false when there is no such section (nothing
+    // changed).
+    bool RemoveSection(std::string_view section);
 
   private:
+    // The lines of one section: its header and the lines up to the next header or the end.
+    struct SectionSpan {
+        std::size_t header = 0;  // first byte of the header line
+        std::size_t bodyBegin = 0;
+        std::size_t end = 0;  // first byte of the next header line, or the end of the content
+        bool headerHasLineEnd = false;
+    };
+
     // The first section of that name, names compared without regard to ASCII case.
     std::optional<SectionSpan> FindSection(std::string_view section) const;
-    // The index of the section's first key of that name.
-    std::optional<std::size_t> FindKey(const SectionSpan& span, std::string_view key) const;
+    // The section's first key of that name.
+    std::optional<ProfileLine> FindKey(const SectionSpan& span, std::string_view key) const;
+    // The last non-blank line that starts in [from, to); none when all are blank.
+    std::optional<ProfileLine> LastNonBlank(std::size_t from, std::size_t to) const;
 
-    // Index of the last non-blank line in lines [from, to); none when all are blank.
-    std::optional<std::size_t> LastNonBlank(std::size_t from, std::size_t to) const;
-    // Replaces the bytes [from, to) with `text`.
-    std::string Spliced(std::size_t from, std::size_t to, std::string_view text) const;
-    // The content with `text` appended, a missing final line end supplied first.
-    std::string Appended(std::string_view text) const;
+    // Replaces the bytes [from, to) with `text` and renews the header index around them.
+    void Splice(std::size_t from, std::size_t to, std::string_view text);
+    // Appends `text`, a missing final line end supplied first.
+    void Append(std::string_view text);
+    // The beginnings of the header lines that begin in [from, to), which must be line starts.
+    void IndexHeaders(std::size_t from, std::size_t to, std::vector<std::size_t>& headers) const;
 
     std::string content_;
-    std::vector<ProfileLine> lines_;
+    std::vector<std::size_t> headers_;  // first byte of each header line, ascending
 };
 
 }  // namespace lorvane
