@@ -226,8 +226,24 @@ class PosixFiles : public ProfileStore {
         if (static_cast<std::uintmax_t>(status.st_size) > maxBytes)
             return {FileReadOutcome::TooLarge, {}};
 
-        // Read to the end, whatever the size said: the file may grow while it is read.
+        // One buffer of the size the file has, filled by one read as a rule. The file may grow
+        // while it is read, so reading goes on to the end, in chunks, whatever the size said.
         FileReadResult result{FileReadOutcome::Read, {}};
+        result.bytes.resize(static_cast<std::size_t>(status.st_size));
+        std::size_t filled = 0;
+        while (filled < result.bytes.size()) {
+            const ssize_t got =
+                ::read(fd.Get(), result.bytes.data() + filled, result.bytes.size() - filled);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                return {FileReadOutcome::Unreadable, {}};
+            if (got == 0) {
+                result.bytes.resize(filled);
+                return result;
+            }
+            filled += static_cast<std::size_t>(got);
+        }
         std::string chunk(kReadChunk, '\0');
         for (;;) {
             const ssize_t got = ::read(fd.Get(), chunk.data(), chunk.size());
