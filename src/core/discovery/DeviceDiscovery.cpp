@@ -59,11 +59,13 @@ bool DeviceDiscovery::CollectCandidate(std::size_t index, DevNode node, PortReco
 
     if (ContainsMakerVendorId(*parentId)) {
         candidate.parentDevInst = *parent;
+        candidate.deviceInstanceId.Assign(*parentId);
     } else {
         candidate.parentDevInst = 0;
         const std::optional<std::string> ownId = candidates_.InstanceId(node);
         if (!ownId)
             return false;
+        candidate.deviceInstanceId.Assign(*ownId);
         if (!ContainsMakerVendorId(*ownId)) {
             const std::optional<std::string> service = candidates_.ServiceName(index);
             if (!service || !IsMakerServiceName(*service))

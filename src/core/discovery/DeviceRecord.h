@@ -16,6 +16,8 @@ using DevNode = std::uint32_t;
 
 inline constexpr std::size_t kPortNameCapacity = 63;
 inline constexpr std::size_t kFriendlyNameCapacity = 127;
+// The longest device-instance ID the system hands out.
+inline constexpr std::size_t kInstanceIdCapacity = 200;
 inline constexpr std::size_t kPortsPerDevice = 16;
 inline constexpr std::size_t kDeviceTableSize = 16;
 inline constexpr std::size_t kPortListSize = 32;
@@ -43,6 +45,10 @@ struct PortRecord {
     DevNode devInst = 0;
     DevNode parentDevInst = 0;
     BoundedText<kFriendlyNameCapacity> friendlyName;
+    // The instance ID of the device the port is grouped under: its USB parent's, or the port's own
+    // when it was admitted without a parent of the maker. It tells one chip from another across
+    // enumerations, which the node numbers do not.
+    BoundedText<kInstanceIdCapacity> deviceInstanceId;
 };
 
 struct DeviceRecord {

@@ -61,6 +61,18 @@ TEST(EnumerateDevices, PortsAdmittedWithoutAMakerParentAreSingleDevicesKeyedByTh
         EXPECT_EQ(devices[d].groupDevInst, expectedGroups[d]);
         EXPECT_EQ(devices[d].ports[0].parentDevInst, 0u);
     }
+    // Each carries its own instance ID, as a USB parent's ports carry the parent's.
+    EXPECT_EQ(devices[0].ports[0].deviceInstanceId.View(), "USB\\VID_5E2B&PID_6B22\\0001");
+}
+
+TEST(EnumerateDevices, EveryPortCarriesTheInstanceIdOfTheDeviceItIsGroupedUnder) {
+    TestBench bench;
+    bench.candidates.candidates = {MakerUsbPort(11, 1, 0, "ttyUSB0"),
+                                   MakerUsbPort(12, 1, 1, "ttyUSB1")};
+    ASSERT_EQ(bench.discovery.EnumerateDevices(), 1u);
+    const DeviceRecord& device = bench.discovery.Devices()[0];
+    EXPECT_EQ(device.ports[0].deviceInstanceId.View(), "USB\\VID_5E2B&PID_6B26\\1");
+    EXPECT_EQ(device.ports[1].deviceInstanceId.View(), "USB\\VID_5E2B&PID_6B26\\1");
 }
 
 struct AdmissionCase {

@@ -1,0 +1,235 @@
+// The station cycle.
+//
+// Order of a unit, and why: the chip is identified and read before a serial is taken, so a chip
+// that cannot be worked costs no serial; the serial is taken in a committed transaction before
+// the write, so no crash between write and log can hand it out twice; once taken, a serial is
+// either confirmed by a PASS or spoiled, never given back.
+#include "core/production/ProductionStation.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/discovery/MakerIds.h"
+#include "core/family/ChipFamily.h"
+#include "core/production/GoldenProfile.h"
+#include "core/text/FormattedText.h"
+
+namespace lorvane {
+
+namespace {
+
+// An arriving device's ports may not be in place yet when the notice comes (as for the tree).
+constexpr int kArrivalSettleMilliseconds = 100;
+
+std::string InstanceIdOf(const DeviceRecord& device) {
+    return std::string(device.ports[0].deviceInstanceId.View());
+}
+
+template <typename Record>
+std::string HexTextOf(const Record& record) {
+    return HexText(record.data(), Record::kSize);
+}
+
+}  // namespace
+
+std::string HexText(const std::uint8_t* bytes, std::size_t size) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(2 * size);
+    for (std::size_t i = 0; i < size; ++i) {
+        text.push_back(kDigits[bytes[i] >> 4]);
+        text.push_back(kDigits[bytes[i] & 0x0F]);
+    }
+    return text;
+}
+
+ProductionStation::ProductionStation(const StationServices& services, Job job,
+                                     std::string stationName)
+    : services_(services),
+      discovery_(services.candidates, services.ports, services.library, services.log),
+      job_(std::move(job)),
+      stationName_(std::move(stationName)) {}
+
+StoreResult<StationStart> ProductionStation::Start(bool includePresent) {
+    StoreResult<StationStart> result;
+    const StoreResult<std::size_t> spoiled = services_.store.SpoilUnconfirmed(
+        job_.id, stationName_, UnitFailureFormat(UnitFailure::StationStopped),
+        services_.clock.Now());
+    if (!spoiled.Ok()) {
+        result.status = spoiled.status;
+        return result;
+    }
+    result.value.spoiled = spoiled.value;
+    Rescan(includePresent);
+    for (std::size_t d = 0; d < deviceCount_; ++d) {
+        const DeviceRecord& device = discovery_.Devices()[d];
+        result.value.present.push_back(PresentChip{std::string(device.ports[0].portName.View()),
+                                                   device.chip.ChipName(), InstanceIdOf(device)});
+    }
+    return result;
+}
+
+void ProductionStation::OnDeviceChange(const DeviceChangeNotice& notice) {
+    if (notice.broadcast.deviceType != kDeviceTypeInterface ||
+        !ContainsMakerVendorId(notice.broadcast.interfaceName))
+        return;
+    if (notice.eventCode == kDeviceArrival) {
+        rescanWanted_ = true;
+        settleWanted_ = true;
+    } else if (notice.eventCode == kDeviceRemoveComplete) {
+        rescanWanted_ = true;
+    }
+}
+
+void ProductionStation::Rescan(bool queueNew) {
+    deviceCount_ = discovery_.EnumerateDevices();
+    std::vector<std::string> present;
+    for (std::size_t d = 0; d < deviceCount_; ++d) {
+        std::string id = InstanceIdOf(discovery_.Devices()[d]);
+        const bool known = std::find(known_.begin(), known_.end(), id) != known_.end();
+        const bool queued = std::find(waiting_.begin(), waiting_.end(), id) != waiting_.end();
+        if (!known && !queued) {
+            if (queueNew)
+                waiting_.push_back(id);
+            else
+                known_.push_back(id);
+        }
+        present.push_back(std::move(id));
+    }
+    std::erase_if(known_, [&present](const std::string& id) {
+        return std::find(present.begin(), present.end(), id) == present.end();
+    });
+    std::erase_if(waiting_, [&present](const std::string& id) {
+        return std::find(present.begin(), present.end(), id) == present.end();
+    });
+}
+
+StationStep ProductionStation::Step() {
+    if (rescanWanted_) {
+        if (settleWanted_)
+            services_.sleeper.SleepMilliseconds(kArrivalSettleMilliseconds);
+        rescanWanted_ = false;
+        settleWanted_ = false;
+        Rescan(true);
+    }
+    while (!waiting_.empty()) {
+        const std::string id = waiting_.front();
+        waiting_.pop_front();
+        for (std::size_t d = 0; d < deviceCount_; ++d) {
+            DeviceRecord& device = discovery_.Devices()[d];
+            if (InstanceIdOf(device) == id) {
+                // Known from now on: a chip that stays plugged is worked once.
+                known_.push_back(id);
+                return Produce(device);
+            }
+        }
+    }
+    return StationStep{};
+}
+
+StationStep ProductionStation::Produce(DeviceRecord& device) {
+    UnitRecord unit;
+    unit.jobId = job_.id;
+    unit.station = stationName_;
+    unit.startedAt = services_.clock.Now();
+    unit.port = std::string(device.ports[0].portName.View());
+    unit.instanceId = InstanceIdOf(device);
+    // Identified anew: a device whose ports were all busy during the enumeration would keep
+    // whatever its table slot held before.
+    if (!discovery_.ReadChipProperty(device))
+        return Fail(unit, UnitFailure::NoPortOpens);
+    unit.chipType = device.chip.ChipType();
+    unit.chipName = device.chip.ChipName();
+    unit.firmware = device.chip.FirmwareVersion();
+
+    if (device.chip.ConfigSupported() == 0)
+        return Fail(unit, UnitFailure::NotSupported);
+    if (unit.chipName != job_.plan.chipName)
+        return Fail(unit, UnitFailure::WrongFamily, job_.plan.chipName.c_str());
+    const std::optional<ConfigLayout> layout = ReadWriteLayout(unit.chipType);
+    if (!layout)
+        return Fail(unit, UnitFailure::NoLayout, static_cast<unsigned>(unit.chipType));
+    if (SerialLength(job_.plan.serials) > SerialCapacity(*layout)) {
+        return Fail(unit, UnitFailure::SerialDoesNotFit,
+                    static_cast<unsigned>(SerialCapacity(*layout)));
+    }
+    if (*layout == ConfigLayout::Full)
+        return ProduceWith<ConfigRecord>(device, unit);
+    return ProduceWith<CompactConfigRecord>(device, unit);
+}
+
+template <typename Record>
+StationStep ProductionStation::ProduceWith(DeviceRecord& device, UnitRecord& unit) {
+    const ConfigPort port{services_.ports, services_.library, portHandle_};
+    Record record;
+    {
+        ConfigSession session(port, device);
+        if (!session.IsOpen())
+            return Fail(unit, UnitFailure::NoPortOpens);
+        unit.port = std::string(device.ports[session.PortIndex()].portName.View());
+        if (!session.Read(record))
+            return Fail(unit, UnitFailure::ReadFailed);
+    }
+    unit.recordBefore = HexTextOf(record);
+
+    const StoreResult<std::optional<std::uint64_t>> taken = services_.store.TakeSerial(job_, unit);
+    if (!taken.Ok())
+        return StationStep{StationStepKind::StoreFailed, unit, taken.status};
+    if (!taken.value) {
+        job_.nextNumber = job_.plan.serials.last + 1;
+        return Fail(unit, UnitFailure::PlanUsedUp);
+    }
+    job_.nextNumber = *taken.value + 1;
+
+    if (!BuildUnitRecord(job_.plan.profile, DefaultsAndFileLayout(unit.chipType), unit.serial,
+                         record))
+        return Fail(unit, UnitFailure::ProfileIncomplete);
+    const VerifiedWrite<Record> written = WriteAndVerifyConfig(port, device, record);
+    unit.port = std::string(device.ports[written.portIndex].portName.View());
+    switch (written.outcome) {
+        case VerifiedWriteOutcome::Verified:
+            unit.recordAfter = HexTextOf(written.readBack);
+            unit.outcome = UnitOutcome::Pass;
+            return Finish(unit);
+        case VerifiedWriteOutcome::NoPortOpens:
+            return Fail(unit, UnitFailure::WriteNoPortOpens);
+        case VerifiedWriteOutcome::WriteFailed:
+            return Fail(unit, UnitFailure::WriteFailed);
+        case VerifiedWriteOutcome::VerifyNoPortOpens:
+            return Fail(unit, UnitFailure::VerifyNoPortOpens);
+        case VerifiedWriteOutcome::VerifyReadFailed:
+            return Fail(unit, UnitFailure::VerifyReadFailed);
+        case VerifiedWriteOutcome::Mismatch:
+            unit.recordAfter = HexTextOf(written.readBack);
+            return Fail(unit, UnitFailure::VerifyMismatch,
+                        static_cast<unsigned>(written.firstDifference),
+                        static_cast<unsigned>(record.bytes[written.firstDifference]),
+                        static_cast<unsigned>(written.readBack.bytes[written.firstDifference]));
+    }
+    return Fail(unit, UnitFailure::WriteFailed);
+}
+
+template <typename... Arguments>
+StationStep ProductionStation::Fail(UnitRecord& unit, UnitFailure failure, Arguments... arguments) {
+    unit.outcome = UnitOutcome::Fail;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+#pragma GCC diagnostic ignored "-Wformat-security"
+    unit.reason = FormattedText(UnitFailureFormat(failure), arguments...);
+#pragma GCC diagnostic pop
+    return Finish(unit);
+}
+
+StationStep ProductionStation::Finish(UnitRecord& unit) {
+    unit.endedAt = services_.clock.Now();
+    const StoreStatus recorded = services_.store.RecordUnit(unit);
+    if (!recorded.Ok())
+        return StationStep{StationStepKind::StoreFailed, unit, recorded};
+    if (unit.outcome == UnitOutcome::Pass)
+        ++counts_.passed;
+    else
+        ++counts_.failed;
+    return StationStep{StationStepKind::Unit, unit, recorded};
+}
+
+}  // namespace lorvane

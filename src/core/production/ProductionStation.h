@@ -1,0 +1,126 @@
+// The production station: for each chip that arrives while it runs, identify it, read it, take the
+// next serial from the job store in a committed transaction, write the golden profile with that
+// serial, verify it by reading it back, and log the unit.
+//
+// The station is a plain object with no thread or wait of its own, so a shell can run it on the
+// thread it likes: feed it the hot-plug notices (OnDeviceChange) and call Step until it is Idle.
+// Each Step works one whole unit; a shell that is asked to stop checks between steps, so a unit
+// always ends written, verified and logged.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "core/commands/ConfigAccess.h"
+#include "core/discovery/CandidateSource.h"
+#include "core/discovery/DeviceChange.h"
+#include "core/discovery/DeviceDiscovery.h"
+#include "core/discovery/DiscoveryServices.h"
+#include "core/production/ProductionStore.h"
+#include "core/production/StationClock.h"
+#include "core/production/UnitReasons.h"
+
+namespace lorvane {
+
+struct StationServices {
+    CandidateSource& candidates;
+    PortOpener& ports;
+    PortLibrary& library;
+    DebugLog& log;
+    Sleeper& sleeper;
+    ProductionStore& store;
+    StationClock& clock;
+};
+
+// A chip found present when the station started.
+struct PresentChip {
+    std::string port;
+    std::string chipName;  // Latin-1
+    std::string instanceId;
+};
+
+struct StationStart {
+    // Units an earlier run of this station left unconfirmed, now logged as spoiled.
+    std::size_t spoiled = 0;
+    std::vector<PresentChip> present;
+};
+
+enum class StationStepKind {
+    // No chip waits.
+    Idle,
+    // A chip was worked on and its unit logged.
+    Unit,
+    // The store failed or refused (the job was closed, the connection lost): the station must
+    // stop. A unit whose serial was taken stays unconfirmed and is spoiled at the next start.
+    StoreFailed,
+};
+
+struct StationStep {
+    StationStepKind kind = StationStepKind::Idle;
+    UnitRecord unit;
+    StoreStatus status;
+};
+
+// The units this run of the station logged.
+struct StationCounts {
+    std::size_t passed = 0;
+    std::size_t failed = 0;
+};
+
+class ProductionStation {
+  public:
+    ProductionStation(const StationServices& services, Job job, std::string stationName);
+    ProductionStation(const ProductionStation&) = delete;
+    ProductionStation& operator=(const ProductionStation&) = delete;
+
+    // Logs the units this station left unconfirmed in an earlier run as spoiled, then takes the
+    // chips present now: they are left alone unless `includePresent`, which works them as
+    // arrivals.
+    StoreResult<StationStart> Start(bool includePresent);
+
+    // An arrival or removal of one of the maker's USB devices: the chips are enumerated again at
+    // the next step. Other notices are ignored.
+    void OnDeviceChange(const DeviceChangeNotice& notice);
+    // Enumerates again at the next step, as after an arrival (for shells without hot-plug).
+    void RequestRescan() { rescanWanted_ = true; }
+
+    // Works the next arrived chip, if any.
+    StationStep Step();
+
+    // The last serial was taken: no further unit can pass.
+    bool PlanUsedUp() const { return job_.PlanUsedUp(); }
+    const Job& CurrentJob() const { return job_; }
+    const std::string& StationName() const { return stationName_; }
+    const StationCounts& Counts() const { return counts_; }
+
+  private:
+    // Enumerates the chips; those not known yet join the queue when `queueNew`, else become
+    // known. Chips that are gone are forgotten, so a chip plugged again is a new arrival.
+    void Rescan(bool queueNew);
+    StationStep Produce(DeviceRecord& device);
+    template <typename Record>
+    StationStep ProduceWith(DeviceRecord& device, UnitRecord& unit);
+    template <typename... Arguments>
+    StationStep Fail(UnitRecord& unit, UnitFailure failure, Arguments... arguments);
+    StationStep Finish(UnitRecord& unit);
+
+    StationServices services_;
+    DeviceDiscovery discovery_;
+    Job job_;
+    std::string stationName_;
+    PortHandle portHandle_ = kInvalidPortHandle;
+    std::size_t deviceCount_ = 0;
+    // Instance IDs of the chips present at the last enumeration that were started or left alone.
+    std::vector<std::string> known_;
+    std::deque<std::string> waiting_;
+    bool rescanWanted_ = false;
+    bool settleWanted_ = false;
+    StationCounts counts_;
+};
+
+// The bytes as uppercase hexadecimal text, two digits a byte.
+std::string HexText(const std::uint8_t* bytes, std::size_t size);
+
+}  // namespace lorvane

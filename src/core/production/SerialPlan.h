@@ -1,0 +1,59 @@
+// A job's serial plan: a fixed prefix and a counter of a fixed width, from a first to a last
+// number (prefix LN3, width 4, 0 to 9999: LN30000 ... LN39999). Serials never grow past the width:
+// when the last number has been handed out the plan is used up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/record/ConfigRecord.h"
+#include "core/record/StringBlock.h"
+
+namespace lorvane {
+
+// The widest counter: as many digits as the full layout's serial block holds characters (10).
+inline constexpr std::uint32_t kMaxSerialWidth = static_cast<std::uint32_t>(
+    StringBlockCapacity(PlaceOf(ConfigLayout::Full, ConfigField::Serial).size));
+
+struct SerialPlan {
+    // Latin-1 bytes, as the form's serial edit holds them.
+    std::string prefix;
+    std::uint64_t first = 0;
+    std::uint32_t width = 0;
+    std::uint64_t last = 0;
+    bool operator==(const SerialPlan&) const = default;
+};
+
+enum class SerialPlanProblem {
+    None,
+    // The width is 0 or above kMaxSerialWidth.
+    BadWidth,
+    // The last number has more digits than the width.
+    LastTooWide,
+    FirstAfterLast,
+    // The prefix holds a zero byte, which ends a serial text.
+    BadPrefix,
+    // Prefix and counter do not fit the family's serial block whole.
+    DoesNotFit,
+};
+
+// The largest number of `width` digits (9999 for 4); width at most kMaxSerialWidth.
+std::uint64_t LargestSerialNumber(std::uint32_t width);
+
+// The characters a serial block of the layout holds: full 10, compact 8.
+std::size_t SerialCapacity(ConfigLayout layout);
+
+// The first problem of the plan for a family whose serial block is of `layout`.
+SerialPlanProblem CheckSerialPlan(const SerialPlan& plan, ConfigLayout layout);
+
+// The prefix followed by `number` zero-padded to the width.
+std::string SerialText(const SerialPlan& plan, std::uint64_t number);
+
+// The length of every serial of the plan.
+constexpr std::size_t SerialLength(const SerialPlan& plan) {
+    return plan.prefix.size() + plan.width;
+}
+
+}  // namespace lorvane

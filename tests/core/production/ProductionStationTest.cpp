@@ -1,0 +1,271 @@
+// The station cycle over the fake chips and a real SQLite store in a temporary folder: what each
+// kind of chip ends as, which serials are taken, and that nothing is worked twice or reissued.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "core/family/DefaultConfig.h"
+#include "core/production/GoldenProfile.h"
+#include "core/production/ProductionStation.h"
+#include "core/record/StringBlock.h"
+#include "store/SociProductionStore.h"
+#include "support/GoldenProfiles.h"
+#include "support/TempFolder.h"
+#include "support/TestBench.h"
+
+namespace lorvane::testing {
+namespace {
+
+class TickingClock : public StationClock {
+  public:
+    std::string Now() override { return "2026-12-21T10:00:00." + std::to_string(100 + ticks_++); }
+
+  private:
+    int ticks_ = 0;
+};
+
+const DeviceChangeNotice kArrival{
+    kDeviceArrival,
+    {kDeviceTypeInterface,
+     "\\\\?\\USB#VID_5E2B&PID_6B26#1#{A5DCBF10-6530-11D2-901F-00C04FB951ED}"}};
+
+struct StationBench : TestBench {
+    explicit StationBench(const SerialPlan& plan = {"LN3", 0, 4, 9999},
+                          const std::string& profile = kFullGolden) {
+        std::string error;
+        const auto address = store::ParseStoreAddress((folder / "production.db").string(), error);
+        StoreStatus status;
+        store = store::SociProductionStore::Open(*address, status);
+        EXPECT_TRUE(status.Ok()) << status.message;
+        const GoldenProfileFamily family = DescribeGoldenProfile(profile);
+        EXPECT_TRUE(
+            store->CreateJob(JobPlan{"job", family.chipName, family.layout, profile, plan}, "t")
+                .Ok());
+        job = store->FindJob("job").value;
+    }
+
+    std::unique_ptr<ProductionStation> Station(const std::string& name = "line-1") {
+        return std::make_unique<ProductionStation>(
+            StationServices{candidates, ports, library, log, sleeper, *store, clock}, job, name);
+    }
+
+    // A chip whose memory holds its family's factory defaults; returns its first port.
+    std::string Plug(const ChipProperty& chip) {
+        const std::string port = AddDevice(chip).front();
+        FakeChip& fake = *library.ChipOf(port);
+        if (fake.memory.size() == kFullRecordSize) {
+            ConfigRecord record;
+            BuildDefaultConfig(chip.ChipType(), record);
+            std::copy(record.bytes.begin(), record.bytes.end(), fake.memory.begin());
+        }
+        return port;
+    }
+    void Unplug(const std::string& port) {
+        std::erase_if(candidates.candidates,
+                      [&](const FakeCandidate& c) { return c.portName == port; });
+    }
+    std::string SerialIn(const std::string& port) {
+        ConfigRecord record;
+        std::copy_n(library.ChipOf(port)->memory.begin(), kFullRecordSize, record.bytes.begin());
+        return DecodeStringBlock(record.Field(ConfigField::Serial)).text;
+    }
+    JobCounts Counts() { return store->CountUnits(job).value; }
+
+    TempFolder folder;
+    std::unique_ptr<store::SociProductionStore> store;
+    TickingClock clock;
+    Job job;
+};
+
+const ChipProperty kQx62 = MakeChipProperty(0x60, "QX62", "6.2", 1);
+
+TEST(ProductionStation, EachKindOfChipEndsWithItsOutcomeAndOnlyAWrittenChipCostsASerial) {
+    struct Case {
+        const char* name;
+        ChipProperty chip;
+        void (*arrange)(FakeChip&, FakePortOpener&, const std::string& port);
+        UnitOutcome outcome;
+        std::string reason;
+        bool serialTaken;
+    };
+    const auto none = [](FakeChip&, FakePortOpener&, const std::string&) {};
+    const Case cases[] = {
+        {"pass", kQx62, none, UnitOutcome::Pass, "", true},
+        {"wrong family", MakeChipProperty(0x10, "QX71", "1", 1), none, UnitOutcome::Fail,
+         "wrong family (job is for QX62)", false},
+        {"unsupported", MakeChipProperty(0x60, "QX62", "1", 0), none, UnitOutcome::Fail,
+         "chip does not support configuration", false},
+        {"no layout", MakeChipProperty(0x30, "QX62", "1", 1), none, UnitOutcome::Fail,
+         "chip type 0x30 has no configuration layout", false},
+        {"busy", kQx62,
+         [](FakeChip&, FakePortOpener& p, const std::string& port) { p.busyPorts.insert(port); },
+         UnitOutcome::Fail, "no port of the chip opens", false},
+        {"read fault", kQx62,
+         [](FakeChip& c, FakePortOpener&, const std::string&) { c.readFails = true; },
+         UnitOutcome::Fail, "read failed", false},
+        {"write fault", kQx62,
+         [](FakeChip& c, FakePortOpener&, const std::string&) { c.writeFails = true; },
+         UnitOutcome::Fail, "write failed", true},
+        // Byte 22 holds the serial's third character, '3' (0x33), stored inverted.
+        {"verify mismatch", kQx62,
+         [](FakeChip& c, FakePortOpener&, const std::string&) { c.corruptsByte = 23; },
+         UnitOutcome::Fail, "verify mismatch at byte 23 (wrote 33, read CC)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StationBench bench;
+        auto station = bench.Station();
+        ASSERT_TRUE(station->Start(false).Ok());
+        const std::string port = bench.Plug(c.chip);
+        c.arrange(*bench.library.ChipOf(port), bench.ports, port);
+        station->OnDeviceChange(kArrival);
+
+        const StationStep step = station->Step();
+        ASSERT_EQ(step.kind, StationStepKind::Unit);
+        EXPECT_EQ(step.unit.outcome, c.outcome);
+        EXPECT_EQ(step.unit.reason, c.reason);
+        EXPECT_EQ(step.unit.port, port);
+        // A chip that no port reaches cannot be identified.
+        EXPECT_EQ(step.unit.chipName,
+                  c.reason == "no port of the chip opens" ? "" : c.chip.ChipName());
+        EXPECT_EQ(step.unit.serialNumber.has_value(), c.serialTaken);
+        EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+        EXPECT_EQ(bench.ports.OpenHandleCount(), 0u);
+
+        // The log holds the unit as the step reported it, and the counts add up: every serial
+        // taken is on a PASS unit or spoiled.
+        const auto units = bench.store->ListUnits(bench.job.id, 0).value;
+        ASSERT_EQ(units.size(), 1u);
+        EXPECT_EQ(units[0].outcome, c.outcome);
+        EXPECT_EQ(units[0].reason, c.reason);
+        EXPECT_EQ(units[0].instanceId, step.unit.instanceId);
+        const JobCounts counts = bench.Counts();
+        const bool pass = c.outcome == UnitOutcome::Pass;
+        EXPECT_EQ(counts.passed, pass ? 1u : 0u);
+        EXPECT_EQ(counts.failed, pass ? 0u : 1u);
+        EXPECT_EQ(counts.spoiledSerials, c.serialTaken && !pass ? 1u : 0u);
+        EXPECT_EQ(counts.left, c.serialTaken ? 9999u : 10000u);
+        if (pass) {
+            EXPECT_EQ(step.unit.serial, "LN30000");
+            EXPECT_EQ(bench.SerialIn(port), "LN30000");
+            EXPECT_EQ(units[0].recordAfter,
+                      HexText(bench.library.ChipOf(port)->memory.data(), kFullRecordSize));
+            EXPECT_NE(units[0].recordBefore, units[0].recordAfter);
+        }
+    }
+}
+
+TEST(ProductionStation, PresentChipsAreLeftAloneAndAChipThatStaysIsWorkedOnce) {
+    StationBench bench;
+    const std::string present = bench.Plug(kQx62);
+    auto station = bench.Station();
+    const auto started = station->Start(false);
+    ASSERT_EQ(started.value.present.size(), 1u);
+    EXPECT_EQ(started.value.present[0].port, present);
+
+    const std::string first = bench.Plug(kQx62);
+    station->OnDeviceChange(kArrival);
+    EXPECT_EQ(station->Step().unit.serial, "LN30000");
+    // More notices and rescans while both stay plugged work nothing.
+    for (int i = 0; i < 3; ++i) {
+        station->OnDeviceChange(kArrival);
+        EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+    }
+    EXPECT_EQ(bench.SerialIn(present), "6C41300468");
+
+    // Unplugged and plugged again: a new arrival, with the next serial.
+    bench.Unplug(first);
+    station->RequestRescan();
+    EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+    bench.candidates.candidates.push_back(MakerUsbPort(900, 901, 0, first));
+    station->OnDeviceChange(kArrival);
+    const StationStep again = station->Step();
+    EXPECT_EQ(again.unit.serial, "LN30001");
+    EXPECT_EQ(again.unit.port, first);
+    EXPECT_EQ(station->Counts().passed, 2u);
+}
+
+TEST(ProductionStation, IncludePresentWorksTheChipsFoundAtStart) {
+    StationBench bench;
+    bench.Plug(kQx62);
+    bench.Plug(kQx62);
+    auto station = bench.Station();
+    ASSERT_TRUE(station->Start(true).Ok());
+    EXPECT_EQ(station->Step().unit.serial, "LN30000");
+    EXPECT_EQ(station->Step().unit.serial, "LN30001");
+    EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+}
+
+TEST(ProductionStation, StopsHandingOutSerialsWhenThePlanIsUsedUp) {
+    StationBench bench(SerialPlan{"LN3", 9998, 4, 9999});
+    for (int i = 0; i < 3; ++i)
+        bench.Plug(kQx62);
+    auto station = bench.Station();
+    ASSERT_TRUE(station->Start(true).Ok());
+    EXPECT_EQ(station->Step().unit.serial, "LN39998");
+    EXPECT_FALSE(station->PlanUsedUp());
+    EXPECT_EQ(station->Step().unit.serial, "LN39999");
+    EXPECT_TRUE(station->PlanUsedUp());
+    // A chip worked anyway is refused before anything is written.
+    const StationStep third = station->Step();
+    EXPECT_EQ(third.unit.outcome, UnitOutcome::Fail);
+    EXPECT_EQ(third.unit.reason, "serial plan used up");
+    EXPECT_FALSE(third.unit.serialNumber);
+    EXPECT_EQ(bench.Counts().left, 0u);
+}
+
+TEST(ProductionStation, ASerialTakenAndNeverConfirmedIsSpoiledAtTheNextStartNotReissued) {
+    StationBench bench;
+    // A run of line-1 that stopped after taking its serial, and one of line-2 that is running.
+    UnitRecord stopped;
+    stopped.station = "line-1";
+    ASSERT_TRUE(bench.store->TakeSerial(bench.job, stopped).Ok());
+    UnitRecord running;
+    running.station = "line-2";
+    ASSERT_TRUE(bench.store->TakeSerial(bench.job, running).Ok());
+
+    auto station = bench.Station("line-1");
+    const auto started = station->Start(false);
+    EXPECT_EQ(started.value.spoiled, 1u);
+    bench.Plug(kQx62);
+    station->OnDeviceChange(kArrival);
+    EXPECT_EQ(station->Step().unit.serial, "LN30002");
+
+    const auto units = bench.store->ListUnits(bench.job.id, 0).value;
+    ASSERT_EQ(units.size(), 3u);
+    EXPECT_EQ(units[0].outcome, UnitOutcome::Spoiled);
+    EXPECT_EQ(units[0].reason, "the station stopped during the unit");
+    EXPECT_EQ(units[1].outcome, UnitOutcome::Taken);  // another station's unit is not touched
+    const JobCounts counts = bench.Counts();
+    EXPECT_EQ(counts.passed, 1u);
+    EXPECT_EQ(counts.spoiledSerials, 1u);
+    EXPECT_EQ(counts.inProgress, 1u);
+}
+
+TEST(ProductionStation, CompactChipsTakeTheCompactProfileAndRefuseASerialTooLong) {
+    StationBench compact(SerialPlan{"LN34", 0, 4, 9999}, kCompactGolden);
+    const std::string port = compact.Plug(MakeChipProperty(0x20, "QX72", "1", 1));
+    auto station = compact.Station();
+    ASSERT_TRUE(station->Start(true).Ok());
+    const StationStep step = station->Step();
+    EXPECT_EQ(step.unit.outcome, UnitOutcome::Pass) << step.unit.reason;
+    const auto& memory = compact.library.ChipOf(port)->memory;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&memory[16]), 8), "LN340000");
+
+    // The 0x10 chip saves full-layout files but keeps an 8-character serial.
+    const std::string qx71 =
+        "[MODULE]\r\nChipType=QX71\r\nVid=1234\r\nPid=1\r\nBCD=1\r\nPower=100\r\n"
+        "Attributes=80\r\nCFG=80\r\nSN=\r\nPROD=\r\nMAU=\r\n";
+    StationBench wide(SerialPlan{"LN3456", 0, 4, 9999}, qx71);
+    wide.Plug(MakeChipProperty(0x10, "QX71", "1", 1));
+    auto wideStation = wide.Station();
+    ASSERT_TRUE(wideStation->Start(true).Ok());
+    const StationStep refused = wideStation->Step();
+    EXPECT_EQ(refused.unit.reason, "serial does not fit the chip (8 characters at most)");
+    EXPECT_FALSE(refused.unit.serialNumber);
+}
+
+}  // namespace
+}  // namespace lorvane::testing
