@@ -10,7 +10,7 @@
 #include "core/form/FormMapping.h"
 #include "core/form/InMemoryForm.h"
 #include "core/profile/ConfigFile.h"
-#include "core/profile/ProfileFile.h"
+#include "core/profile/ProfileStore.h"
 #include "core/profile/ProfileText.h"
 #include "core/record/ChipProperty.h"
 
@@ -23,7 +23,11 @@ class ProfileInMemory : public ProfileStore {
   public:
     explicit ProfileInMemory(std::string_view content) : content_(content) {}
 
-    std::optional<std::string> ReadFile(const std::filesystem::path&) override { return content_; }
+    FileReadResult ReadFile(const std::filesystem::path&, std::size_t maxBytes) override {
+        if (content_.size() > maxBytes)
+            return FileReadResult{FileReadOutcome::TooLarge, {}};
+        return FileReadResult{FileReadOutcome::Read, content_};
+    }
     bool FileExists(const std::filesystem::path&) override { return true; }
     bool ReplaceFile(const std::filesystem::path&, std::string_view) override { return false; }
     std::optional<std::filesystem::path> CreateTemporaryFile(
