@@ -233,15 +233,19 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         ->required();
     CLI::App* unplug = bench->add_subcommand("unplug", "remove a device from the bench");
     unplug->add_option("DEVICE", request.benchDevice, "the bench device's folder name")->required();
-    CLI::App* fault = bench->add_subcommand("fault", "switch a device's read or write fault");
+    CLI::App* fault =
+        bench->add_subcommand("fault", "switch a device's read, write or corrupt fault");
     fault->add_option("DEVICE", request.benchDevice, "the bench device's folder name")->required();
-    fault->add_option("KIND", request.faultKind, "read or write")
+    fault
+        ->add_option("KIND", request.faultKind,
+                     "read or write (it fails), corrupt (a write stores other bytes)")
         ->required()
         ->check(CLI::Validator(
             [](const std::string& word) {
-                return platform::ParseBenchFault(word) ? std::string() : "must be read or write";
+                return platform::ParseBenchFault(word) ? std::string()
+                                                       : "must be read, write or corrupt";
             },
-            "read|write"));
+            "read|write|corrupt"));
     fault->add_option("STATE", faultState, "on or off")
         ->required()
         ->check(CLI::IsMember({"on", "off"}));

@@ -8,9 +8,11 @@
 
 namespace lorvane::platform {
 
-enum class BenchFault { Read, Write };
+// Read: every configuration read fails. Write: every write fails. Corrupt: every write reports
+// success but stores its record with the last byte inverted, as a failing memory cell would.
+enum class BenchFault { Read, Write, Corrupt };
 
-// "read" or "write"; empty for any other word.
+// "read", "write" or "corrupt"; empty for any other word.
 std::optional<BenchFault> ParseBenchFault(std::string_view word);
 
 class BenchControl {

@@ -2,6 +2,7 @@
 // every read and write passes: configuration mode, support, the function pair and record size that
 // the chip type accepts (ChipTypeAnswers.h), the device's switched faults.
 #include <span>
+#include <vector>
 
 #include "zqport.h"
 #include "zqport/ChipTypeAnswers.h"
@@ -39,7 +40,14 @@ int WriteConfig(int handle, FunctionPair pair, std::uint32_t length, const std::
     if (record == nullptr)
         return 0;
     const auto chip = ChipForTransfer(handle, pair, Direction::Write, length);
-    return chip && WriteMemory(*chip, std::span<const std::uint8_t>(record, length)) ? 1 : 0;
+    if (!chip)
+        return 0;
+    if (!chip->corruptFault)
+        return WriteMemory(*chip, std::span<const std::uint8_t>(record, length)) ? 1 : 0;
+    // The corrupt fault: success reported, a different record stored.
+    std::vector<std::uint8_t> stored(record, record + length);
+    stored.back() ^= 0xFF;
+    return WriteMemory(*chip, stored) ? 1 : 0;
 }
 
 }  // namespace

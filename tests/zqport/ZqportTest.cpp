@@ -203,6 +203,22 @@ TEST_F(Zqport, SwitchedFaultsFailTheirDirectionOnly) {
     EXPECT_EQ(FileBytes(memoryFile)[10], 0x7F);
 }
 
+TEST_F(Zqport, TheCorruptFaultReportsSuccessAndStoresTheLastByteInverted) {
+    const auto memoryFile = bench.Device("06-qx62") / "memory.bin";
+    std::array<std::uint8_t, 120> record{};
+    std::memcpy(record.data(), FileBytes(memoryFile).data(), record.size());
+    record[10] = 0x7F;
+    ASSERT_TRUE(platform::SetFault(bench.Folder(), "06-qx62", platform::BenchFault::Corrupt, true));
+    WithPort("ttyUSB5", [&](int handle) {
+        ZQPORT_EnterConfigMode(handle);
+        EXPECT_NE(Write(handle, Pair::Zqport, 120, record.data()), 0);
+        ZQPORT_ExitConfigMode(handle);
+    });
+    std::vector<std::uint8_t> expected(record.begin(), record.end());
+    expected.back() ^= 0xFF;
+    EXPECT_EQ(FileBytes(memoryFile), expected);
+}
+
 TEST_F(Zqport, AWriteInOneProcessIsWhatAnotherProcessReadsNext) {
     std::array<std::uint8_t, 120> written{};
     for (std::size_t i = 0; i < written.size(); ++i) {

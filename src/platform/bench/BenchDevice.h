@@ -30,6 +30,8 @@ struct BenchDevice {
     std::uint32_t configSupported = 0;
     bool readFault = false;
     bool writeFault = false;
+    // A write succeeds but stores the record's last byte inverted.
+    bool corruptFault = false;
     std::vector<BenchPort> ports;
 
     std::string Name() const { return folder.filename().string(); }

@@ -23,9 +23,10 @@ struct FaultName {
     std::string_view key;
 };
 
-constexpr std::array<FaultName, 2> kFaultNames{{
+constexpr std::array<FaultName, 3> kFaultNames{{
     {BenchFault::Read, "read", bench::kReadFaultKey},
     {BenchFault::Write, "write", bench::kWriteFaultKey},
+    {BenchFault::Corrupt, "corrupt", bench::kCorruptFaultKey},
 }};
 
 // The folder of a device that the bench (or template) really holds; empty otherwise.

@@ -32,6 +32,7 @@ inline constexpr std::string_view kFirmwareVersionKey = "FirmwareVersion";
 inline constexpr std::string_view kConfigSupportedKey = "ConfigSupported";  // decimal, 0 = no
 inline constexpr std::string_view kReadFaultKey = "ReadFault";              // on | off
 inline constexpr std::string_view kWriteFaultKey = "WriteFault";            // on | off
+inline constexpr std::string_view kCorruptFaultKey = "CorruptFault";        // on | off
 
 // One section per port, Port0, Port1, ... in the order the system lists them.
 inline constexpr std::string_view kPortSectionPrefix = "Port";
