@@ -5,24 +5,20 @@
 
 namespace lorvane {
 
-namespace {
-
-bool IsLatin1Character(QChar character) {
-    return character.unicode() >= 0x0001 && character.unicode() <= 0x00FF;
-}
-
-}  // namespace
-
-EditValidator::EditValidator(QLineEdit& edit, std::size_t maxCharacters)
+EditValidator::EditValidator(QLineEdit& edit, const EditLimit& limit)
     : QValidator(&edit),
-      maxCharacters_(static_cast<qsizetype>(maxCharacters)),
+      maxCharacters_(static_cast<qsizetype>(limit.maxCharacters)),
+      characters_(limit.characters),
       lengthBefore_(edit.text().size()) {
     connect(&edit, &QLineEdit::textChanged, this,
             [this](const QString& text) { lengthBefore_ = text.size(); });
 }
 
 QValidator::State EditValidator::validate(QString& input, int& position) const {
-    if (!std::all_of(input.cbegin(), input.cend(), IsLatin1Character))
+    const auto taken = [this](QChar character) {
+        return EditTakes(characters_, character.unicode());
+    };
+    if (!std::all_of(input.cbegin(), input.cend(), taken))
         return Invalid;
     // A change that grows the text beyond the limit keeps only as much of the inserted characters
     // (which end at the cursor) as fits; a text already longer than the limit may only shrink.

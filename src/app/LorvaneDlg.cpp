@@ -76,7 +76,7 @@ bool CLorvaneDlg::OnInitDialog() {
     // The typing limits of the edits; the texts the commands set are never cut.
     for (const EditLimit& limit : kEditLimits) {
         auto* edit = m_controls.Get<QLineEdit>(limit.id);
-        edit->setValidator(new EditValidator(*edit, limit.maxCharacters));
+        edit->setValidator(new EditValidator(*edit, limit));
     }
     // The combos' items in index order, as the form table lists them; the form mapping turns the
     // index into the record's bit.

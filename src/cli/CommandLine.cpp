@@ -215,6 +215,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     write->add_option("--from", fromFile, "load this .cfg file into the form first")
         ->type_name("FILE.cfg")
         ->check(CLI::ExistingFile);
+    write->add_flag("--any-family", request.anyFamily,
+                    "write a --from file even when it was saved from another chip");
     AddFieldOptions(*write, writeFields, kTextOptionCount, true);
     write->add_flag("--auto-sn", request.autoSerial,
                     "check the serial auto-increment box and print the advanced serial");

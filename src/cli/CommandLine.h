@@ -39,8 +39,10 @@ struct CliRequest {
     bool json = false;
     Command command = Command::List;
     DeviceTarget target;
-    // write: the .cfg file loaded into the form before the field options.
+    // write: the .cfg file loaded into the form before the field options, and whether a file
+    // saved from another chip than the target may be written.
     std::optional<std::filesystem::path> fromFile;
+    bool anyFamily = false;
     // write and generate-driver: the form changes, in the order they are made.
     std::vector<FieldEdit> fieldEdits;
     // write: check the serial auto-increment box.

@@ -141,7 +141,15 @@ CommandReport RunWrite(CliSession& session, const CliRequest& request) {
     InMemoryForm& form = session.Form();
     if (request.fromFile) {
         const CommandResult loaded = RunCoreCommand(session, CommandIds::kLoadConfig);
-        if (loaded.outcome != Outcome::Loaded)
+        // A file saved from another chip would give this one another family's identity.
+        const bool otherFamily = loaded.outcome == Outcome::LoadedOtherFamily;
+        if (otherFamily && !request.anyFamily) {
+            CommandReport refused = FromResult(loaded);
+            refused.status = ExitStatus::Failure;
+            refused.note = "the file was saved from another chip; --any-family writes it anyway";
+            return refused;
+        }
+        if (!loaded.Succeeded())
             return FromResult(loaded);
     }
     std::string error;

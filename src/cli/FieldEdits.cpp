@@ -13,6 +13,16 @@ bool AddTextEdit(std::vector<FieldEdit>& edits, std::string_view option, Control
         error = std::string(option) + ": only the characters U+0001 to U+00FF can be typed";
         return false;
     }
+    const EditCharacters characters = EditCharactersOf(control);
+    for (const char c : *latin1) {
+        if (EditTakes(characters, static_cast<unsigned char>(c)))
+            continue;
+        error = std::string(option) + ": " +
+                (characters == EditCharacters::HexDigits ? "only hexadecimal digits (0-9, A-F)"
+                                                         : "only decimal digits") +
+                " can be typed, \"" + std::string(utf8Text) + "\" has other characters";
+        return false;
+    }
     const std::optional<std::size_t> limit = EditLimitOf(control);
     if (limit && latin1->size() > *limit) {
         error = std::string(option) + ": at most " + std::to_string(*limit) +

@@ -74,7 +74,7 @@ class LorvaneDlgTest : public QObject {
     void writeStoresTheFormInTheChip();
     void restoreDefaultsFillsTheFamilyDefaults();
     void saveAndLoadRoundTrip();
-    void cancelledLoadEmptiesTheForm();
+    void cancelledFileDialogsChangeNothing();
     void saveDialogProposesTheChipNameWithTheExtension();
     void generateDriver_data();
     void generateDriver();
@@ -302,14 +302,21 @@ void LorvaneDlgTest::saveAndLoadRoundTrip() {
     QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("4A6C2057"));
 }
 
-void LorvaneDlgTest::cancelledLoadEmptiesTheForm() {
-    DialogOnBench bench;
-    QVERIFY(bench.Start());
-    bench.files.openAnswer.reset();
-    bench.ClickToolbar(CommandIds::kLoadConfig);
-    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("加载配置失败!"));
-    QCOMPARE(bench.Text(ControlIds::kVidEdit), QString());
-    QCOMPARE(bench.Text(ControlIds::kProductEdit), QString());
+void LorvaneDlgTest::cancelledFileDialogsChangeNothing() {
+    // Cancelling the Load dialog used to empty every field and report "加载配置失败!".
+    for (const int command : {CommandIds::kLoadConfig, CommandIds::kSaveConfig}) {
+        DialogOnBench bench;
+        QVERIFY(bench.Start());
+        bench.dialog->Form().SetText(ControlIds::kVidEdit, "1234");
+        const QString status = bench.Text(ControlIds::kStatusLine);
+        const QString product = bench.Text(ControlIds::kProductEdit);
+        bench.files.openAnswer.reset();
+        bench.files.saveAnswer.reset();
+        bench.ClickToolbar(command);
+        QCOMPARE(bench.Text(ControlIds::kStatusLine), status);
+        QCOMPARE(bench.Text(ControlIds::kVidEdit), QStringLiteral("1234"));
+        QCOMPARE(bench.Text(ControlIds::kProductEdit), product);
+    }
 }
 
 void LorvaneDlgTest::saveDialogProposesTheChipNameWithTheExtension() {

@@ -264,7 +264,11 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         {"read", "--device", "16"},
         {"read", "--device", "1", "--port", "ttyUSB1"},
         {"write", "--vid", "12345"},
+        {"write", "--vid", "12G4"},
+        {"write", "--pid", "0x12"},
+        {"write", "--bcd", "1 0"},
         {"write", "--power", "1000"},
+        {"write", "--power", "2x0"},
         {"write", "--serial", "ABCDEFGHIJK"},
         {"write", "--manufacturer", "0123456789012345678"},
         {"write", "--product", "Preis 5 €"},
@@ -386,11 +390,21 @@ TEST_F(CliTest, SaveWritesTheFormAndReplacesAFileOnlyWithForce) {
     EXPECT_NE(ReadFile(saved).find("Pid=4C0E"), std::string::npos);
 }
 
+TEST_F(CliTest, WriteFromAFileOfAnotherChipIsRefusedWithoutAnyFamily) {
+    const fs::path file = Scratch() / "octal.cfg";
+    ASSERT_EQ(Run({"save", file.string(), "--port", kOctalChipPort}).exitCode, 0);
+    const std::string before = ReadFile(Bench() / kDualPortChipFolder / "memory.bin");
+    const CliRun refused = Run({"write", "--port", kDualPortChipPort, "--from", file.string()});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("--any-family"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadFile(Bench() / kDualPortChipFolder / "memory.bin"), before);
+}
+
 TEST_F(CliTest, WriteFromAFileLoadsItBeforeTheFieldOptions) {
     const fs::path file = Scratch() / "octal.cfg";
     ASSERT_EQ(Run({"save", file.string(), "--port", kOctalChipPort}).exitCode, 0);
-    const CliRun write =
-        Run({"write", "--port", kDualPortChipPort, "--from", file.string(), "--serial", "F1"});
+    const CliRun write = Run({"write", "--port", kDualPortChipPort, "--from", file.string(),
+                              "--any-family", "--serial", "F1"});
     ASSERT_EQ(write.exitCode, 0) << write.err;
     const nlohmann::json read = RunJson({"read", "--port", kDualPortChipPort}).Json();
     EXPECT_EQ(FieldText(read, "Product ID 0x"), "6B29");

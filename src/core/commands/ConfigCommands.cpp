@@ -1,15 +1,21 @@
 // The Read, Write and Restore-defaults commands and configuration access.
 //
-// A read or write opens the first port of the selected device that opens, enters configuration
-// mode, makes exactly one library call and always leaves configuration mode before it closes the
-// port, on every path. m_portHandle is kInvalidPortHandle whenever no read or write runs.
+// A read opens the first port of the selected device that opens, enters configuration mode, makes
+// exactly one library call and always leaves configuration mode before it closes the port, on
+// every path. A write does the same with the collected record and then reads it back in a second
+// such session: only a chip that holds what was written counts as written. m_portHandle is
+// kInvalidPortHandle whenever no read or write runs.
 #include "core/commands/ConfigCommands.h"
 
+#include <string>
+
+#include "core/commands/ConfigAccess.h"
 #include "core/commands/SelectedChip.h"
 #include "core/family/ChipFamily.h"
 #include "core/family/DefaultConfig.h"
 #include "core/form/EditLimits.h"
 #include "core/form/FormMapping.h"
+#include "core/record/StringBlock.h"
 #include "core/text/TextNumbers.h"
 
 namespace lorvane {
@@ -32,6 +38,15 @@ constexpr std::size_t kSerialEditCharacters = *EditLimitOf(ControlIds::kSerialEd
 template <typename Record>
 bool UsesQx78Pair(const DeviceRecord& device) {
     return Record::kLayout == ConfigLayout::Full && UsesQx78Functions(device.chip.ChipType());
+}
+
+// How many characters of the serial the layout's block keeps.
+template <typename Record>
+constexpr std::size_t SerialCapacity() {
+    if constexpr (Record::kLayout == ConfigLayout::Full)
+        return StringBlockCapacity(PlaceOf(ConfigLayout::Full, ConfigField::Serial).size);
+    else
+        return kCompactSerialCapacity;
 }
 
 }  // namespace
@@ -118,12 +133,13 @@ Outcome ConfigCommands::ReadChipConfig(ConfigLayout layout) {
 }
 
 Outcome ConfigCommands::WriteChipConfig(ConfigLayout layout) {
-    // The port is opened before the form is examined.
-    return ExchangeOnConfigPort([this, layout](DeviceRecord& device) {
-        if (layout == ConfigLayout::Full)
-            return WriteRecord(device, device.fullConfig);
-        return WriteRecord(device, device.compactConfig);
-    });
+    std::uint8_t index = 0;
+    if (!tree_.GetSelectedDevice(&index))
+        return ShowOutcome(form_, Outcome::NoDeviceSelected);
+    DeviceRecord& device = tree_.Devices()[index];
+    if (layout == ConfigLayout::Full)
+        return WriteRecord(device, device.fullConfig);
+    return WriteRecord(device, device.compactConfig);
 }
 
 template <typename Exchange>
@@ -159,21 +175,50 @@ Outcome ConfigCommands::ReadRecord(DeviceRecord& device, Record& record) {
 template <typename Record>
 Outcome ConfigCommands::WriteRecord(DeviceRecord& device, Record& record) {
     // Bytes the form does not cover go back to the chip as the last read left them.
-    if (!CollectConfigRecord(form_, record)) {
-        // Replaces the collector's message about the empty field.
-        return ShowOutcome(form_, Outcome::FormDataError);
+    Record collected = record;
+    switch (CollectConfigRecord(form_, collected)) {
+        case CollectResult::EmptyField:
+            // Replaces the collector's message about the empty field.
+            return ShowOutcome(form_, Outcome::FormDataError);
+        case CollectResult::PowerOutOfRange:
+            // The collector's message names the field.
+            return Outcome::PowerOutOfRange;
+        case CollectResult::Collected:
+            break;
     }
-    const int result =
-        UsesQx78Pair<Record>(device)
-            ? library_.QX78_WriteDevConfig(m_portHandle, device.chip, Record::kSize, record.data())
-            : library_.ZQPORT_WriteDevConfig(m_portHandle, Record::kSize, record.data());
-    if (result == 0)
-        return ShowOutcome(form_, Outcome::WriteFailed);
+    // A serial cut to the block at every write would hand out one serial to many chips while the
+    // form counts up.
+    const std::string serial = form_.Text(ControlIds::kSerialEdit);
+    const bool advancing = form_.Checked(ControlIds::kAutoIncrementCheck);
+    constexpr std::size_t capacity = SerialCapacity<Record>();
+    if (advancing && form_.Checked(ControlIds::kSerialCheck) && serial.size() > capacity)
+        return ShowOutcome(form_, Outcome::SerialTooLong, {std::to_string(capacity)});
+
+    const VerifiedWrite<Record> written =
+        WriteAndVerifyConfig(ConfigPort{ports_, library_, m_portHandle}, device, collected);
+    switch (written.outcome) {
+        case VerifiedWriteOutcome::NoPortOpens:
+            return ShowOutcome(form_, Outcome::PortOpenFailed);
+        case VerifiedWriteOutcome::WriteFailed:
+            return ShowOutcome(form_, Outcome::WriteFailed);
+        case VerifiedWriteOutcome::VerifyNoPortOpens:
+        case VerifiedWriteOutcome::VerifyReadFailed:
+            return ShowOutcome(form_, Outcome::VerifyReadFailed);
+        case VerifiedWriteOutcome::Mismatch:
+        case VerifiedWriteOutcome::Verified:
+            break;
+    }
+    // The form and the dump show what the chip holds now.
+    record = written.readBack;
+    ShowConfigRecord(form_, record);
+    if (written.outcome == VerifiedWriteOutcome::Mismatch)
+        return ShowOutcome(form_, Outcome::VerifyMismatch);
     // The advance changes only the form, whether or not the serial string is switched on.
-    if (form_.Checked(ControlIds::kAutoIncrementCheck)) {
-        const std::string serial = form_.Text(ControlIds::kSerialEdit);
+    if (advancing) {
         form_.SetText(ControlIds::kSerialEdit,
                       AdvanceSerialText(std::string_view(serial).substr(0, kSerialEditCharacters)));
+    } else {
+        form_.SetText(ControlIds::kSerialEdit, serial);
     }
     return ShowOutcome(form_, Outcome::WriteSucceeded);
 }

@@ -37,10 +37,12 @@ class ConfigCommands {
     // released afterwards on every path.
     template <typename Exchange>
     Outcome ExchangeOnConfigPort(Exchange exchange);
-    // The exchange on the open port, reporting its own result. The record is the device's
+    // The read on the open port, reporting its own result. The record is the device's
     // fullConfig or compactConfig.
     template <typename Record>
     Outcome ReadRecord(DeviceRecord& device, Record& record);
+    // Collects the form over the record, writes it and reads it back in a second session; the
+    // record then holds what the chip gave back.
     template <typename Record>
     Outcome WriteRecord(DeviceRecord& device, Record& record);
     template <typename Record>

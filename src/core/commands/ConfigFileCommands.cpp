@@ -1,8 +1,9 @@
 // Save: the form, collected in the selected device's layout, into a chosen .cfg file. Load: a
-// chosen file into the form, or an emptied form when the choice is cancelled. Every outcome is one
-// message on the status line.
+// chosen file into the form. Every outcome but a cancelled choice is one message on the status
+// line.
 #include "core/commands/ConfigFileCommands.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/commands/SelectedChip.h"
@@ -60,23 +61,48 @@ Outcome SaveInLayout(FormControls& form, FileChooser& files, ProfileStore& store
     if (!file)
         return Outcome::SaveCancelled;
 
-    // Collected before the file is touched; the collector's own message gives way to this one.
+    // Collected before the file is touched; the collector's message about an empty field gives
+    // way to this one, its message about the power's range stays.
     Record record;
-    if (!CollectConfigRecord(form, record))
-        return ShowOutcome(form, Outcome::SaveCollectFailed);
+    switch (CollectConfigRecord(form, record)) {
+        case CollectResult::EmptyField:
+            return ShowOutcome(form, Outcome::SaveCollectFailed);
+        case CollectResult::PowerOutOfRange:
+            return Outcome::PowerOutOfRange;
+        case CollectResult::Collected:
+            break;
+    }
     return ShowOutcome(form, OutcomeOf(WriteConfigFile(*file, chipName, record, store)));
 }
 
+// Chip names compared as the program compares names: without regard to ASCII case.
+bool SameChipName(std::string_view left, std::string_view right) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
+                      [&](char a, char b) { return lower(a) == lower(b); });
+}
+
 template <typename Record>
-Outcome LoadInLayout(FormControls& form, FileChooser& files, ProfileStore& store) {
-    Record record;
+Outcome LoadInLayout(FormControls& form, FileChooser& files, ProfileStore& store,
+                     const ChipProperty& chip) {
     const std::optional<std::filesystem::path> file = files.ChooseOpenFile(kConfigFileExtension);
-    // A file that is no regular file, too large or unreadable fails as a cancelled choice does.
-    const bool loaded = file && ReadConfigFile(*file, record, store);
-    const Outcome outcome = ShowOutcome(form, loaded ? Outcome::Loaded : Outcome::LoadFailed);
-    // Also after a failed load: the all-zero record empties the form.
+    // A cancelled choice leaves the form and the status line as they are.
+    if (!file)
+        return Outcome::LoadCancelled;
+    // A file that is no regular file, too large, unreadable or UTF-16 is a failed load.
+    Record record;
+    const ConfigFileRead read = ReadConfigFile(*file, record, store);
+    if (!read.read)
+        return ShowOutcome(form, Outcome::LoadFailed);
     ShowConfigRecord(form, record);
-    return outcome;
+    // The file is loaded all the same (files may rely on it), but the user learns that it was
+    // saved from another chip.
+    const std::string chipName = chip.ChipName();
+    if (!read.chipType.empty() && !SameChipName(read.chipType, chipName)) {
+        return ShowOutcome(form, Outcome::LoadedOtherFamily,
+                           {Latin1ToUtf8(read.chipType), Latin1ToUtf8(chipName)});
+    }
+    return ShowOutcome(form, Outcome::Loaded);
 }
 
 }  // namespace
@@ -101,8 +127,8 @@ CommandResult ConfigFileCommands::OnLoadConfig() {
         return {check.failure};
     const ConfigLayout layout = DefaultsAndFileLayout(check.chip->ChipType());
     if (layout == ConfigLayout::Compact)
-        return {LoadInLayout<CompactConfigRecord>(form_, files_, store_), layout};
-    return {LoadInLayout<ConfigRecord>(form_, files_, store_), layout};
+        return {LoadInLayout<CompactConfigRecord>(form_, files_, store_, *check.chip), layout};
+    return {LoadInLayout<ConfigRecord>(form_, files_, store_, *check.chip), layout};
 }
 
 }  // namespace lorvane

@@ -118,21 +118,34 @@ bool CollectHexWord(FormControls& form, Record& record, const HexWordField& fiel
     return true;
 }
 
+// The largest power whose half fits the maxPower byte.
+constexpr long kMaxMilliamps = 255 * kMilliampsPerPowerUnit;
+
+struct CollectedNumbers {
+    CollectResult result = CollectResult::Collected;
+    long milliamps = 0;
+};
+
 // Stores the hexadecimal fields in their order and returns the power edit's leading decimal
-// milliamperes; empty after reporting the first empty edit.
+// milliamperes; a failure after reporting the first empty edit or a power out of range.
 template <typename Record>
-std::optional<long> CollectNumbers(FormControls& form, Record& record,
-                                   std::span<const HexWordField> hexFields) {
+CollectedNumbers CollectNumbers(FormControls& form, Record& record,
+                                std::span<const HexWordField> hexFields) {
     for (const HexWordField& field : hexFields) {
         if (!CollectHexWord(form, record, field))
-            return std::nullopt;
+            return {CollectResult::EmptyField};
     }
     const std::string text = LimitedText(form, ControlIds::kMaxPowerEdit);
     if (text.empty()) {
         ShowMessage(form, MessageId::PowerEmpty);
-        return std::nullopt;
+        return {CollectResult::EmptyField};
     }
-    return LeadingDecimal(text);
+    const long milliamps = LeadingDecimal(text);
+    if (milliamps < 0 || milliamps > kMaxMilliamps) {
+        ShowMessage(form, MessageId::PowerOutOfRange);
+        return {CollectResult::PowerOutOfRange};
+    }
+    return {CollectResult::Collected, milliamps};
 }
 
 // The edit's text when the check box is checked, absent otherwise.
@@ -192,18 +205,17 @@ void ShowConfigRecord(FormControls& form, const CompactConfigRecord& record) {
     form.SetText(ControlIds::kDumpPane, HexDumpText(record.bytes));
 }
 
-bool CollectConfigRecord(FormControls& form, ConfigRecord& record) {
+CollectResult CollectConfigRecord(FormControls& form, ConfigRecord& record) {
     // Signature, flags and reserved; bytes 12..15 keep what the chip last gave.
     record.SetSignature();
     record.SetByte(ConfigField::Flags, 0);
     record.SetByte(ConfigField::Reserved, 0);
 
-    const std::optional<long> milliamps = CollectNumbers(form, record, kFullHexFields);
-    if (!milliamps)
-        return false;
-    // No range check: a value whose half does not fit the byte keeps its low 8 bits.
+    const CollectedNumbers numbers = CollectNumbers(form, record, kFullHexFields);
+    if (numbers.result != CollectResult::Collected)
+        return numbers.result;
     record.SetByte(ConfigField::MaxPower,
-                   static_cast<std::uint8_t>(*milliamps / kMilliampsPerPowerUnit));
+                   static_cast<std::uint8_t>(numbers.milliamps / kMilliampsPerPowerUnit));
 
     std::uint8_t attributes = Attributes::kAlwaysSet;
     for (const AttributeCombo& combo : kAttributeCombos) {
@@ -221,27 +233,27 @@ bool CollectConfigRecord(FormControls& form, ConfigRecord& record) {
             flags |= string.presentFlag;
     }
     record.SetByte(ConfigField::Flags, flags);
-    return true;
+    return CollectResult::Collected;
 }
 
-bool CollectConfigRecord(FormControls& form, CompactConfigRecord& record) {
+CollectResult CollectConfigRecord(FormControls& form, CompactConfigRecord& record) {
     record.SetSignature();
     record.SetByte(ConfigField::Flags, kCompactFlagsFromForm);
     record.SetByte(ConfigField::Reserved, 0);
 
-    const std::optional<long> milliamps = CollectNumbers(form, record, kCompactHexFields);
-    if (!milliamps)
-        return false;
+    const CollectedNumbers numbers = CollectNumbers(form, record, kCompactHexFields);
+    if (numbers.result != CollectResult::Collected)
+        return numbers.result;
     // The low 8 bits of the milliamperes, halved: bit 7 of the byte is always 0.
     record.SetByte(ConfigField::MaxPower,
-                   static_cast<std::uint8_t>(static_cast<std::uint8_t>(*milliamps) >> 1));
+                   static_cast<std::uint8_t>(static_cast<std::uint8_t>(numbers.milliamps) >> 1));
 
     EncodeCompactProduct(record,
                          CheckedText(form, ControlIds::kProductEdit, ControlIds::kProductCheck));
     // The serial keeps its first 8 characters.
     EncodeCompactSerial(record,
                         CheckedText(form, ControlIds::kSerialEdit, ControlIds::kSerialCheck));
-    return true;
+    return CollectResult::Collected;
 }
 
 }  // namespace lorvane

@@ -17,9 +17,17 @@ std::string HexDumpText(std::span<const std::uint8_t> bytes);
 void ShowConfigRecord(FormControls& form, const ConfigRecord& record);
 void ShowConfigRecord(FormControls& form, const CompactConfigRecord& record);
 
-// False after reporting the first empty required field ("VID不能为空", ...) through ShowStatus;
-// the record then holds what was stored before the failed check.
-bool CollectConfigRecord(FormControls& form, ConfigRecord& record);
-bool CollectConfigRecord(FormControls& form, CompactConfigRecord& record);
+enum class CollectResult {
+    Collected,
+    // A required field is empty; "VID不能为空", ... is on the status line.
+    EmptyField,
+    // The power field's milliamperes are outside 0..510, whose half the byte holds; the status
+    // line names the field.
+    PowerOutOfRange,
+};
+
+// On a failure the record holds what was stored before the failed check.
+CollectResult CollectConfigRecord(FormControls& form, ConfigRecord& record);
+CollectResult CollectConfigRecord(FormControls& form, CompactConfigRecord& record);
 
 }  // namespace lorvane

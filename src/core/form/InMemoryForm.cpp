@@ -47,8 +47,17 @@ void InMemoryForm::SetComboSelection(ControlId id, int index) {
 }
 
 void InMemoryForm::TypeText(ControlId id, std::string_view text) {
+    // Each byte is one Latin-1 character; the edit refuses the characters it does not take.
+    const EditCharacters characters = EditCharactersOf(id);
+    std::string typed;
+    for (const char c : text) {
+        if (EditTakes(characters, static_cast<unsigned char>(c)))
+            typed += c;
+    }
     const auto limit = EditLimitOf(id);
-    SetText(id, limit && text.size() > *limit ? text.substr(0, *limit) : text);
+    if (limit && typed.size() > *limit)
+        typed.resize(*limit);
+    SetText(id, typed);
 }
 
 }  // namespace lorvane

@@ -24,7 +24,8 @@ class InMemoryForm : public FormControls {
     int ComboSelection(ControlId id) const override;
     void SetComboSelection(ControlId id, int index) override;
 
-    // Replaces the edit's text as typing would: characters beyond the edit's limit are not taken.
+    // Replaces the edit's text as typing would: characters the edit refuses and characters beyond
+    // its limit are not taken.
     void TypeText(ControlId id, std::string_view text);
 
   private:

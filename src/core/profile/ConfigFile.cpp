@@ -171,18 +171,25 @@ void ReadKey(const ProfileText& profile, ConfigKey key, Record& record) {
     record.SetByte(ConfigField::Flags, flags);
 }
 
+// The byte-order marks of UTF-16, little- and big-endian.
+bool IsUtf16(std::string_view content) {
+    return content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF");
+}
+
 template <typename Record>
-bool ReadKeys(const std::filesystem::path& file, Record& record, ProfileStore& store) {
+ConfigFileRead ReadKeys(const std::filesystem::path& file, Record& record, ProfileStore& store) {
     record.Clear();
     FileReadResult content = store.ReadFile(file, kConfigFileLimit);
-    if (!content.Read() && content.outcome != FileReadOutcome::Missing)
-        return false;
+    if (!content.Read() || IsUtf16(content.bytes))
+        return {};
     // Read once: every key comes from the same content.
     const ProfileText profile(std::move(content.bytes));
     // In the order written, so CFG is in flags before the strings set their bits.
     for (const ConfigKey key : LayoutKeys<Record>())
         ReadKey(profile, key, record);
-    return true;
+    const std::optional<std::string_view> chipType =
+        profile.Value(kConfigSection, KeyName(ConfigKey::ChipType));
+    return {true, chipType ? std::string(*chipType) : std::string()};
 }
 
 }  // namespace
@@ -197,12 +204,19 @@ ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string
     return WriteKeys(file, chipName, record, store);
 }
 
-bool ReadConfigFile(const std::filesystem::path& file, ConfigRecord& record, ProfileStore& store) {
-    return ReadKeys(file, record, store);
-}
-
-bool ReadConfigFile(const std::filesystem::path& file, CompactConfigRecord& record,
-                    ProfileStore& store) {
+ConfigFileRead ReadKeys(const std::filesystem::path& file, Record& record, ProfileStore& store) {
+    record.Clear();
+    FileReadResult content = store.ReadFile(file, kConfigFileLimit);
+    if (!content.Read() || IsUtf16(content.bytes))
+        return {};
+    // Read once: every key comes from the same content.
+    const ProfileText profile(std::move(content.bytes));
+    // In the order written, so CFG is in flags before the strings set their bits.
+    for (const ConfigKey key : LayoutKeys<Record>())
+        ReadKey(profile, key, record);
+    const std::optional<std::string_view> chipType =
+        profile.Value(kConfigSection, KeyName(ConfigKey::ChipType));
+    return {true, chipType ? std::string(*chipType) : std::string()};
     return ReadKeys(file, record, store);
 }
 

@@ -78,11 +78,21 @@ ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string
 ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string_view chipName,
                                   const CompactConfigRecord& record, ProfileStore& store);
 
-// Fills `record` from the file; every byte no key names is zero. A missing file, section or key
-// reads as an empty value. ChipType is never read. False, with the record all zero, when the file
-// exists but is no regular file, is larger than kConfigFileLimit or cannot be read.
-bool ReadConfigFile(const std::filesystem::path& file, ConfigRecord& record, ProfileStore& store);
-bool ReadConfigFile(const std::filesystem::path& file, CompactConfigRecord& record,
-                    ProfileStore& store);
+struct ConfigFileRead {
+    // False, with the record all zero, for a file that does not exist, is no regular file, is
+    // larger than kConfigFileLimit or cannot be read, and for a UTF-16 file (an editor's
+    // "Unicode"), whose keys the 8-bit reader cannot find.
+    bool read = false;
+    // The ChipType value: the name of the chip the file was saved from (Latin-1 bytes).
+    std::string chipType;
+};
+
+// Fills `record` from the file; every byte no key names is zero. A missing section or key reads
+// as an empty value; a UTF-8 byte-order mark before the first line is skipped. ChipType is not
+// stored in the record: whatever chip wrote the file, it is read in the layout asked for.
+ConfigFileRead ReadConfigFile(const std::filesystem::path& file, ConfigRecord& record,
+                              ProfileStore& store);
+ConfigFileRead ReadConfigFile(const std::filesystem::path& file, CompactConfigRecord& record,
+                              ProfileStore& store);
 
 }  // namespace lorvane

@@ -30,7 +30,13 @@ char AsciiLower(char c) {
 // Whether a line starts at `position` (0 < position < size): a line ends at LF, at CR LF, or at a
 // CR that no LF follows. This depends on the two bytes around the position only, which is what
 // lets an edit renew the index around its own bytes.
+// Editors put it before the first line of a file they save as UTF-8. It stays in the content (a
+// write keeps it) but is no part of the first line's text.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsLineStart(std::string_view content, std::size_t position) {
+    if (position == kUtf8ByteOrderMark.size() && content.starts_with(kUtf8ByteOrderMark))
+        return true;
     const char before = content[position - 1];
     return before == '\n' || (before == '\r' && content[position] != '\n');
 }
@@ -95,7 +101,9 @@ ProfileLine LineAt(std::string_view content, LineEnds& ends, std::size_t begin) 
     line.begin = begin;
     line.textEnd = ends.TextEnd(begin);
     line.end = ends.LineEnd(line.textEnd);
-    line.trimmed = TrimBlanks(content.substr(begin, line.textEnd - begin));
+    const std::size_t textBegin =
+        begin == 0 && content.starts_with(kUtf8ByteOrderMark) ? kUtf8ByteOrderMark.size() : begin;
+    line.trimmed = TrimBlanks(content.substr(textBegin, line.textEnd - textBegin));
     Classify(line);
     return line;
 }

@@ -4,7 +4,8 @@
 // the files; the system's multi-key operations edit one ProfileText and write the file once.
 //
 // A line ends at CR LF, LF or CR; the last line may have no line end. Blanks are space and tab.
-// Lines before the first header belong to no section.
+// Lines before the first header belong to no section. A UTF-8 byte-order mark at the start of the
+// content is no part of the first line's text.
 //
 // The text is one buffer and an index of where its section headers begin, built in one pass over
 // the buffer. Lookups read the buffer itself; an edit changes the buffer in place and renews the

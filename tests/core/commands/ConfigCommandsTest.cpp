@@ -9,6 +9,7 @@
 #include "core/family/DefaultConfig.h"
 #include "core/form/FormMapping.h"
 #include "core/form/InMemoryForm.h"
+#include "core/record/StringBlock.h"
 #include "support/TestBench.h"
 
 namespace lorvane::testing {
@@ -127,8 +128,11 @@ TEST(ConfigCommands, ReadAndWriteUseTheFamilysLayoutAndFunctions) {
         bench.form.TypeText(kVidEdit, "ABCD");
         bench.ports.log.clear();
         bench.commands.OnWriteConfig();
+        // The write, then the read-back in a session of its own.
         EXPECT_EQ(bench.ports.log,
                   (CallLog{"OpenPort ttyUSB0", "ZQPORT_EnterConfigMode ttyUSB0", family.writeCall,
+                           "ZQPORT_ExitConfigMode ttyUSB0", "ClosePort ttyUSB0", "OpenPort ttyUSB0",
+                           "ZQPORT_EnterConfigMode ttyUSB0", family.readCall,
                            "ZQPORT_ExitConfigMode ttyUSB0", "ClosePort ttyUSB0"}));
         EXPECT_EQ(bench.Status(), "操作状态:写入配置成功");
         EXPECT_TRUE(bench.ButtonsEnabled());
@@ -277,7 +281,7 @@ TEST(ConfigCommands, ADeviceWithoutAFreePortReportsTheOpenFailure) {
     ExpectPortReleased(bench);
 }
 
-TEST(OnWriteConfig, AnEmptyVidOpensAndReleasesThePortAndWritesNothing) {
+TEST(OnWriteConfig, AnEmptyVidWritesNothingAndOpensNoPort) {
     ConfigBench bench;
     bench.AddConfiguredDevice(MakeChipProperty(0x60, "QX72", "V1", 1), FullRecord(0x60, 0x4321));
     bench.tree.RefreshDeviceTree();
@@ -285,8 +289,7 @@ TEST(OnWriteConfig, AnEmptyVidOpensAndReleasesThePortAndWritesNothing) {
     bench.ports.log.clear();
 
     bench.commands.OnWriteConfig();
-    EXPECT_EQ(bench.ports.log, (CallLog{"OpenPort ttyUSB0", "ZQPORT_EnterConfigMode ttyUSB0",
-                                        "ZQPORT_ExitConfigMode ttyUSB0", "ClosePort ttyUSB0"}));
+    EXPECT_EQ(bench.ports.log, CallLog{});
     EXPECT_EQ(bench.Status(), "操作状态:从界面获取数据出错");
     ExpectPortReleased(bench);
 }
@@ -326,15 +329,17 @@ TEST(OnWriteConfig, AutoIncrementAdvancesTheSerialOnlyAfterASuccessfulWrite) {
     EXPECT_EQ(bench.Status(), "操作状态:写入配置成功");
     EXPECT_EQ(bench.form.Text(kSerialEdit), "ABCD0042");
 
-    // A serial that outgrows its edit is advanced from its first ten characters next time, and
-    // the record takes at most the block's ten.
+    // A serial that outgrows the block is refused next time instead of being cut to a serial
+    // already handed out.
     bench.form.SetChecked(kSerialCheck, true);
     bench.form.TypeText(kSerialEdit, "ABCDEF9999");
     bench.commands.OnWriteConfig();
     EXPECT_EQ(bench.form.Text(kSerialEdit), "ABCDEF10000");
     bench.commands.OnWriteConfig();
-    EXPECT_EQ(bench.form.Text(kSerialEdit), "ABCDEF1001");
-    EXPECT_EQ(bench.discovery.Devices()[0].fullConfig.bytes[16], 22);
+    EXPECT_EQ(bench.Status(), "操作状态:序列号超过10个字符,芯片无法完整保存");
+    EXPECT_EQ(bench.form.Text(kSerialEdit), "ABCDEF10000");
+    EXPECT_EQ(DecodeStringBlock(std::span<const std::uint8_t>(chip.memory).subspan(16, 24)).text,
+              "ABCDEF9999");
     ExpectPortReleased(bench);
 }
 

@@ -235,15 +235,21 @@ TEST(ConfigFileCommands, SavedCheckBoxesComeBackOnLoad) {
     }
 }
 
-TEST(ConfigFileCommands, CancelledOpenEmptiesTheForm) {
-    Rig rig;
-    rig.AddSelectedDevice(0x60);
-    rig.commands.OnLoadConfig();
-    EXPECT_EQ(StatusOf(rig.form), "操作状态:加载配置失败!");
-    EXPECT_EQ(rig.chooser.asked, std::vector<std::string>{"open .cfg"});
-    InMemoryForm empty;
-    ShowConfigRecord(empty, ConfigRecord{});
-    EXPECT_EQ(FormState(rig.form), FormState(empty));
+TEST(ConfigFileCommands, ACancelledChoiceChangesNothingAndReportsNothing) {
+    for (const bool load : {true, false}) {
+        SCOPED_TRACE(load ? "load" : "save");
+        Rig rig;
+        rig.AddSelectedDevice(0x60);
+        rig.form.TypeText(ControlIds::kVidEdit, "1234");
+        rig.form.SetText(ControlIds::kStatusLine, "操作状态:读取配置成功");
+        const auto before = FormState(rig.form);
+        const CommandResult result =
+            load ? rig.commands.OnLoadConfig() : rig.commands.OnSaveConfig();
+        EXPECT_EQ(result.outcome, load ? Outcome::LoadCancelled : Outcome::SaveCancelled);
+        EXPECT_EQ(rig.chooser.asked.size(), 1u);
+        EXPECT_EQ(FormState(rig.form), before);
+        EXPECT_EQ(StatusOf(rig.form), "操作状态:读取配置成功");
+    }
 }
 
 TEST(ConfigFileCommands, LoadUsesTheSelectedDevicesLayoutAndLeavesTheChip) {
@@ -258,7 +264,7 @@ TEST(ConfigFileCommands, LoadUsesTheSelectedDevicesLayoutAndLeavesTheChip) {
 
     rig.chooser.answer = rig.file;
     rig.commands.OnLoadConfig();
-    EXPECT_EQ(StatusOf(rig.form), "操作状态:加载配置成功!");
+    EXPECT_EQ(StatusOf(rig.form), "操作状态:加载配置成功!配置文件用于QX20芯片,当前芯片为QX-Chip");
     ConfigRecord expected;
     ReadConfigFile(rig.file, expected, platform::RealFiles());
     EXPECT_EQ(expected.Word(ConfigField::BcdDevice), 0x0300);
@@ -288,3 +294,43 @@ TEST(ConfigFileCommands, LoadForAChipOfType20FillsTheFormInTheCompactLayout) {
 
 }  // namespace
 }  // namespace lorvane
+
+namespace lorvane::testing {
+namespace {
+
+TEST(ConfigFileCommands, LoadTellsWhatTheFileHolds) {
+    const std::string module = "[MODULE]\r\nChipType=QX-Chip\r\nVid=1234\r\nPid=5678\r\n";
+    struct LoadCase {
+        const char* name;
+        std::optional<std::string> content;  // none: the chosen file does not exist
+        Outcome outcome;
+        const char* status;
+        const char* vid;
+    };
+    const LoadCase cases[] = {
+        {"plain", module, Outcome::Loaded, "操作状态:加载配置成功!", "1234"},
+        // Saved by an editor as UTF-8 "with signature": used to load as all zeros.
+        {"UTF-8 byte-order mark", "\xEF\xBB\xBF" + module, Outcome::Loaded,
+         "操作状态:加载配置成功!", "1234"},
+        {"UTF-16", std::string("\xFF\xFE[\0M\0", 6), Outcome::LoadFailed, "操作状态:加载配置失败!",
+         "5E2B"},
+        {"missing", std::nullopt, Outcome::LoadFailed, "操作状态:加载配置失败!", "5E2B"},
+        // Loaded all the same, but the line says which chip the file is for.
+        {"another chip", "[MODULE]\r\nChipType=QX78\r\nVid=1234\r\n", Outcome::LoadedOtherFamily,
+         "操作状态:加载配置成功!配置文件用于QX78芯片,当前芯片为QX-Chip", "1234"},
+    };
+    for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        rig.AddSelectedDevice(0x60);
+        if (c.content)
+            WriteBytes(rig.file, *c.content);
+        rig.chooser.answer = rig.file;
+        EXPECT_EQ(rig.commands.OnLoadConfig().outcome, c.outcome);
+        EXPECT_EQ(StatusOf(rig.form), c.status);
+        EXPECT_EQ(rig.form.Text(ControlIds::kVidEdit), c.vid);
+    }
+}
+
+}  // namespace
+}  // namespace lorvane::testing

@@ -72,7 +72,8 @@ TEST_F(MainDialogCoreTest, RoutesEachCommandToItsHandler) {
         {ControlIds::kRestoreButton, "操作状态:加载默认配置值"},
         {ControlIds::kWriteButton, "操作状态:写入配置成功"},
         {ControlIds::kReadButton, "操作状态:读取配置成功"},
-        {CommandIds::kLoadConfig, "操作状态:加载配置失败!"},
+        // The test's chooser cancels: nothing changes, nothing is reported.
+        {CommandIds::kLoadConfig, "操作状态:读取配置成功"},
     };
     for (const Route& route : routes) {
         SCOPED_TRACE(route.commandId);

@@ -97,7 +97,7 @@ TEST(ShowConfigRecord, ZeroNumbersShowEmptyFieldsAndZeroWakeupFlowBits) {
 
     // Collecting again without typing a VID fails at the VID check.
     ConfigRecord collected;
-    EXPECT_FALSE(CollectConfigRecord(form, collected));
+    EXPECT_EQ(CollectConfigRecord(form, collected), CollectResult::EmptyField);
     EXPECT_EQ(form.Text(kStatusLine), "操作状态:VID不能为空");
 }
 
@@ -179,8 +179,8 @@ struct CollectedRecords {
 
 CollectedRecords CollectBoth(InMemoryForm& form) {
     CollectedRecords records;
-    EXPECT_TRUE(CollectConfigRecord(form, records.full));
-    EXPECT_TRUE(CollectConfigRecord(form, records.compact));
+    EXPECT_EQ(CollectConfigRecord(form, records.full), CollectResult::Collected);
+    EXPECT_EQ(CollectConfigRecord(form, records.compact), CollectResult::Collected);
     return records;
 }
 
@@ -212,7 +212,7 @@ TEST(CollectConfigRecord, ReportsTheFirstEmptyRequiredFieldAndKeepsWhatWasStored
         form.SetText(c.emptied, "");
         ConfigRecord record;
         record.bytes.fill(0xFF);
-        EXPECT_FALSE(CollectConfigRecord(form, record));
+        EXPECT_EQ(CollectConfigRecord(form, record), CollectResult::EmptyField);
         EXPECT_EQ(form.Text(kStatusLine), c.status);
         EXPECT_EQ(record.bytes[0], 0x53);
         EXPECT_EQ(record.bytes[1], 0x23);
@@ -227,10 +227,10 @@ TEST(CollectConfigRecord, CompactLayoutHasNoBcdCheck) {
     InMemoryForm form = FilledForm();
     form.SetText(kBcdDeviceEdit, "");
     CompactConfigRecord compact;
-    EXPECT_TRUE(CollectConfigRecord(form, compact));
+    EXPECT_EQ(CollectConfigRecord(form, compact), CollectResult::Collected);
 
     form.SetText(kMaxPowerEdit, "");
-    EXPECT_FALSE(CollectConfigRecord(form, compact));
+    EXPECT_EQ(CollectConfigRecord(form, compact), CollectResult::EmptyField);
     EXPECT_EQ(form.Text(kStatusLine), "操作状态:power不能为空");
 }
 
@@ -260,8 +260,8 @@ TEST(CollectConfigRecord, PowerKeepsTheLowEightBitsOfItsLayoutsRule) {
     };
     // "1000": the collector reads the first three characters.
     const PowerCase cases[] = {
-        {"200", 100, 100}, {"300", 150, 22}, {"600", 44, 44}, {"0", 0, 0},      {"98", 49, 49},
-        {"12a", 6, 6},     {" 50", 25, 25},  {"abc", 0, 0},   {"1000", 50, 50}, {"-2", 0xFF, 0x7F},
+        {"200", 100, 100}, {"300", 150, 22}, {"510", 255, 127}, {"0", 0, 0},      {"98", 49, 49},
+        {"12a", 6, 6},     {" 50", 25, 25},  {"abc", 0, 0},     {"1000", 50, 50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -270,6 +270,22 @@ TEST(CollectConfigRecord, PowerKeepsTheLowEightBitsOfItsLayoutsRule) {
         const CollectedRecords records = CollectBoth(form);
         EXPECT_EQ(records.full.Byte(ConfigField::MaxPower), c.full);
         EXPECT_EQ(records.compact.Byte(ConfigField::MaxPower), c.compact);
+    }
+}
+
+TEST(CollectConfigRecord, RefusesAPowerWhoseHalfDoesNotFitTheByte) {
+    // 999 used to store 486 mA; -2 (from a program-set text) 510 mA.
+    for (const char* text : {"511", "600", "999", "-2"}) {
+        SCOPED_TRACE(text);
+        InMemoryForm form = FilledForm();
+        form.SetText(kMaxPowerEdit, text);
+        ConfigRecord full;
+        full.SetByte(ConfigField::MaxPower, 0x11);
+        EXPECT_EQ(CollectConfigRecord(form, full), CollectResult::PowerOutOfRange);
+        EXPECT_EQ(form.Text(kStatusLine), "操作状态:power必须在0到510之间");
+        EXPECT_EQ(full.Byte(ConfigField::MaxPower), 0x11);
+        CompactConfigRecord compact;
+        EXPECT_EQ(CollectConfigRecord(form, compact), CollectResult::PowerOutOfRange);
     }
 }
 
@@ -293,7 +309,7 @@ TEST(CollectConfigRecord, CombosAndFlowControlGiveAttributesAndFlags) {
         form.SetChecked(kFlowControlCheck, c.flowControl);
         ConfigRecord record;
         record.bytes.fill(0xFF);
-        ASSERT_TRUE(CollectConfigRecord(form, record));
+        ASSERT_EQ(CollectConfigRecord(form, record), CollectResult::Collected);
         EXPECT_EQ(record.Byte(ConfigField::Attributes), c.attributes);
         EXPECT_EQ(record.Byte(ConfigField::Flags), c.flags);
         EXPECT_EQ(record.Byte(ConfigField::Reserved), 0);
@@ -309,7 +325,7 @@ TEST(CollectConfigRecord, UncheckedStringsGiveZeroBlocksWhateverTheEditsHold) {
 
     ConfigRecord full;
     full.bytes.fill(0xFF);
-    ASSERT_TRUE(CollectConfigRecord(form, full));
+    ASSERT_EQ(CollectConfigRecord(form, full), CollectResult::Collected);
     EXPECT_EQ(full.Byte(ConfigField::Flags), 0x20);
     for (std::size_t at = 16; at < 80; ++at)
         EXPECT_EQ(full.bytes[at], 0) << "byte " << at;
@@ -318,7 +334,7 @@ TEST(CollectConfigRecord, UncheckedStringsGiveZeroBlocksWhateverTheEditsHold) {
 
     CompactConfigRecord compact;
     compact.bytes.fill(0xFF);
-    ASSERT_TRUE(CollectConfigRecord(form, compact));
+    ASSERT_EQ(CollectConfigRecord(form, compact), CollectResult::Collected);
     for (std::size_t at = 16; at < 24; ++at)
         EXPECT_EQ(compact.bytes[at], 0) << "byte " << at;
     EXPECT_EQ(compact.bytes[24], 0xFF);
@@ -333,14 +349,14 @@ TEST(CollectConfigRecord, OverLongSerialIsCutToTheBlockCapacity) {
     form.SetChecked(kSerialCheck, true);
 
     ConfigRecord full;
-    ASSERT_TRUE(CollectConfigRecord(form, full));
+    ASSERT_EQ(CollectConfigRecord(form, full), CollectResult::Collected);
     EXPECT_EQ(full.bytes[16], 22);
     EXPECT_EQ(DecodeStringBlock(full.Field(ConfigField::Serial)).text, "ABCDEF1000");
     EXPECT_EQ(full.bytes[40], 0);
 
     CompactConfigRecord compact;
     compact.bytes[25] = 0x77;
-    ASSERT_TRUE(CollectConfigRecord(form, compact));
+    ASSERT_EQ(CollectConfigRecord(form, compact), CollectResult::Collected);
     EXPECT_EQ(DecodeCompactSerial(compact).text, "ABCDEF10");
     EXPECT_EQ(compact.bytes[24], 0);
     EXPECT_EQ(compact.bytes[25], 0x77);
@@ -362,7 +378,7 @@ TEST(FormRoundTrip, FullRecordShownAndCollectedComesBackUnchanged) {
     collected.bytes.fill(0xEE);
     std::copy(original.bytes.begin() + 12, original.bytes.begin() + 16,
               collected.bytes.begin() + 12);
-    ASSERT_TRUE(CollectConfigRecord(form, collected));
+    ASSERT_EQ(CollectConfigRecord(form, collected), CollectResult::Collected);
     EXPECT_EQ(HexDumpText(collected.bytes), HexDumpText(original.bytes));
 }
 
@@ -381,7 +397,7 @@ TEST(FormRoundTrip, CompactRecordShownAndCollectedComesBackUnchanged) {
     collected.bytes.fill(0xEE);
     for (const std::size_t at : untouched)
         collected.bytes[at] = original.bytes[at];
-    ASSERT_TRUE(CollectConfigRecord(form, collected));
+    ASSERT_EQ(CollectConfigRecord(form, collected), CollectResult::Collected);
     EXPECT_EQ(HexDumpText(collected.bytes), HexDumpText(original.bytes));
 }
 
