@@ -204,19 +204,13 @@ ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string
     return WriteKeys(file, chipName, record, store);
 }
 
-ConfigFileRead ReadKeys(const std::filesystem::path& file, Record& record, ProfileStore& store) {
-    record.Clear();
-    FileReadResult content = store.ReadFile(file, kConfigFileLimit);
-    if (!content.Read() || IsUtf16(content.bytes))
-        return {};
-    // Read once: every key comes from the same content.
-    const ProfileText profile(std::move(content.bytes));
-    // In the order written, so CFG is in flags before the strings set their bits.
-    for (const ConfigKey key : LayoutKeys<Record>())
-        ReadKey(profile, key, record);
-    const std::optional<std::string_view> chipType =
-        profile.Value(kConfigSection, KeyName(ConfigKey::ChipType));
-    return {true, chipType ? std::string(*chipType) : std::string()};
+ConfigFileRead ReadConfigFile(const std::filesystem::path& file, ConfigRecord& record,
+                              ProfileStore& store) {
+    return ReadKeys(file, record, store);
+}
+
+ConfigFileRead ReadConfigFile(const std::filesystem::path& file, CompactConfigRecord& record,
+                              ProfileStore& store) {
     return ReadKeys(file, record, store);
 }
 

@@ -242,17 +242,20 @@ TEST(ConfigFileRead, HandWrittenFile) {
 }
 
 TEST(ConfigFileRead, WithoutAModuleSection) {
+    // A file without the section reads as empty values; a missing file is no file to load.
     for (const auto& file : {kData / "no-module.cfg", kData / "missing.cfg"}) {
+        const bool exists = file.filename() != "missing.cfg";
         ConfigRecord full;
         full.bytes.fill(0xAA);
-        ReadConfigFile(file, full, platform::RealFiles());
+        EXPECT_EQ(ReadConfigFile(file, full, platform::RealFiles()).read, exists);
         EXPECT_EQ(full, ConfigRecord{}) << file;
 
         CompactConfigRecord compact;
         compact.bytes.fill(0xAA);
         ReadConfigFile(file, compact, platform::RealFiles());
         CompactConfigRecord expected;
-        expected.SetByte(ConfigField::Flags, kCompactFlagsSerialEmpty);
+        if (exists)
+            expected.SetByte(ConfigField::Flags, kCompactFlagsSerialEmpty);
         EXPECT_EQ(compact, expected) << file;
     }
 }
