@@ -11,6 +11,7 @@
 #include "cli/CliSession.h"
 #include "cli/ExitStatus.h"
 #include "cli/FormReport.h"
+#include "cli/TerminalText.h"
 #include "core/form/CommandOutcome.h"
 #include "core/form/ControlIds.h"
 #include "core/text/FormattedText.h"
@@ -273,14 +274,14 @@ void Print(const CliRequest& request, const CommandReport& report, const FormCon
         out << object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     } else if (ok) {
         for (const std::string& line : report.lines)
-            out << line << '\n';
+            out << TerminalSafe(line) << '\n';
         if (report.printForm)
             PrintFormText(form, report.layout, out);
         if (!IsBenchCommand(request.command) && request.command != Command::List)
-            out << status << '\n';
+            out << TerminalSafe(status) << '\n';
     }
     if (!ok)
-        err << (report.note.empty() ? status : "lorvane-cli: " + report.note) << '\n';
+        err << TerminalSafe(report.note.empty() ? status : "lorvane-cli: " + report.note) << '\n';
 }
 
 }  // namespace
@@ -300,6 +301,10 @@ int RunCommand(const CliRequest& request, std::ostream& out, std::ostream& err) 
     }
     const CommandReport report = RunOnSession(*session, request);
     Print(request, report, session->Form(), out, err);
+    // The list and the status line leave these out without a word otherwise (list prints no
+    // status line).
+    if (const LeftOut& leftOut = session->Core().discovery.LastLeftOut(); leftOut.Any())
+        err << "lorvane-cli: " << LeftOutNote(leftOut) << '\n';
     return ExitCode(report.status);
 }
 

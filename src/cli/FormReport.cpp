@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "cli/TerminalText.h"
 #include "core/form/FormLabels.h"
 #include "core/text/Latin1.h"
 
@@ -80,7 +81,7 @@ void PrintFormText(const FormControls& form, std::optional<ConfigLayout> layout,
             out << (form.Checked(*checkBox) ? "[x] " : "[ ] ");
         out << entry.label;
         if (HasText(entry))
-            out << ": " << ShownText(form, entry);
+            out << ": " << TerminalSafe(ShownText(form, entry));
         if (!EntryEnabled(form, entry))
             out << " (disabled)";
         out << '\n';
@@ -89,7 +90,7 @@ void PrintFormText(const FormControls& form, std::optional<ConfigLayout> layout,
         out << "Layout: " << LayoutName(*layout) << '\n';
     const std::string dump = form.Text(ControlIds::kDumpPane);
     for (const std::string_view line : DumpLines(dump))
-        out << line << '\n';
+        out << TerminalSafe(line) << '\n';
 }
 
 }  // namespace lorvane::cli

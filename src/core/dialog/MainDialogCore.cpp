@@ -2,6 +2,7 @@
 #include "core/dialog/MainDialogCore.h"
 
 #include "core/form/ControlIds.h"
+#include "core/form/StatusLine.h"
 
 namespace lorvane {
 
@@ -34,7 +35,11 @@ MainDialogCore::MainDialogCore(const MainDialogServices& services)
       config(services.form, tree, services.ports, services.library),
       files(services.form, tree, services.files, services.fileStore),
       driver(services.form, tree, services.driverSystem, services.questions, services.packageRoot,
-             services.fileStore) {}
+             services.fileStore) {
+    tree.SetLeftOutNotice([&form = services.form](const LeftOut& leftOut) {
+        AppendToStatus(form, LeftOutNote(leftOut));
+    });
+}
 
 std::optional<CommandResult> MainDialogCore::OnCommand(int commandId) {
     for (const CommandRoute& route : kCommandRoutes) {

@@ -1,10 +1,10 @@
 // Enumeration of the maker's serial ports, their grouping into devices and chip identification.
 //
-// Collection keeps at most 32 ports and stops asking the candidate source as soon as it has them.
-// Grouping puts every port whose USB parent carries a maker vendor ID together with the later
-// ports of the same parent; a port admitted without such a parent is a device of its own. The
-// device table holds 16 devices of 16 ports: further devices, and further ports of a full device,
-// are ignored, and nothing is written outside the tables.
+// Collection keeps at most 32 ports; further ports that qualify are only counted. Grouping puts
+// every port whose USB parent carries a maker vendor ID together with the later ports of the same
+// parent; a port admitted without such a parent is a device of its own. The device table holds 16
+// devices of 16 ports: further devices, and further ports of a full device, are counted as left
+// out, and nothing is written outside the tables.
 #include "core/discovery/DeviceDiscovery.h"
 
 #include <string>
@@ -15,22 +15,37 @@
 
 namespace lorvane {
 
+std::string LeftOutNote(const LeftOut& leftOut) {
+    const std::string devices = std::to_string(leftOut.devices);
+    const std::string ports = std::to_string(leftOut.ports);
+    if (leftOut.devices > 0 && leftOut.ports > 0)
+        return MessageText(MessageId::DevicesAndPortsLeftOut, {devices, ports});
+    if (leftOut.devices > 0)
+        return MessageText(MessageId::DevicesLeftOut, {devices});
+    return MessageText(MessageId::PortsLeftOut, {ports});
+}
+
 DeviceDiscovery::DeviceDiscovery(CandidateSource& candidates, PortOpener& ports,
                                  PortLibrary& library, DebugLog& log)
     : candidates_(candidates), ports_(ports), library_(library), log_(log) {}
 
 std::size_t DeviceDiscovery::EnumerateDevices() {
     portList_.fill(PortRecord{});
+    leftOut_ = LeftOut{};
     if (!candidates_.OpenSet())
         return 0;
 
     std::size_t kept = 0;
-    for (std::size_t index = 0; kept < kPortListSize; ++index) {
+    for (std::size_t index = 0;; ++index) {
         const std::optional<DevNode> node = candidates_.CandidateNode(index);
         if (!node)
             break;
-        if (CollectCandidate(index, *node, portList_[kept]))
-            ++kept;
+        if (kept < kPortListSize) {
+            if (CollectCandidate(index, *node, portList_[kept]))
+                ++kept;
+        } else if (PortRecord beyond; CollectCandidate(index, *node, beyond)) {
+            ++leftOut_.ports;
+        }
     }
     candidates_.CloseSet();
     if (kept == 0)
@@ -95,8 +110,11 @@ std::size_t DeviceDiscovery::GroupPorts(std::size_t portCount) {
         PortRecord& port = portList_[i];
         if (port.parentDevInst == kPlacedMark)
             continue;
-        if (deviceCount == kDeviceTableSize)
-            break;
+        if (deviceCount == kDeviceTableSize) {
+            ++leftOut_.devices;
+            MarkGroupPlaced(i, portCount);
+            continue;
+        }
 
         DeviceRecord& device = devices_[deviceCount++];
         device.ports[0] = port;
@@ -116,10 +134,23 @@ std::size_t DeviceDiscovery::GroupPorts(std::size_t portCount) {
             // device of their own.
             if (device.portCount < kPortsPerDevice)
                 device.ports[device.portCount++] = sibling;
+            else
+                ++leftOut_.ports;
             sibling.parentDevInst = kPlacedMark;
         }
     }
     return deviceCount;
+}
+
+void DeviceDiscovery::MarkGroupPlaced(std::size_t first, std::size_t portCount) {
+    const DevNode parent = portList_[first].parentDevInst;
+    portList_[first].parentDevInst = kPlacedMark;
+    if (parent == 0)
+        return;
+    for (std::size_t j = first + 1; j < portCount; ++j) {
+        if (portList_[j].parentDevInst == parent)
+            portList_[j].parentDevInst = kPlacedMark;
+    }
 }
 
 bool DeviceDiscovery::ReadChipProperty(DeviceRecord& device) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "core/discovery/CandidateSource.h"
 #include "core/discovery/DeviceRecord.h"
@@ -10,6 +11,17 @@
 #include "core/discovery/PortAccess.h"
 
 namespace lorvane {
+
+// What the last enumeration found but could not list: the port list holds 32 ports, the device
+// table 16 devices of 16 ports each.
+struct LeftOut {
+    std::size_t devices = 0;  // further devices, with all their ports
+    std::size_t ports = 0;    // further ports of a full device, and ports beyond the 32
+    bool Any() const { return devices > 0 || ports > 0; }
+};
+
+// The status line's words for what was left out.
+std::string LeftOutNote(const LeftOut& leftOut);
 
 class DeviceDiscovery {
   public:
@@ -26,6 +38,7 @@ class DeviceDiscovery {
     DeviceTable& Devices() { return devices_; }
     const DeviceTable& Devices() const { return devices_; }
     const PortList& Ports() const { return portList_; }
+    const LeftOut& LastLeftOut() const { return leftOut_; }
 
   private:
     // Examines candidate `index`; true when it qualifies, its port record then written to `record`.
@@ -33,6 +46,8 @@ class DeviceDiscovery {
     // Groups the first `portCount` records of the port list into the device table; returns the
     // number of devices made.
     std::size_t GroupPorts(std::size_t portCount);
+    // Marks port `first` and the later ports of its USB parent placed.
+    void MarkGroupPlaced(std::size_t first, std::size_t portCount);
 
     CandidateSource& candidates_;
     PortOpener& ports_;
@@ -40,6 +55,7 @@ class DeviceDiscovery {
     DebugLog& log_;
     DeviceTable devices_{};
     PortList portList_{};
+    LeftOut leftOut_{};
 };
 
 }  // namespace lorvane

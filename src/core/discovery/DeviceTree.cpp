@@ -3,6 +3,8 @@
 // parent device.
 #include "core/discovery/DeviceTree.h"
 
+#include <utility>
+
 #include "core/discovery/MakerIds.h"
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
@@ -22,6 +24,10 @@ DeviceTreeModel::DeviceTreeModel(DeviceTreeView& view, DeviceDiscovery& discover
 
 void DeviceTreeModel::SetReadCommand(std::function<CommandResult()> readCommand) {
     readCommand_ = std::move(readCommand);
+}
+
+void DeviceTreeModel::SetLeftOutNotice(std::function<void(const LeftOut&)> notice) {
+    leftOutNotice_ = std::move(notice);
 }
 
 CommandResult DeviceTreeModel::RefreshDeviceTree() {
@@ -45,6 +51,8 @@ CommandResult DeviceTreeModel::RefreshDeviceTree() {
     // The view reports the selection change, which runs the read command.
     selectionResult_.reset();
     view_.SelectItem(deviceCount > 0 ? lastDeviceItem : usbRoot);
+    if (leftOutNotice_ && discovery_.LastLeftOut().Any())
+        leftOutNotice_(discovery_.LastLeftOut());
     return selectionResult_.value_or(CommandResult{Outcome::ListRebuilt});
 }
 

@@ -31,6 +31,8 @@ class DeviceTreeModel {
 
     // The read command that every selection change runs.
     void SetReadCommand(std::function<CommandResult()> readCommand);
+    // Told after a rebuild (and its read) that found more devices or ports than the tables hold.
+    void SetLeftOutNotice(std::function<void(const LeftOut&)> notice);
 
     // Lists the devices anew and selects the last one (or the USB root): the result of the read
     // that the new selection ran, ListRebuilt when the view reported no selection change.
@@ -55,6 +57,7 @@ class DeviceTreeModel {
     DeviceDiscovery& discovery_;
     Sleeper& sleeper_;
     std::function<CommandResult()> readCommand_;
+    std::function<void(const LeftOut&)> leftOutNotice_;
     std::optional<CommandResult> selectionResult_;
 };
 

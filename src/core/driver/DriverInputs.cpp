@@ -11,9 +11,18 @@ constexpr std::size_t kFolderPrefixCharacters = 19;
 constexpr char kFolderPrefixEnd = '/';
 constexpr char kFolderReplacement = '_';
 
+// Characters with a meaning of their own in an INF line: ';' starts a comment, '%' encloses a
+// string key, '"' quotes, '=' and ',' split keys and values, brackets make a section header.
+constexpr std::string_view kInfMetacharacters = ";%\"=,[]";
+
 bool IsControlCharacter(char character) {
     const auto code = static_cast<unsigned char>(character);
     return code < 0x20 || code == 0x7F;
+}
+
+bool IsUnsafeInfCharacter(char character) {
+    return IsControlCharacter(character) ||
+           kInfMetacharacters.find(character) != std::string_view::npos;
 }
 
 bool IsFolderNameCharacter(char character) {
@@ -30,14 +39,11 @@ IdTexts ReadIdTexts(const FormControls& form) {
 }
 
 bool IsSafeInfText(std::string_view text) {
-    return std::none_of(text.begin(), text.end(), IsControlCharacter);
+    return std::none_of(text.begin(), text.end(), IsUnsafeInfCharacter);
 }
 
 bool IsSafeChipName(std::string_view chipName) {
-    const std::size_t firstVisible = chipName.find_first_not_of(" \t");
-    const bool startsSection =
-        firstVisible != std::string_view::npos && chipName[firstVisible] == '[';
-    return IsSafeInfText(chipName) && !startsSection;
+    return IsSafeInfText(chipName);
 }
 
 bool AreSafeIdTexts(const IdTexts& ids) {

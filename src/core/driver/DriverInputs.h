@@ -21,11 +21,11 @@ struct IdTexts {
 
 IdTexts ReadIdTexts(const FormControls& form);
 
-// A text that goes into an INF line holds no control character (C0 codes and DEL): a CR or LF
-// would end the line and let the rest become lines or sections of their own.
+// A text that goes into an INF line holds no control character (C0 codes and DEL), which would end
+// the line and let the rest become lines or sections of their own, and none of ; % " = , [ ],
+// which would make it a comment, a string key, a quoted text, a further value or a section header.
 bool IsSafeInfText(std::string_view text);
-// The chip name also starts the device description line of the Strings section, so it must not
-// begin with "[", which would turn that line into a section header.
+// The chip name starts the device description line of the Strings section and the model lines.
 bool IsSafeChipName(std::string_view chipName);
 bool AreSafeIdTexts(const IdTexts& ids);
 

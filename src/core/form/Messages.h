@@ -53,6 +53,9 @@ enum class MessageId {
     LoadedOtherFamily,
     GenerationFailed,
     InstallQuestion,
+    DevicesLeftOut,
+    PortsLeftOut,
+    DevicesAndPortsLeftOut,
 };
 
 struct MessageRow {
@@ -105,6 +108,10 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::InstallQuestion,
      "驱动修改已完成，只支持32位操作系統，如需要支持64位，需要给驱动做微软数字签名。\r\n"
      "現在是否立刻安装?"},
+    // Added to the status line after a rebuild that found more than the tables hold.
+    {MessageId::DevicesLeftOut, "另有%d个设备未列出"},
+    {MessageId::PortsLeftOut, "另有%d个端口未列出"},
+    {MessageId::DevicesAndPortsLeftOut, "另有%d个设备和%d个端口未列出"},
 };
 
 consteval bool RowsFollowTheIds() {

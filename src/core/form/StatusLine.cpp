@@ -10,6 +10,8 @@ namespace lorvane {
 
 namespace {
 
+constexpr std::string_view kNoteSeparator = "；";
+
 // The longest prefix of `text` of at most `capacity` bytes that does not end inside a UTF-8
 // character.
 std::string_view CutUtf8(std::string_view text, std::size_t capacity) {
@@ -35,6 +37,16 @@ void ShowStatus(FormControls& form, const char* format, ...) {
     const std::string message = FormattedTextV(format, arguments);
     va_end(arguments);
     form.SetText(ControlIds::kStatusLine, StatusLineText(message));
+}
+
+void AppendToStatus(FormControls& form, std::string_view note) {
+    const std::string line = form.Text(ControlIds::kStatusLine);
+    // A text without the prefix is not a status message this program showed.
+    std::string text = line.starts_with(kStatusPrefix) ? line.substr(kStatusPrefix.size()) : "";
+    if (!text.empty())
+        text += kNoteSeparator;
+    text += note;
+    form.SetText(ControlIds::kStatusLine, StatusLineText(text));
 }
 
 void ShowMessage(FormControls& form, MessageId id,

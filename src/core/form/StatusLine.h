@@ -24,6 +24,9 @@ std::string StatusLineText(std::string_view message);
 // Arguments are UTF-8; texts that come from a chip (its name) are converted with Latin1ToUtf8.
 void ShowStatus(FormControls& form, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// Adds `note` to the message on the status line, after "；"; shows it alone on an empty line.
+void AppendToStatus(FormControls& form, std::string_view note);
+
 // Shows a message of the message table, its placeholders filled from `arguments`.
 void ShowMessage(FormControls& form, MessageId id,
                  std::initializer_list<std::string_view> arguments = {});

@@ -265,8 +265,6 @@ class PosixFiles : public ProfileStore {
     }
 
     bool ReplaceFile(const fs::path& file, std::string_view content) override {
-        if (!RulesFor(file).replaceable)
-            return false;
         const std::optional<fs::path> temporary = CreateTemporaryFile(file);
         if (!temporary)
             return false;
@@ -279,6 +277,9 @@ class PosixFiles : public ProfileStore {
     }
 
     std::optional<fs::path> CreateTemporaryFile(const fs::path& beside) override {
+        // Nothing is built for a target that could not be replaced.
+        if (!RulesFor(beside).replaceable)
+            return std::nullopt;
         RemoveStaleTemporaries(beside);
         const fs::path folder = beside.parent_path();
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {

@@ -77,8 +77,21 @@ TEST(GenerateDriver, HostileTextsFailBeforeAnythingIsCopied) {
         {"ChipNameEscape", "QX\x1B", "12ab", "ABCD"},
         {"ChipNameDelete", "QX\x7F", "12ab", "ABCD"},
         {"ChipNameSectionHeader", " [Strings]", "12ab", "ABCD"},
+        {"ChipNameComment", "QX75;note", "12ab", "ABCD"},
+        {"ChipNamePercent", "QX%DeviceDesc%", "12ab", "ABCD"},
+        {"ChipNameQuote", "QX\"75", "12ab", "ABCD"},
+        {"ChipNameEquals", "QX=75", "12ab", "ABCD"},
+        {"ChipNameComma", "QX75,USB\\VID_0000", "12ab", "ABCD"},
+        {"ChipNameClosingBracket", "QX75]", "12ab", "ABCD"},
+        {"ChipNameInnerBracket", "QX[75", "12ab", "ABCD"},
         {"VidCr", "QX75", "12\r", "ABCD"},
         {"PidLf", "QX75", "12ab", "\nAB"},
+        {"VidComment", "QX75", "1;2a", "ABCD"},
+        {"VidPercent", "QX75", "%12%", "ABCD"},
+        {"PidQuote", "QX75", "12ab", "AB\"C"},
+        {"PidEquals", "QX75", "12ab", "A=BC"},
+        {"PidComma", "QX75", "12ab", "A,BC"},
+        {"PidBracket", "QX75", "12ab", "[ABC"},
     };
     for (const Case& c : cases) {
         DriverFixture fixture;

@@ -62,6 +62,18 @@ TEST_F(MainDialogCoreTest, RefreshListsTheDevicesAndReadsTheLastOne) {
     EXPECT_EQ(form.Text(ControlIds::kStatusLine), "操作状态:读取配置成功");
 }
 
+TEST_F(MainDialogCoreTest, ARebuildSaysHowManyDevicesWereLeftOut) {
+    for (int d = 0; d < 15; ++d)
+        bench.AddDevice(testing::MakeChipProperty(0x40, "QX74", "V1.0", 1));
+    core.OnCommand(CommandIds::kRefreshDevices);
+    EXPECT_EQ(form.Text(ControlIds::kStatusLine), "操作状态:读取配置成功；另有1个设备未列出");
+
+    // A rebuild within the tables adds nothing.
+    bench.candidates.candidates.resize(2);
+    core.OnCommand(CommandIds::kRefreshDevices);
+    EXPECT_EQ(form.Text(ControlIds::kStatusLine), "操作状态:读取配置成功");
+}
+
 TEST_F(MainDialogCoreTest, RoutesEachCommandToItsHandler) {
     core.OnCommand(CommandIds::kRefreshDevices);
     struct Route {

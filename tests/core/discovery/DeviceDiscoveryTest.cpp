@@ -141,7 +141,7 @@ TEST(EnumerateDevices, AdmitsACandidateOnlyWhenEveryStepHolds) {
     }
 }
 
-TEST(EnumerateDevices, KeepsThirtyTwoPortsAndAsksForNoLaterCandidate) {
+TEST(EnumerateDevices, KeepsThirtyTwoPortsAndCountsTheLaterOnes) {
     TestBench bench;
     for (DevNode parent = 1; parent <= 4; ++parent) {
         for (int port = 0; port < 10; ++port) {
@@ -155,9 +155,10 @@ TEST(EnumerateDevices, KeepsThirtyTwoPortsAndAsksForNoLaterCandidate) {
     const DeviceTable& devices = bench.discovery.Devices();
     EXPECT_EQ(devices[2].portCount, 10);
     EXPECT_EQ(devices[3].portCount, 2);  // ports 31 and 32; the 33rd is not listed
-    EXPECT_EQ(bench.candidates.QueriedIndexes().size(), 32u);
-    EXPECT_EQ(*bench.candidates.QueriedIndexes().rbegin(), 31u);
+    EXPECT_EQ(bench.discovery.LastLeftOut().ports, 8u);
+    EXPECT_EQ(bench.discovery.LastLeftOut().devices, 0u);
     EXPECT_EQ(bench.candidates.setsClosed, 1);
+    EXPECT_EQ(LeftOutNote(bench.discovery.LastLeftOut()), "另有8个端口未列出");
 }
 
 TEST(EnumerateDevices, IgnoresASeventeenthDeviceAndASeventeenthPort) {
@@ -166,6 +167,8 @@ TEST(EnumerateDevices, IgnoresASeventeenthDeviceAndASeventeenthPort) {
         bench.AddDevice(kDualChip);
     EXPECT_EQ(bench.discovery.EnumerateDevices(), 16u);
     EXPECT_EQ(bench.discovery.Devices()[15].ports[0].portName.View(), "ttyUSB15");
+    EXPECT_EQ(bench.discovery.LastLeftOut().devices, 1u);
+    EXPECT_EQ(bench.discovery.LastLeftOut().ports, 0u);
     EXPECT_EQ(bench.log.lines.size(), 16u);
     for (const std::string& line : bench.ports.log)
         EXPECT_EQ(line.find("ttyUSB16"), std::string::npos) << line;
@@ -179,6 +182,21 @@ TEST(EnumerateDevices, IgnoresASeventeenthDeviceAndASeventeenthPort) {
     EXPECT_EQ(devices[0].ports[15].portName.View(), "ttyUSB15");
     // The chip's 17th port neither lands outside the device nor becomes a device of its own.
     EXPECT_EQ(devices[1].ports[0].portName.View(), "ttyUSB17");
+    EXPECT_EQ(wide.discovery.LastLeftOut().ports, 1u);
+    EXPECT_EQ(wide.discovery.LastLeftOut().devices, 0u);
+
+    // Twenty multi-port chips: four further devices, their ports counted with them; the
+    // counts start afresh with each enumeration.
+    TestBench many;
+    for (int d = 0; d < 20; ++d)
+        many.AddDevice(kDualChip, 1 + d % 2);
+    ASSERT_EQ(many.discovery.EnumerateDevices(), 16u);
+    EXPECT_EQ(many.discovery.LastLeftOut().devices, 4u);
+    EXPECT_EQ(many.discovery.LastLeftOut().ports, 0u);
+    EXPECT_EQ(LeftOutNote(many.discovery.LastLeftOut()), "另有4个设备未列出");
+    many.candidates.candidates.resize(3);
+    many.discovery.EnumerateDevices();
+    EXPECT_FALSE(many.discovery.LastLeftOut().Any());
 }
 
 TEST(EnumerateDevices, RewritesOnlyTheGroupingOfTheDevicesFound) {
