@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws Lorvane's own icons (the application icon and the five toolbar icons) into
-src/app/icons/ as PNG files. Run once by hand after changing a picture; the PNGs are committed.
+src/app/icons/ as PNG files, and the application icon at the hicolor theme's usual sizes into
+packaging/icons/. Run once by hand after changing a picture; the PNGs are committed.
 Standard library only: each icon is a list of filled shapes, sampled 4 x 4 times per pixel."""
 import math
 import os
@@ -173,7 +174,15 @@ ICONS = {
     "lorvane.png": (APPLICATION, 64),
 }
 
+# The sizes at which desktops look for an application icon in the hicolor theme.
+HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
 if __name__ == "__main__":
-    folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "app", "icons")
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    folder = os.path.join(root, "src", "app", "icons")
     for name, (shapes, size) in ICONS.items():
         write_png(os.path.join(folder, name), size, render(size, shapes, size / 32))
+    for size in HICOLOR_SIZES:
+        apps = os.path.join(root, "packaging", "icons", f"{size}x{size}", "apps")
+        os.makedirs(apps, exist_ok=True)
+        write_png(os.path.join(apps, "lorvane.png"), size, render(size, APPLICATION, size / 32))

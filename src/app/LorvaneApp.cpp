@@ -1,7 +1,9 @@
 // The application object: command line, platform, main dialog.
 #include "app/LorvaneApp.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFile>
 #include <cstdio>
 #include <optional>
@@ -47,7 +49,12 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("Start, save a picture of the main window as FILE (PNG) and end."),
         QStringLiteral("FILE"));
     parser.addOption(screenshot);
-    parser.process(arguments);  // prints help, version or a usage error and exits
+    // A wrong command line ends with the usage status; process() would end with 1.
+    if (!parser.parse(arguments)) {
+        std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
+        return std::nullopt;
+    }
+    parser.process(arguments);  // prints the help or the version and exits when they are asked for
 
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
@@ -83,26 +90,35 @@ int SaveScreenshot(CLorvaneDlg& dialog, const QString& file) {
     return dialog.grab().save(file, "PNG") ? kExitDialogEnded : kExitCannotStart;
 }
 
+// The backend's port library; when it cannot be loaded, the reason goes to standard error beside
+// the dialog's message box, which tells only that it failed.
 std::unique_ptr<PortLibrary> LoadPortLibrary(platform::HostSystem& host) {
     std::string failure;
     std::unique_ptr<PortLibrary> library = host.LoadPortLibrary(failure);
     if (!library)
-        host.Log().DebugOutput(failure);
+        std::fprintf(stderr, "lorvane: %s\n", failure.c_str());
     return library;
 }
 
 }  // namespace
 
-CLorvaneApp::CLorvaneApp(int& argc, char** argv) : application_(argc, argv) {
-    QApplication::setApplicationName(QString::fromLatin1(kProgramCaption));
-    QApplication::setApplicationVersion(QStringLiteral(LORVANE_VERSION));
-    QApplication::setDesktopFileName(QStringLiteral("lorvane"));
+CLorvaneApp::CLorvaneApp(int& argc, char** argv) : argc_(argc), argv_(argv) {
+    QCoreApplication::setApplicationName(QString::fromLatin1(kProgramCaption));
+    QCoreApplication::setApplicationVersion(QStringLiteral(LORVANE_VERSION));
 }
 
 int CLorvaneApp::InitInstance() {
-    const std::optional<CommandLine> commandLine = ParseCommandLine(QApplication::arguments());
+    // The command line is read under a core application, which opens no window system, so that
+    // --help, --version and usage errors work without a display.
+    std::optional<CommandLine> commandLine;
+    {
+        const QCoreApplication core(argc_, argv_);
+        commandLine = ParseCommandLine(QCoreApplication::arguments());
+    }
     if (!commandLine)
         return kExitUsage;
+    const QApplication application(argc_, argv_);
+    QGuiApplication::setDesktopFileName(QStringLiteral("lorvane"));
     std::string failure;
     const std::unique_ptr<platform::Backend> backend =
         platform::CreateBackend(commandLine->backend, failure);

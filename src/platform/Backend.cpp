@@ -1,6 +1,7 @@
 // The backend chooser: the only code that turns a BackendChoice into a platform.
 #include "platform/Backend.h"
 
+#include "platform/PortLibraryFile.h"
 #include "platform/bench/BenchBackend.h"
 #include "platform/bench/BenchFolder.h"
 #include "platform/linux/LinuxBackend.h"
@@ -16,7 +17,8 @@ std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice, std::string&
                 failure = "the simulated bench cannot be used or created";
                 return nullptr;
             }
-            return std::make_unique<BenchBackend>(*bench, std::make_unique<LinuxHostSystem>());
+            return std::make_unique<BenchBackend>(
+                *bench, std::make_unique<LinuxHostSystem>(SimulatedPortLibraryFile()));
         }
         case BackendKind::RealSystem:
             return std::make_unique<LinuxBackend>();

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "platform/PortLibraryFile.h"
 #include "platform/bench/BenchFolder.h"
 #include "platform/linux/DynamicPortLibrary.h"
 
@@ -50,7 +51,8 @@ void RecordingDriverSystem::StartInstaller(const std::filesystem::path& program,
 }
 
 std::unique_ptr<PortLibrary> LoadInstalledPortLibrary() {
-    return std::move(platform::DynamicPortLibrary::Load().library);
+    return std::move(
+        platform::DynamicPortLibrary::Load(platform::SimulatedPortLibraryFile()).library);
 }
 
 DialogOnBench::DialogOnBench(const DialogOptions& options) {

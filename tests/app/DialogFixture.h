@@ -63,7 +63,7 @@ class RecordingDriverSystem : public DriverSystem {
     int nextSecond_ = 0;
 };
 
-// The real port library, loaded as the program loads it.
+// The simulated port library, loaded as the program loads it on a bench.
 std::unique_ptr<PortLibrary> LoadInstalledPortLibrary();
 
 struct DialogOptions {

@@ -296,7 +296,7 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
               ReadFile(fs::path(LORVANE_BENCH_TEMPLATE) / "02-qx72" / "memory.bin"));
 }
 
-TEST_F(CliTest, HelpDescribesTheContractAndExitsWithZero) {
+TEST_F(CliTest, HelpAndVersionExitWithZero) {
     const CliRun run = RunProgram(LORVANE_CLI_PROGRAM, {"--help"}, Scratch());
     EXPECT_EQ(run.exitCode, 0);
     for (const char* part : {"--simulate", "--bench", "--json", "generate-driver", "Exit status"})
@@ -305,6 +305,9 @@ TEST_F(CliTest, HelpDescribesTheContractAndExitsWithZero) {
     EXPECT_EQ(write.exitCode, 0);
     for (const char* part : {"--auto-sn", "--no-manufacturer", "--flow-control", "--from"})
         EXPECT_NE(write.out.find(part), std::string::npos) << part;
+    const CliRun version = RunProgram(LORVANE_CLI_PROGRAM, {"--version"}, Scratch());
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "lorvane-cli " LORVANE_VERSION "\n");
 }
 
 TEST_F(CliTest, WriteThenReadInANewProcessShowsTheNewValues) {
@@ -428,13 +431,17 @@ TEST_F(CliTest, BenchPlugAndUnplugChangeTheDeviceList) {
 }
 
 // A copy of the program in a folder of the test's own, so that the driver folders it makes beside
-// itself stay inside the test. With `withLibrary` the port library is found through lib/ beside it.
+// itself stay inside the test. With `withLibrary` the bench's port library is found through
+// lib/lorvane/bench beside it.
 fs::path InstallProgramCopy(const fs::path& root, bool withLibrary) {
     fs::create_directories(root / "bin");
     const fs::path program = root / "bin" / fs::path(LORVANE_CLI_PROGRAM).filename();
     fs::copy_file(LORVANE_CLI_PROGRAM, program);
-    if (withLibrary)
-        fs::create_directory_symlink(LORVANE_PORT_LIBRARY_FOLDER, root / "lib");
+    if (withLibrary) {
+        fs::create_directories(root / "lib" / "lorvane");
+        fs::create_directory_symlink(LORVANE_PORT_LIBRARY_FOLDER,
+                                     root / "lib" / "lorvane" / "bench");
+    }
     return program;
 }
 
@@ -442,8 +449,10 @@ TEST_F(CliTest, AMissingPortLibraryIsAFailure) {
     const fs::path program = InstallProgramCopy(Scratch() / "alone", false);
     const CliRun run = Run({"read"}, program);
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err.rfind("lorvane-cli: cannot load the port library libzqport.so", 0), 0u)
-        << run.err;
+    const std::string expected =
+        "lorvane-cli: cannot load the port library " +
+        (program.parent_path() / "../lib/lorvane/bench/libzqport.so").lexically_normal().string();
+    EXPECT_EQ(run.err.rfind(expected, 0), 0u) << run.err;
     EXPECT_EQ(run.out, "");
 }
 

@@ -4,11 +4,8 @@
 
 #include <dlfcn.h>
 
-#include <filesystem>
-#include <system_error>
 #include <type_traits>
 
-#include "platform/ProgramFolder.h"
 #include "zqport/include/zqport.h"
 
 namespace lorvane::platform {
@@ -50,24 +47,6 @@ constexpr SymbolSlot kSymbols[] = {
     {"ZQPORT_ExitConfigMode", Store<&Functions::exitConfigMode>},
 };
 
-// The program's own folder and the lib folder beside it, the folders of its RUNPATH. They are
-// searched here rather than left to the loader, which applies the RUNPATH of whichever object calls
-// dlopen: under a sanitizer that is the sanitizer's runtime, which has none.
-std::filesystem::path FindInProgramFolders(const std::string& name) {
-    const std::optional<std::filesystem::path> programFolder = RunningProgramFolder();
-    if (!programFolder) {
-        return {};
-    }
-    const std::filesystem::path& folder = *programFolder;
-    std::error_code error;
-    for (const std::filesystem::path& candidate : {folder / name, folder / ".." / "lib" / name}) {
-        if (std::filesystem::is_regular_file(candidate, error)) {
-            return candidate;
-        }
-    }
-    return {};
-}
-
 std::string LoaderError() {
     const char* error = dlerror();
     return error != nullptr ? std::string(error) : std::string("unknown loader error");
@@ -75,16 +54,9 @@ std::string LoaderError() {
 
 }  // namespace
 
-PortLibraryLoad DynamicPortLibrary::Load(std::string_view library) {
+PortLibraryLoad DynamicPortLibrary::Load(const std::filesystem::path& library) {
     dlerror();
-    const std::string name(library);
-    std::string file = name;
-    if (name.find('/') == std::string::npos) {
-        const std::filesystem::path found = FindInProgramFolders(name);
-        if (!found.empty()) {
-            file = found.string();
-        }
-    }
+    const std::string file = library.string();
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         return {nullptr, LoaderError()};

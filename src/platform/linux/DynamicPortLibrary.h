@@ -1,18 +1,16 @@
-// The maker's port library, libzqport.so, loaded by name at run time. The program's own folder
-// and the lib folder beside it (its RUNPATH $ORIGIN:$ORIGIN/../lib) are searched first, then the
-// system's library path. All seven functions are resolved by name; a missing library or function
-// is a failure that the caller reports (start-up shows its message and ends).
+// A port library loaded at run time: the maker's libzqport.so by name from the system's library
+// path, or our simulator by its file (see PortLibraryFile.h). All seven functions are resolved by
+// name; a missing library or function is a failure that the caller reports (start-up shows its
+// message and ends).
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "core/discovery/PortAccess.h"
 
 namespace lorvane::platform {
-
-inline constexpr std::string_view kPortLibraryName = "libzqport.so";
 
 class DynamicPortLibrary;
 
@@ -23,8 +21,9 @@ struct PortLibraryLoad {
 
 class DynamicPortLibrary : public PortLibrary {
   public:
-    // `library` is a file name, searched as above, or a path.
-    static PortLibraryLoad Load(std::string_view library = kPortLibraryName);
+    // `library` is a bare file name, which the dynamic loader looks up in the system's library
+    // path (LD_LIBRARY_PATH, the ld.so cache, /lib and /usr/lib), or a path to the file.
+    static PortLibraryLoad Load(const std::filesystem::path& library);
     ~DynamicPortLibrary() override;
     DynamicPortLibrary(const DynamicPortLibrary&) = delete;
     DynamicPortLibrary& operator=(const DynamicPortLibrary&) = delete;

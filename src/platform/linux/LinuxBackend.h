@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/Backend.h"
+#include "platform/PortLibraryFile.h"
 #include "platform/linux/LinuxHostSystem.h"
 #include "platform/linux/LinuxPortOpener.h"
 #include "platform/linux/UdevCandidateSource.h"
@@ -25,7 +26,8 @@ class LinuxBackend : public Backend {
   private:
     UdevCandidateSource candidates;
     LinuxPortOpener ports;
-    LinuxHostSystem host;
+    // The maker's library by name only: never a file beside the program, where the simulator is.
+    LinuxHostSystem host{kPortLibraryName};
 };
 
 }  // namespace lorvane::platform

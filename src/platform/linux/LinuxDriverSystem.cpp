@@ -4,7 +4,10 @@
 #include "platform/linux/LinuxDriverSystem.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <ctime>
@@ -20,6 +23,12 @@ namespace lorvane::platform {
 namespace {
 
 constexpr const char* kFileManagerOpener = "xdg-open";
+constexpr const char* kDriversFolderName = "drivers";
+
+// The hierarchies of installed programs, which no program writes into at run time, whoever runs
+// it (root owns them too); and below the home folder, the user's own folder for installed programs.
+constexpr const char* kInstalledProgramHierarchies[] = {"/usr", "/opt", "/bin", "/sbin"};
+constexpr const char* kUserProgramFolder = ".local/bin";
 
 std::filesystem::path HomeFolder() {
     const char* home = std::getenv("HOME");
@@ -31,16 +40,40 @@ std::filesystem::path HomeFolder() {
                                                       : std::filesystem::path("/");
 }
 
+bool IsWithin(const std::filesystem::path& folder, const std::filesystem::path& hierarchy) {
+    return std::mismatch(folder.begin(), folder.end(), hierarchy.begin(), hierarchy.end()).second ==
+           hierarchy.end();
+}
+
+bool IsInstalledProgramFolder(const std::filesystem::path& folder,
+                              const std::filesystem::path& home) {
+    for (const char* hierarchy : kInstalledProgramHierarchies) {
+        if (IsWithin(folder, hierarchy)) {
+            return true;
+        }
+    }
+    std::error_code ignored;
+    return folder == std::filesystem::weakly_canonical(home / kUserProgramFolder, ignored);
+}
+
+bool IsUsersOwnFolder(const std::filesystem::path& folder) {
+    struct stat status {};
+    return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == geteuid() && access(folder.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
-std::filesystem::path WritableProgramFolder(const std::filesystem::path& executableFolder) {
-    if (!executableFolder.empty() && access(executableFolder.c_str(), W_OK) == 0) {
+std::filesystem::path FolderForNewDrivers(const std::filesystem::path& executableFolder) {
+    const std::filesystem::path home = HomeFolder();
+    const std::filesystem::path folder = executableFolder.lexically_normal();
+    if (!folder.empty() && IsUsersOwnFolder(folder) && !IsInstalledProgramFolder(folder, home)) {
         return executableFolder;
     }
-    const std::filesystem::path folder = ProgramDataFolder(HomeFolder());
+    const std::filesystem::path drivers = ProgramDataFolder(home) / kDriversFolderName;
     std::error_code ignored;
-    std::filesystem::create_directories(folder, ignored);
-    return folder;
+    std::filesystem::create_directories(drivers, ignored);
+    return drivers;
 }
 
 LocalTime LinuxDriverSystem::Now() {
@@ -58,7 +91,7 @@ LocalTime LinuxDriverSystem::Now() {
 }
 
 std::filesystem::path LinuxDriverSystem::ProgramFolder() {
-    return WritableProgramFolder(RunningProgramFolder().value_or(std::filesystem::path()));
+    return FolderForNewDrivers(RunningProgramFolder().value_or(std::filesystem::path()));
 }
 
 void LinuxDriverSystem::ShowFolder(const std::filesystem::path& folder) {

@@ -12,7 +12,7 @@ namespace lorvane::platform {
 class LinuxDriverSystem : public DriverSystem {
   public:
     LocalTime Now() override;
-    // The executable's folder, or the user's data folder when that is not writable.
+    // Where new driver folders go: see FolderForNewDrivers.
     std::filesystem::path ProgramFolder() override;
     // xdg-open on the folder.
     void ShowFolder(const std::filesystem::path& folder) override;
@@ -20,8 +20,11 @@ class LinuxDriverSystem : public DriverSystem {
                         const std::filesystem::path& workingFolder) override;
 };
 
-// `executableFolder` when this user may write into it; else $XDG_DATA_HOME/lorvane (an unset,
-// empty or relative XDG_DATA_HOME means ~/.local/share), created when missing.
-std::filesystem::path WritableProgramFolder(const std::filesystem::path& executableFolder);
+// `executableFolder` when the program runs from a folder of the user's own (a build tree, an
+// unpacked archive): one that this user owns and may write into, outside the folders of installed
+// programs (the system's /usr, /opt, /bin and /sbin, the user's ~/.local/bin). Else, for an
+// installed program and whoever runs it, $XDG_DATA_HOME/lorvane/drivers (an unset, empty or
+// relative XDG_DATA_HOME means ~/.local/share), created when missing.
+std::filesystem::path FolderForNewDrivers(const std::filesystem::path& executableFolder);
 
 }  // namespace lorvane::platform

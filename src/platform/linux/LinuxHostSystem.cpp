@@ -6,11 +6,13 @@
 
 namespace lorvane::platform {
 
+LinuxHostSystem::LinuxHostSystem(std::filesystem::path portLibrary)
+    : portLibrary_(std::move(portLibrary)) {}
+
 std::unique_ptr<PortLibrary> LinuxHostSystem::LoadPortLibrary(std::string& failure) {
-    PortLibraryLoad load = DynamicPortLibrary::Load();
+    PortLibraryLoad load = DynamicPortLibrary::Load(portLibrary_);
     if (!load.library)
-        failure =
-            "cannot load the port library " + std::string(kPortLibraryName) + ": " + load.failure;
+        failure = "cannot load the port library " + portLibrary_.string() + ": " + load.failure;
     return std::move(load.library);
 }
 

@@ -3,6 +3,8 @@
 // POSIX files.
 #pragma once
 
+#include <filesystem>
+
 #include "platform/HostSystem.h"
 #include "platform/RealFiles.h"
 #include "platform/linux/LinuxDiscoveryServices.h"
@@ -12,6 +14,9 @@ namespace lorvane::platform {
 
 class LinuxHostSystem : public HostSystem {
   public:
+    // `portLibrary`: the maker's library by name, or the simulator's file (see PortLibraryFile.h).
+    explicit LinuxHostSystem(std::filesystem::path portLibrary);
+
     std::unique_ptr<PortLibrary> LoadPortLibrary(std::string& failure) override;
     DriverSystem& Drivers() override { return drivers_; }
     DebugLog& Log() override { return log_; }
@@ -20,6 +25,7 @@ class LinuxHostSystem : public HostSystem {
     ProfileStore& Files() override { return RealFiles(); }
 
   private:
+    std::filesystem::path portLibrary_;
     LinuxDriverSystem drivers_;
     StderrDebugLog log_;
     ThreadSleeper sleeper_;

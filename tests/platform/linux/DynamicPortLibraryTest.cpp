@@ -45,11 +45,13 @@ TEST(DynamicPortLibraryTest, ForwardsEveryFunctionWithItsArgumentsInOrder) {
               700000 + 0x42 * 1000 + 120 + 3);
 }
 
-TEST(DynamicPortLibraryTest, FindsALibraryByNameInTheProgramsLibFolder) {
-    // The test program lives in bin/ and the stand-in in lib/ beside it: only the search of the
-    // program's folders finds it.
+TEST(DynamicPortLibraryTest, ABareNameIsNotLookedUpBesideTheProgram) {
+    // The test program lives in bin/ and the stand-in in lib/ beside it, as an installed program
+    // and a library of its package would: a name is looked up in the system's library path only,
+    // so the real system never loads a simulator that sits beside the program.
     const PortLibraryLoad load = DynamicPortLibrary::Load(FAKE_PORT_LIBRARY_NAME);
-    EXPECT_NE(load.library, nullptr) << load.failure;
+    EXPECT_EQ(load.library, nullptr);
+    EXPECT_NE(load.failure.find(FAKE_PORT_LIBRARY_NAME), std::string::npos) << load.failure;
 }
 
 TEST(DynamicPortLibraryTest, MissingLibraryOrFunctionIsReported) {

@@ -3,6 +3,7 @@
 #include "platform/linux/LinuxDriverSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -148,37 +149,76 @@ TEST(LinuxDriverSystemTest, NowIsTheLocalTime) {
     tzset();
 }
 
-TEST(LinuxDriverSystemTest, ProgramFolderIsTheExecutablesFolderWhenWritable) {
+TEST(LinuxDriverSystemTest, ProgramFolderIsTheTestProgramsOwnFolder) {
+    // The test program runs from its build tree, a folder of the user's own.
     const fs::path executable = fs::read_symlink("/proc/self/exe");
-    if (access(executable.parent_path().c_str(), W_OK) != 0) {
-        GTEST_SKIP() << "the test program's folder is not writable here";
+    struct stat status {};
+    ASSERT_EQ(stat(executable.parent_path().c_str(), &status), 0);
+    if (status.st_uid != geteuid() || access(executable.parent_path().c_str(), W_OK) != 0) {
+        GTEST_SKIP() << "the build tree is not this user's own folder here";
     }
     EXPECT_EQ(LinuxDriverSystem().ProgramFolder(), executable.parent_path());
 }
 
-TEST(LinuxDriverSystemTest, UnwritableProgramFolderFallsBackToTheUserDataFolder) {
+TEST(LinuxDriverSystemTest, NewDriversGoBesideTheProgramOnlyInAFolderOfTheUsersOwn) {
     TemporaryFolder temporary;
     const fs::path home = temporary.path / "home";
     const fs::path dataHome = temporary.path / "data";
-    const fs::path unwritable = temporary.path / "gone";  // missing: not writable for anyone
+    const fs::path unpacked = temporary.path / "lorvane-1.1" / "bin";
+    const fs::path userPrograms = home / ".local" / "bin";
+    const fs::path foreign = temporary.path / "foreign";
+    for (const fs::path& folder : {unpacked, userPrograms, foreign})
+        fs::create_directories(folder);
+    // A folder that another user owns: root hands one to nobody; for anyone else "/" is one.
+    const fs::path notOwned =
+        geteuid() == 0 && chown(foreign.c_str(), 65534, 65534) == 0 ? foreign : fs::path("/");
+    ScopedEnvironment homeVariable("HOME", home.c_str());
+
+    struct Case {
+        const char* what;
+        fs::path executableFolder;
+        bool beside;
+    };
+    const Case cases[] = {
+        {"an unpacked archive of the user's", unpacked, true},
+        {"the same with a trailing slash", unpacked.string() + "/", true},
+        {"installed by the system (owned by root too)", "/usr/bin", false},
+        {"installed below /usr/local", "/usr/local/bin", false},
+        {"installed below /opt", "/opt/lorvane/bin", false},
+        {"installed into the user's ~/.local/bin", userPrograms, false},
+        {"a folder that another user owns", notOwned, false},
+        {"a folder that does not exist", temporary.path / "gone", false},
+        {"the kernel did not tell", fs::path(), false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        ScopedEnvironment xdg("XDG_DATA_HOME", dataHome.c_str());
+        EXPECT_EQ(FolderForNewDrivers(test.executableFolder),
+                  test.beside ? test.executableFolder : dataHome / "lorvane" / "drivers");
+    }
+}
+
+TEST(LinuxDriverSystemTest, TheUsersDriverFolderFollowsXdgDataHomeAndIsCreated) {
+    TemporaryFolder temporary;
+    const fs::path home = temporary.path / "home";
+    const fs::path dataHome = temporary.path / "data";
     struct Case {
         const char* xdgDataHome;
         fs::path expected;
     };
     const Case cases[] = {
-        {dataHome.c_str(), dataHome / "lorvane"},
-        {nullptr, home / ".local/share/lorvane"},
-        {"", home / ".local/share/lorvane"},
-        {"relative/data", home / ".local/share/lorvane"},
+        {dataHome.c_str(), dataHome / "lorvane/drivers"},
+        {nullptr, home / ".local/share/lorvane/drivers"},
+        {"", home / ".local/share/lorvane/drivers"},
+        {"relative/data", home / ".local/share/lorvane/drivers"},
     };
     ScopedEnvironment homeVariable("HOME", home.c_str());
     for (const Case& test : cases) {
         SCOPED_TRACE(test.xdgDataHome ? test.xdgDataHome : "unset");
         ScopedEnvironment xdg("XDG_DATA_HOME", test.xdgDataHome);
-        EXPECT_EQ(WritableProgramFolder(unwritable), test.expected);
+        EXPECT_EQ(FolderForNewDrivers("/usr/bin"), test.expected);
         EXPECT_TRUE(fs::is_directory(test.expected));
     }
-    EXPECT_EQ(WritableProgramFolder(temporary.path), temporary.path);
 }
 
 }  // namespace

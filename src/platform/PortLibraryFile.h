@@ -1,0 +1,18 @@
+// Which port library a program loads. On the real system it is the maker's libzqport.so, looked up
+// by name in the system's library path only; our simulator of the same name lives in a folder of
+// its own beside the program (lib/lorvane/bench), which only the bench loads, by its full path, so
+// that a real installation never picks the simulator by accident.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace lorvane::platform {
+
+inline constexpr std::string_view kPortLibraryName = "libzqport.so";
+
+// The simulator: ../lib/lorvane/bench/libzqport.so from the running program's folder, in the
+// build tree as in the installed tree. Empty when the kernel does not tell the program's folder.
+std::filesystem::path SimulatedPortLibraryFile();
+
+}  // namespace lorvane::platform
