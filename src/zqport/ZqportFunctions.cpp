@@ -1,7 +1,9 @@
 // The seven exported functions of libzqport.so over the simulated chips, and the one rule set that
 // every read and write passes: configuration mode, support, the function pair and record size that
 // the chip type accepts (ChipTypeAnswers.h), the device's switched faults.
+#include <chrono>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "zqport.h"
@@ -42,6 +44,9 @@ int WriteConfig(int handle, FunctionPair pair, std::uint32_t length, const std::
     const auto chip = ChipForTransfer(handle, pair, Direction::Write, length);
     if (!chip)
         return 0;
+    // A slow chip: the write returns only after its delay.
+    if (chip->writeDelayMilliseconds > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(chip->writeDelayMilliseconds));
     if (!chip->corruptFault)
         return WriteMemory(*chip, std::span<const std::uint8_t>(record, length)) ? 1 : 0;
     // The corrupt fault: success reported, a different record stored.

@@ -68,6 +68,8 @@ std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) 
     device.readFault = value(bench::kDeviceSection, bench::kReadFaultKey) == bench::kOn;
     device.writeFault = value(bench::kDeviceSection, bench::kWriteFaultKey) == bench::kOn;
     device.corruptFault = value(bench::kDeviceSection, bench::kCorruptFaultKey) == bench::kOn;
+    device.writeDelayMilliseconds = static_cast<std::uint32_t>(
+        std::max(0L, LeadingDecimal(value(bench::kDeviceSection, bench::kWriteDelayKey))));
 
     // Port0, Port1, ... up to the first section without a name; a chip has at most 16 ports.
     for (std::size_t index = 0; index < kPortsPerDevice; ++index) {

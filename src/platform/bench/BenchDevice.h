@@ -32,6 +32,8 @@ struct BenchDevice {
     bool writeFault = false;
     // A write succeeds but stores the record's last byte inverted.
     bool corruptFault = false;
+    // How long every configuration write takes, as a slow chip's would.
+    std::uint32_t writeDelayMilliseconds = 0;
     std::vector<BenchPort> ports;
 
     std::string Name() const { return folder.filename().string(); }

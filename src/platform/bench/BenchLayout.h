@@ -33,6 +33,7 @@ inline constexpr std::string_view kConfigSupportedKey = "ConfigSupported";  // d
 inline constexpr std::string_view kReadFaultKey = "ReadFault";              // on | off
 inline constexpr std::string_view kWriteFaultKey = "WriteFault";            // on | off
 inline constexpr std::string_view kCorruptFaultKey = "CorruptFault";        // on | off
+inline constexpr std::string_view kWriteDelayKey = "WriteDelay";  // decimal milliseconds, 0 = none
 
 // One section per port, Port0, Port1, ... in the order the system lists them.
 inline constexpr std::string_view kPortSectionPrefix = "Port";

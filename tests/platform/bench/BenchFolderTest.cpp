@@ -165,6 +165,27 @@ TEST(BenchFolder, TheDocumentedDescriptionReadsAsItSays) {
     EXPECT_EQ(device->ports[1].friendlyName, "USB Dual Serial (ttyUSB6)");
 }
 
+TEST(BenchFolder, TheWriteDelayIsWholeMillisecondsAndNeverNegative) {
+    TemporaryBench bench;
+    ASSERT_TRUE(bench.Prepared());
+    const std::string description = DocumentedDescription();
+    const std::string documented = "WriteDelay=0";
+    const std::size_t at = description.find(documented);
+    ASSERT_NE(at, std::string::npos);
+    const fs::path folder = bench.Root() / "slow";
+    fs::create_directory(folder);
+    const std::pair<const char*, std::uint32_t> cases[] = {
+        {"WriteDelay=250", 250}, {"WriteDelay=-5", 0}, {"WriteDelay=slow", 0}, {"", 0}};
+    for (const auto& [line, milliseconds] : cases) {
+        std::string changed = description;
+        changed.replace(at, documented.size(), line);
+        std::ofstream(folder / "device.ini", std::ios::binary | std::ios::trunc) << changed;
+        const auto device = platform::ReadBenchDevice(folder);
+        ASSERT_TRUE(device) << line;
+        EXPECT_EQ(device->writeDelayMilliseconds, milliseconds) << line;
+    }
+}
+
 TEST(BenchFolder, TheChooserGivesABenchBackendOverTheRequestedFolder) {
     TemporaryBench scratch;
     const fs::path folder = scratch.Root() / "chosen";
