@@ -11,6 +11,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
+#include <iterator>
 
 #include "app/AboutDlg.h"
 #include "app/AppTexts.h"
@@ -19,6 +21,7 @@
 #include "app/QtText.h"
 #include "app/ScopedCursor.h"
 #include "app/Toolbar.h"
+#include "app/WindowCaption.h"
 #include "core/form/EditLimits.h"
 #include "core/form/FormLabels.h"
 #include "core/form/Messages.h"
@@ -36,6 +39,24 @@ struct DialogCommand {
     void (CLorvaneDlg::*handler)();
 };
 
+// The commands that work on a chip or the form, which the station owns while it runs.
+constexpr ControlId kStationHeldButtons[] = {
+    ControlIds::kReadButton,
+    ControlIds::kWriteButton,
+    ControlIds::kRestoreButton,
+    ControlIds::kGenerateDriverButton,
+};
+constexpr int kStationHeldToolbarCommands[] = {CommandIds::kLoadConfig, CommandIds::kSaveConfig};
+
+bool HeldByStation(int commandId) {
+    return std::ranges::find(kStationHeldButtons, commandId) != std::end(kStationHeldButtons) ||
+           std::ranges::find(kStationHeldToolbarCommands, commandId) !=
+               std::end(kStationHeldToolbarCommands);
+}
+
+// How often a command that waits for the station's unit tries again.
+constexpr int kChipsBusyRetryMilliseconds = 20;
+
 }  // namespace
 
 CLorvaneDlg::CLorvaneDlg(const DialogPlatform& platform)
@@ -49,7 +70,7 @@ CLorvaneDlg::CLorvaneDlg(const DialogPlatform& platform)
       m_files(&m_qtFileChooser),
       m_questions(&m_qtQuestionAsker),
       m_fieldHelp(*this, m_controls, m_form) {
-    setWindowTitle(QString::fromUtf8(kProgramCaption));
+    setWindowTitle(WindowCaption(QString::fromUtf8(kProgramCaption), m_platform.backend));
     setWindowIcon(m_hIcon);
     // A window of its own with a title bar, close and minimise buttons; not resizable.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -66,6 +87,9 @@ CLorvaneDlg::CLorvaneDlg(const DialogPlatform& platform)
                 [this, id] { OnCommand(id); });
     }
     qApp->installEventFilter(&m_fieldHelp);
+    m_chipsBusyRetry.setSingleShot(true);
+    m_chipsBusyRetry.setInterval(kChipsBusyRetryMilliseconds);
+    connect(&m_chipsBusyRetry, &QTimer::timeout, this, [this] { RunWaitingCommands(); });
 }
 
 CLorvaneDlg::~CLorvaneDlg() {
@@ -157,24 +181,64 @@ void CLorvaneDlg::OnDeviceNotification() {
     }
     for (const DeviceChangeNotice& notice : m_hotplugMonitor->TakeEvents()) {
         RunBlocking(
-            [this, &notice] { m_core->tree.OnDeviceChange(notice.eventCode, &notice.broadcast); });
+            [this, notice] { m_core->tree.OnDeviceChange(notice.eventCode, &notice.broadcast); });
     }
 }
 
 void CLorvaneDlg::OnTreeSelChanged() {
+    // The station owns the chips: the selection is only remembered, and read when it stops.
+    if (m_stationRunning)
+        return;
     RunBlocking([this] { m_core->tree.OnTreeSelChanged(); });
 }
 
-void CLorvaneDlg::RunBlocking(const std::function<void()>& command) {
-    const ScopedCursor wait(Qt::WaitCursor);
-    const bool outermost = !m_commandRunning;
-    m_commandRunning = true;
-    command();
-    if (!outermost)
+void CLorvaneDlg::RunBlocking(std::function<void()> command) {
+    // A command that a running command causes (the selection's read after a rebuild) runs at
+    // once: this thread holds the chips already.
+    if (m_commandRunning) {
+        command();
         return;
-    m_commandRunning = false;
-    if (m_hotplugNotifier)
-        m_hotplugNotifier->setEnabled(true);
+    }
+    m_waitingCommands.push_back(std::move(command));
+    RunWaitingCommands();
+}
+
+void CLorvaneDlg::RunWaitingCommands() {
+    // A retry that fires in a file dialog of a running command: that command's loop goes on with
+    // the waiting ones when it has ended.
+    if (m_commandRunning)
+        return;
+    while (!m_waitingCommands.empty()) {
+        const std::unique_lock chips(m_chipAccess, std::try_to_lock);
+        if (!chips.owns_lock()) {
+            m_chipsBusyRetry.start();
+            return;
+        }
+        const std::function<void()> command = std::move(m_waitingCommands.front());
+        m_waitingCommands.pop_front();
+        const ScopedCursor wait(Qt::WaitCursor);
+        m_commandRunning = true;
+        command();
+        m_commandRunning = false;
+        if (m_hotplugNotifier)
+            m_hotplugNotifier->setEnabled(true);
+    }
+}
+
+void CLorvaneDlg::SetStationRunning(bool running) {
+    if (m_stationRunning == running)
+        return;
+    m_stationRunning = running;
+    for (const ControlId id : kStationHeldButtons)
+        m_form.SetEnabled(id, !running);
+    for (QAction* action : m_toolBar->actions()) {
+        if (std::ranges::find(kStationHeldToolbarCommands, action->data().toInt()) !=
+            std::end(kStationHeldToolbarCommands))
+            action->setEnabled(!running);
+    }
+    // The read of the selection sets Read, Write and Generate as the selected chip allows.
+    if (!running && m_core)
+        RunBlocking([this] { m_core->tree.OnTreeSelChanged(); });
 }
 
 void CLorvaneDlg::OnCommand(int commandId) {
@@ -189,6 +253,8 @@ void CLorvaneDlg::OnCommand(int commandId) {
             return;
         }
     }
+    if (m_stationRunning && HeldByStation(commandId))
+        return;
     if (m_core)
         RunBlocking([this, commandId] { m_core->OnCommand(commandId); });
 }

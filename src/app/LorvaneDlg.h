@@ -7,10 +7,13 @@
 #include <QDialog>
 #include <QIcon>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QToolBar>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "app/DialogControls.h"
 #include "app/FieldHelpFilter.h"
@@ -71,6 +74,11 @@ class CLorvaneDlg : public QDialog {
     const DialogControls& Controls() const { return m_controls; }
     QToolBar* ToolBar() const { return m_toolBar; }
     DevicesWindow* Devices() const { return m_devicesWindow; }
+
+    // While the production station runs it owns the chips: Read, Write, Restore, Load, Save and
+    // Generate are disabled, a selection no longer reads the chip, and the tree still follows
+    // hot-plug. After it stops, the selected chip is read again.
+    void SetStationRunning(bool running);
     const FieldHelpFilter& FieldHelp() const { return m_fieldHelp; }
 
   protected:
@@ -88,8 +96,10 @@ class CLorvaneDlg : public QDialog {
     void OnDeviceManager();
     void OnAbout();
     // Runs a command of the core under the wait cursor; device notifications that arrive while it
-    // runs (in a file dialog or a question it shows) wait until it has ended.
-    void RunBlocking(const std::function<void()>& command);
+    // runs (in a file dialog or a question it shows) wait until it has ended. While the station
+    // works on a unit the command waits, on the event loop, until the unit has ended.
+    void RunBlocking(std::function<void()> command);
+    void RunWaitingCommands();
 
     DialogPlatform m_platform;
     QIcon m_hIcon;
@@ -109,6 +119,12 @@ class CLorvaneDlg : public QDialog {
     std::unique_ptr<QSocketNotifier> m_hotplugNotifier;
     DevicesWindow* m_devicesWindow = nullptr;
     bool m_commandRunning = false;
+    bool m_stationRunning = false;
+    // Held by whoever talks to the chips: the dialog's commands and the station's units. The
+    // dialog only ever tries it, so the event loop never waits for a unit.
+    std::mutex m_chipAccess;
+    std::deque<std::function<void()>> m_waitingCommands;
+    QTimer m_chipsBusyRetry;
 };
 
 }  // namespace lorvane

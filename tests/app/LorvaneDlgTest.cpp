@@ -82,6 +82,7 @@ class LorvaneDlgTest : public QObject {
     void deviceManagerListsTheBench();
     void removedDeviceLeavesTheTree();
     void deviceChangeWaitsForTheRunningCommand();
+    void runningStationHoldsTheChipCommands();
     void enterAndEscapeEndTheDialog();
     void missingPortLibraryEndsTheStart();
 };
@@ -132,7 +133,9 @@ void LorvaneDlgTest::windowIsFixedWithCaptionAndToolbar() {
     DialogOnBench bench;
     QVERIFY(bench.Start());
     CLorvaneDlg& dialog = *bench.dialog;
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Lorvane"));
+    // On a bench the caption says so, with the bench's folder.
+    QCOMPARE(dialog.windowTitle(),
+             QStringLiteral("Lorvane — 模拟台 ") + QString::fromStdString(bench.Bench().string()));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
@@ -474,6 +477,49 @@ void LorvaneDlgTest::deviceChangeWaitsForTheRunningCommand() {
     QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("保存配置成功!"));
     QVERIFY(FileBytes(file).find("=QX72\r\n") != std::string::npos);
     QTRY_COMPARE(bench.UsbRoot()->childCount(), kBenchDevices - 1);
+}
+
+void LorvaneDlgTest::runningStationHoldsTheChipCommands() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    bench.Select(bench.DeviceItem(kQx72Index));
+    const QString qx72Serial = bench.Text(ControlIds::kSerialEdit);
+    const ControlId held[] = {ControlIds::kReadButton, ControlIds::kWriteButton,
+                              ControlIds::kRestoreButton, ControlIds::kGenerateDriverButton};
+    const auto toolbarEnabled = [&bench](int commandId) {
+        for (QAction* action : bench.dialog->ToolBar()->actions()) {
+            if (action->data().toInt() == commandId && !action->isSeparator())
+                return action->isEnabled();
+        }
+        return false;
+    };
+
+    bench.dialog->SetStationRunning(true);
+    for (const ControlId id : held)
+        QVERIFY2(!bench.Enabled(id), qPrintable(QString::number(id)));
+    QVERIFY(!toolbarEnabled(CommandIds::kLoadConfig));
+    QVERIFY(!toolbarEnabled(CommandIds::kSaveConfig));
+    QVERIFY(toolbarEnabled(CommandIds::kRefreshDevices));
+    QVERIFY(toolbarEnabled(CommandIds::kDeviceManager));
+    // Held commands do nothing even when asked for directly; a selection is not read.
+    bench.dialog->OnCommand(CommandIds::kSaveConfig);
+    QVERIFY(bench.files.proposedNames.empty());
+    bench.Select(bench.DeviceItem(kQx62Index));
+    QCOMPARE(bench.Text(ControlIds::kSerialEdit), qx72Serial);
+    // The tree follows hot-plug, and the rebuild's selection does not read either.
+    std::filesystem::remove_all(bench.Bench() / "01-qx71");
+    QTRY_COMPARE(bench.UsbRoot()->childCount(), kBenchDevices - 1);
+    QCOMPARE(bench.Text(ControlIds::kSerialEdit), qx72Serial);
+
+    // After the station, the selected chip is read and the commands are back.
+    bench.Select(bench.DeviceItem(kQx62Index - 1));
+    bench.dialog->SetStationRunning(false);
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("读取配置成功"));
+    QVERIFY(bench.Text(ControlIds::kSerialEdit) != qx72Serial);
+    for (const ControlId id : held)
+        QVERIFY2(bench.Enabled(id), qPrintable(QString::number(id)));
+    QVERIFY(toolbarEnabled(CommandIds::kLoadConfig));
+    QVERIFY(toolbarEnabled(CommandIds::kSaveConfig));
 }
 
 void LorvaneDlgTest::enterAndEscapeEndTheDialog() {

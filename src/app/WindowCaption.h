@@ -1,0 +1,14 @@
+// The caption of the program's windows: on a simulated bench it says so and names the bench's
+// folder, so that a picture of the window never passes for real hardware.
+#pragma once
+
+#include <QString>
+
+#include "platform/Backend.h"
+
+namespace lorvane {
+
+// `caption` on the real system; "caption — 模拟台 DIR" on a bench.
+QString WindowCaption(const QString& caption, platform::Backend& backend);
+
+}  // namespace lorvane
