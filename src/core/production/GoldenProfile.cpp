@@ -66,7 +66,7 @@ bool BuildThroughForm(std::string_view profile, ConfigLayout fileLayout, std::st
     }
     form.SetText(ControlIds::kSerialEdit, serial);
     form.SetChecked(ControlIds::kSerialCheck, true);
-    return CollectConfigRecord(form, record);
+    return CollectConfigRecord(form, record) == CollectResult::Collected;
 }
 
 }  // namespace
