@@ -9,7 +9,10 @@
 namespace lorvane::platform {
 
 BenchBackend::BenchBackend(std::filesystem::path bench, std::unique_ptr<HostSystem> host)
-    : bench_(std::move(bench)), host_(std::move(host)), candidates_(bench_), ports_(bench_) {}
+    : bench_(std::move(bench)),
+      host_(std::move(host)),
+      candidates_(bench_),
+      ports_(bench_, &candidates_) {}
 
 std::unique_ptr<HotplugMonitor> BenchBackend::CreateHotplugMonitor() {
     return BenchHotplugMonitor::Start(bench_);

@@ -16,12 +16,16 @@ bool BenchCandidateSource::OpenSet() {
     if (!std::filesystem::is_directory(bench_, error))
         return false;
     devices_ = ListBenchDevices(bench_);
+    listedPorts_.clear();
     // Node 0 means "no parent" to the grouping, so numbering starts at 1.
     DevNode next = 1;
     for (std::size_t device = 0; device < devices_.size(); ++device) {
         deviceNodes_.push_back(next++);
+        nodes_.push_back(NodeEntry{device, kNoPort});
         for (std::size_t port = 0; port < devices_[device].ports.size(); ++port) {
             candidates_.push_back(Candidate{device, port, next++});
+            nodes_.push_back(NodeEntry{device, port});
+            listedPorts_.emplace(devices_[device].ports[port].name, devices_[device].folder);
         }
     }
     return true;
@@ -30,7 +34,22 @@ bool BenchCandidateSource::OpenSet() {
 void BenchCandidateSource::CloseSet() {
     devices_.clear();
     deviceNodes_.clear();
+    nodes_.clear();
     candidates_.clear();
+}
+
+std::optional<std::filesystem::path> BenchCandidateSource::ListedFolderOf(
+    std::string_view portName) const {
+    const auto listed = listedPorts_.find(portName);
+    if (listed == listedPorts_.end())
+        return std::nullopt;
+    return listed->second;
+}
+
+const BenchCandidateSource::NodeEntry* BenchCandidateSource::EntryOf(DevNode node) const {
+    if (node == 0 || node > nodes_.size())
+        return nullptr;
+    return &nodes_[node - 1];
 }
 
 const BenchCandidateSource::Candidate* BenchCandidateSource::At(std::size_t index) const {
@@ -49,24 +68,20 @@ std::optional<DevNode> BenchCandidateSource::CandidateNode(std::size_t index) {
 }
 
 std::optional<DevNode> BenchCandidateSource::ParentNode(DevNode node) {
-    for (const Candidate& candidate : candidates_) {
-        if (candidate.node == node)
-            return deviceNodes_[candidate.device];
-    }
     // A device node's parent would be a hub, which the bench does not model.
-    return std::nullopt;
+    const NodeEntry* entry = EntryOf(node);
+    if (entry == nullptr || entry->port == kNoPort)
+        return std::nullopt;
+    return deviceNodes_[entry->device];
 }
 
 std::optional<std::string> BenchCandidateSource::InstanceId(DevNode node) {
-    for (std::size_t device = 0; device < deviceNodes_.size(); ++device) {
-        if (deviceNodes_[device] == node)
-            return DeviceInstanceId(devices_[device]);
-    }
-    for (const Candidate& candidate : candidates_) {
-        if (candidate.node == node)
-            return InterfaceInstanceId(devices_[candidate.device], candidate.port);
-    }
-    return std::nullopt;
+    const NodeEntry* entry = EntryOf(node);
+    if (entry == nullptr)
+        return std::nullopt;
+    if (entry->port == kNoPort)
+        return DeviceInstanceId(devices_[entry->device]);
+    return InterfaceInstanceId(devices_[entry->device], entry->port);
 }
 
 std::optional<std::string> BenchCandidateSource::ServiceName(std::size_t index) {

@@ -4,6 +4,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/discovery/CandidateSource.h"
@@ -25,19 +30,35 @@ class BenchCandidateSource : public CandidateSource {
     std::optional<std::string> FriendlyName(std::size_t index) override;
     std::optional<std::string> PortName(std::size_t index) override;
 
+    // The folder of the device whose description listed the port at the last OpenSet (the first
+    // in folder-name order). Kept after CloseSet: the ports are opened after the enumeration
+    // that listed them.
+    std::optional<std::filesystem::path> ListedFolderOf(std::string_view portName) const;
+
   private:
+    static constexpr std::size_t kNoPort = static_cast<std::size_t>(-1);
+
+    // What a node stands for: a device, or one port of it. Nodes are numbered from 1 in this
+    // order, so node n is entry n - 1.
+    struct NodeEntry {
+        std::size_t device;
+        std::size_t port;  // kNoPort for the device's own node
+    };
     struct Candidate {
         std::size_t device;
         std::size_t port;
         DevNode node;
     };
     const Candidate* At(std::size_t index) const;
+    const NodeEntry* EntryOf(DevNode node) const;
     const BenchPort& PortOf(const Candidate& candidate) const;
 
     std::filesystem::path bench_;
     std::vector<BenchDevice> devices_;
     std::vector<DevNode> deviceNodes_;
+    std::vector<NodeEntry> nodes_;
     std::vector<Candidate> candidates_;
+    std::map<std::string, std::filesystem::path, std::less<>> listedPorts_;
 };
 
 }  // namespace lorvane::platform

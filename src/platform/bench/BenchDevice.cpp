@@ -1,11 +1,12 @@
-// Reading a bench device's description (through the profile engine) and forming its system names.
+// Reading a bench device's description (one read, through the profile engine's text rules) and
+// forming its system names.
 #include "platform/bench/BenchDevice.h"
 
 #include <algorithm>
 #include <system_error>
 
 #include "core/discovery/DeviceRecord.h"
-#include "core/profile/ProfileFile.h"
+#include "core/profile/ProfileText.h"
 #include "core/text/TextNumbers.h"
 #include "platform/RealFiles.h"
 #include "platform/UsbIdentity.h"
@@ -43,10 +44,14 @@ bool IsBenchEntryName(std::string_view name) {
 }
 
 std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) {
-    const ProfileFile description(folder / bench::kDescriptionFile, RealFiles(),
-                                  bench::kBenchFileLimit);
+    // Read once: every value of one use of the description comes from the same bytes. A missing
+    // or unreadable description reads as empty, so it names no device.
+    FileReadResult content =
+        RealFiles().ReadFile(folder / bench::kDescriptionFile, bench::kBenchFileLimit);
+    const ProfileText description(content.Read() ? std::move(content.bytes) : std::string());
     auto value = [&](std::string_view section, std::string_view key) {
-        return description.ReadString(section, key, kValueLimit);
+        const std::optional<std::string_view> text = description.Value(section, key);
+        return text ? std::string(text->substr(0, kValueLimit)) : std::string();
     };
     const auto vendorId = ParseUsbIdText(value(bench::kDeviceSection, bench::kVendorIdKey));
     const auto productId = ParseUsbIdText(value(bench::kDeviceSection, bench::kProductIdKey));

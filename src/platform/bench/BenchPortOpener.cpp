@@ -11,26 +11,42 @@
 
 namespace lorvane::platform {
 
-BenchPortOpener::BenchPortOpener(std::filesystem::path bench) : bench_(std::move(bench)) {}
+BenchPortOpener::BenchPortOpener(std::filesystem::path bench, const BenchCandidateSource* listing)
+    : bench_(std::move(bench)), listing_(listing) {}
+
+std::optional<std::filesystem::path> BenchPortOpener::FolderListing(
+    std::string_view portName) const {
+    if (listing_ != nullptr) {
+        if (const auto folder = listing_->ListedFolderOf(portName)) {
+            const std::optional<BenchDevice> device = ReadBenchDevice(*folder);
+            if (device && device->FindPort(portName) != nullptr)
+                return folder;
+        }
+    }
+    // Not listed there (any more): the first device in folder-name order that lists it.
+    for (const BenchDevice& device : ListBenchDevices(bench_)) {
+        if (device.FindPort(portName) != nullptr)
+            return device.folder;
+    }
+    return std::nullopt;
+}
 
 PortHandle BenchPortOpener::OpenPort(std::string_view portName) {
     if (!IsBenchEntryName(portName))
         return kInvalidPortHandle;
-    for (const BenchDevice& device : ListBenchDevices(bench_)) {
-        if (device.FindPort(portName) == nullptr)
-            continue;
-        const std::filesystem::path file = device.folder / portName;
-        // O_NOFOLLOW: a port file replaced by a link does not lead out of the bench.
-        const int handle = open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-        if (handle < 0)
-            return kInvalidPortHandle;
-        if (flock(handle, LOCK_EX | LOCK_NB) != 0) {
-            close(handle);
-            return kInvalidPortHandle;
-        }
-        return handle;
+    const std::optional<std::filesystem::path> folder = FolderListing(portName);
+    if (!folder)
+        return kInvalidPortHandle;
+    const std::filesystem::path file = *folder / portName;
+    // O_NOFOLLOW: a port file replaced by a link does not lead out of the bench.
+    const int handle = open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (handle < 0)
+        return kInvalidPortHandle;
+    if (flock(handle, LOCK_EX | LOCK_NB) != 0) {
+        close(handle);
+        return kInvalidPortHandle;
     }
-    return kInvalidPortHandle;
+    return handle;
 }
 
 void BenchPortOpener::ClosePort(PortHandle handle) {

@@ -3,14 +3,20 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 #include "core/discovery/PortAccess.h"
+#include "platform/bench/BenchCandidateSource.h"
 
 namespace lorvane::platform {
 
 class BenchPortOpener : public PortOpener {
   public:
-    explicit BenchPortOpener(std::filesystem::path bench);
+    // With `listing`, a port is looked for first in the folder where the last enumeration found
+    // it, so that opening every port of an enumeration reads one description a port instead of
+    // the whole bench.
+    explicit BenchPortOpener(std::filesystem::path bench,
+                             const BenchCandidateSource* listing = nullptr);
 
     // A port name is a plain file name: names with "/" or "." / ".." never open, so a name can
     // never reach a file outside the bench's device folders.
@@ -18,7 +24,11 @@ class BenchPortOpener : public PortOpener {
     void ClosePort(PortHandle handle) override;
 
   private:
+    // The folder of the device whose description lists the port now.
+    std::optional<std::filesystem::path> FolderListing(std::string_view portName) const;
+
     std::filesystem::path bench_;
+    const BenchCandidateSource* listing_;
 };
 
 }  // namespace lorvane::platform

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "TemporaryBench.h"
+#include "platform/bench/BenchCandidateSource.h"
 #include "platform/bench/BenchPortOpener.h"
 
 namespace lorvane {
@@ -57,6 +58,34 @@ TEST(BenchPortOpener, NamesThatAreNoListedPortFileNeverOpen) {
                              "device.ini", "memory.bin", "ttyUSB99", "ZOQDRV", "ttyUSB2"}) {
         EXPECT_EQ(ports.OpenPort(name), kInvalidPortHandle) << "'" << name << "'";
     }
+}
+
+// The folder an enumeration listed is only where the opener looks first: the bench as it is now
+// decides.
+TEST(BenchPortOpener, APortOpensWhereTheBenchListsItNowNotWhereTheLastEnumerationDid) {
+    TemporaryBench bench;
+    ASSERT_TRUE(bench.Prepared());
+    platform::BenchCandidateSource listing(bench.Folder());
+    ASSERT_TRUE(listing.OpenSet());
+    listing.CloseSet();
+    ASSERT_EQ(listing.ListedFolderOf("ttyUSB1"), bench.Device("02-qx72"));
+    platform::BenchPortOpener ports(bench.Folder(), &listing);
+
+    const PortHandle listed = ports.OpenPort("ttyUSB1");
+    EXPECT_NE(listed, kInvalidPortHandle);
+    ports.ClosePort(listed);
+
+    // Moved to another folder after the enumeration: found there.
+    std::filesystem::rename(bench.Device("02-qx72"), bench.Device("12-qx72"));
+    const PortHandle moved = ports.OpenPort("ttyUSB1");
+    EXPECT_NE(moved, kInvalidPortHandle);
+    ports.ClosePort(moved);
+
+    // Still a file in the listed folder, but no longer in its description: does not open.
+    std::filesystem::rename(bench.Device("12-qx72"), bench.Device("02-qx72"));
+    std::ofstream(bench.Device("02-qx72") / "device.ini", std::ios::trunc)
+        << "[Device]\r\nVendorId=5E2B\r\nProductId=6B26\r\n[Port0]\r\nName=ttyUSB40\r\n";
+    EXPECT_EQ(ports.OpenPort("ttyUSB1"), kInvalidPortHandle);
 }
 
 }  // namespace
