@@ -1,4 +1,4 @@
-// The section edits of the INF rewriting, over the profile engine.
+// The section edits of the INF rewriting, on the INF's text in memory.
 #include "core/driver/InfSections.h"
 
 #include <utility>
@@ -15,26 +15,34 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return joined;
 }
 
-bool AppendToSection(ProfileFile& file, std::string_view section,
-                     const std::vector<std::string>& lines) {
-    std::vector<std::string> sectionLines = file.ReadSection(section);
-    sectionLines.insert(sectionLines.end(), lines.begin(), lines.end());
-    return file.WriteSection(section, sectionLines);
+std::optional<ProfileText> ReadInf(ProfileStore& store, const std::filesystem::path& file) {
+    FileReadResult content = store.ReadFile(file, kInfFileLimit);
+    if (!content.Read())
+        return std::nullopt;
+    return ProfileText(std::move(content.bytes));
 }
 
-bool InsertBeforeLastLine(ProfileFile& file, std::string_view section, std::string line) {
-    std::vector<std::string> sectionLines = file.ReadSection(section);
+void AppendToSection(ProfileText& inf, std::string_view section,
+                     const std::vector<std::string>& lines) {
+    std::vector<std::string> sectionLines = inf.SectionLines(section);
+    sectionLines.insert(sectionLines.end(), lines.begin(), lines.end());
+    inf.SetSectionLines(section, sectionLines);
+}
+
+void InsertBeforeLastLine(ProfileText& inf, std::string_view section, std::string line) {
+    std::vector<std::string> sectionLines = inf.SectionLines(section);
     const auto position = sectionLines.empty() ? sectionLines.end() : sectionLines.end() - 1;
     sectionLines.insert(position, std::move(line));
-    return file.WriteSection(section, sectionLines);
+    inf.SetSectionLines(section, sectionLines);
 }
 
-bool AppendToLastLine(ProfileFile& file, std::string_view section, std::string_view text) {
-    std::vector<std::string> sectionLines = file.ReadSection(section);
+bool AppendToLastLine(ProfileText& inf, std::string_view section, std::string_view text) {
+    std::vector<std::string> sectionLines = inf.SectionLines(section);
     if (sectionLines.empty())
         return false;
     sectionLines.back() += text;
-    return file.WriteSection(section, sectionLines);
+    inf.SetSectionLines(section, sectionLines);
+    return true;
 }
 
 }  // namespace lorvane

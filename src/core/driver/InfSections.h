@@ -1,12 +1,16 @@
-// The section edits that the INF rewriting is made of. Each reads the section afresh from the file,
-// changes its line list and writes it back; false when the write fails.
+// The section edits that the INF rewriting is made of, on the INF's text in memory: the file is
+// read once, every edit changes the text as a write and a fresh read of the file would, and the
+// rewritten text replaces the file once.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "core/profile/ProfileFile.h"
+#include "core/profile/ProfileStore.h"
+#include "core/profile/ProfileText.h"
 
 namespace lorvane {
 
@@ -22,12 +26,15 @@ inline constexpr std::size_t kInfFileLimit = 64 * 1024 * 1024;
 // The lines joined by CR LF, none after the last.
 std::string JoinLines(const std::vector<std::string>& lines);
 
+// The INF's text; empty when the file is missing, too large or cannot be read.
+std::optional<ProfileText> ReadInf(ProfileStore& store, const std::filesystem::path& file);
+
 // Appends the lines after the section's last line.
-bool AppendToSection(ProfileFile& file, std::string_view section,
+void AppendToSection(ProfileText& inf, std::string_view section,
                      const std::vector<std::string>& lines);
 // Inserts the line just before the section's last line, so that the former last line stays last.
-bool InsertBeforeLastLine(ProfileFile& file, std::string_view section, std::string line);
-// Appends the text to the section's last line; false also when the section has no line.
-bool AppendToLastLine(ProfileFile& file, std::string_view section, std::string_view text);
+void InsertBeforeLastLine(ProfileText& inf, std::string_view section, std::string line);
+// Appends the text to the section's last line; false when the section has no line.
+bool AppendToLastLine(ProfileText& inf, std::string_view section, std::string_view text);
 
 }  // namespace lorvane

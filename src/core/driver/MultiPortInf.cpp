@@ -2,6 +2,7 @@
 // INF gains the model 8SC with its install sections and the hardware IDs of its eight child ports;
 // the port INF gains those eight child hardware IDs.
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -88,32 +89,25 @@ std::vector<std::string> PortModelLines(const IdTexts& ids) {
     return lines;
 }
 
-bool RewriteBusInf(ProfileFile& bus, const IdTexts& ids) {
-    for (std::string_view section : MultiPortManufacturerSections()) {
-        if (!AppendToSection(bus, section, {BusModelLine(ids)}))
-            return false;
-    }
-    if (!AppendToSection(bus, kExistingRegHwSection, {JoinLines(kInstallSectionsBlock)}))
-        return false;
-    if (!bus.RemoveSection(kNewRegHwSection))
-        return false;
+bool RewriteBusInf(ProfileText& bus, const IdTexts& ids) {
+    for (std::string_view section : MultiPortManufacturerSections())
+        AppendToSection(bus, section, {BusModelLine(ids)});
+    AppendToSection(bus, kExistingRegHwSection, {JoinLines(kInstallSectionsBlock)});
+    bus.RemoveSection(kNewRegHwSection);
     const std::string lineBreak(kLineBreak);
     const std::string header =
         lineBreak + lineBreak + "[" + std::string(kNewRegHwSection) + "]" + lineBreak;
     if (!AppendToLastLine(bus, kNewRegHwPredecessor, header))
         return false;
-    if (!bus.WriteSection(kNewRegHwSection, ChildLines(ids)))
-        return false;
-    return InsertBeforeLastLine(bus, kStringsSection, std::string(kBusStringLine));
+    bus.SetSectionLines(kNewRegHwSection, ChildLines(ids));
+    InsertBeforeLastLine(bus, kStringsSection, std::string(kBusStringLine));
+    return true;
 }
 
-bool RewritePortInf(ProfileFile& port, const IdTexts& ids) {
+void RewritePortInf(ProfileText& port, const IdTexts& ids) {
     const std::string portModelText = JoinLines(PortModelLines(ids));
-    for (std::string_view section : MultiPortManufacturerSections()) {
-        if (!AppendToSection(port, section, {portModelText}))
-            return false;
-    }
-    return true;
+    for (std::string_view section : MultiPortManufacturerSections())
+        AppendToSection(port, section, {portModelText});
 }
 
 }  // namespace
@@ -122,12 +116,18 @@ bool DriverGenerator::RewriteMultiPortInf() {
     const IdTexts ids = ReadIdTexts(form_);
     if (!AreSafeIdTexts(ids))
         return false;
+    // Each INF is read once, rewritten in memory and replaced once: the bus INF first.
     const std::filesystem::path folder(driverFolder_);
-    ProfileFile bus(folder / kBusInfFile, store_, kInfFileLimit);
-    if (!bus.Exists() || !RewriteBusInf(bus, ids))
+    const std::filesystem::path busFile = folder / kBusInfFile;
+    std::optional<ProfileText> bus = ReadInf(store_, busFile);
+    if (!bus || !RewriteBusInf(*bus, ids) || !store_.ReplaceFile(busFile, bus->Content()))
         return false;
-    ProfileFile port(folder / kPortInfFile, store_, kInfFileLimit);
-    return port.Exists() && RewritePortInf(port, ids);
+    const std::filesystem::path portFile = folder / kPortInfFile;
+    std::optional<ProfileText> port = ReadInf(store_, portFile);
+    if (!port)
+        return false;
+    RewritePortInf(*port, ids);
+    return store_.ReplaceFile(portFile, port->Content());
 }
 
 }  // namespace lorvane

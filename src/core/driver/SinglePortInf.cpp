@@ -3,6 +3,7 @@
 // Strings gains the device description just before its last line; nothing is removed.
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +44,8 @@ std::string ModelLine(std::string_view chipName, std::string_view installSection
 
 // ControlFlags: its last line key=value is the template; each hardware ID gets a line made of the
 // template's key part, up to and including the first "=", and the ID.
-bool AddControlFlags(ProfileFile& inf, const std::vector<std::string>& hardwareIds) {
-    std::vector<std::string> lines = inf.ReadSection(kControlFlagsSection);
+bool AddControlFlags(ProfileText& inf, const std::vector<std::string>& hardwareIds) {
+    std::vector<std::string> lines = inf.SectionLines(kControlFlagsSection);
     if (lines.empty())
         return false;
     const std::size_t keyEnd = lines.back().find(kKeyEnd);
@@ -54,7 +55,8 @@ bool AddControlFlags(ProfileFile& inf, const std::vector<std::string>& hardwareI
     for (const std::string& hardwareId : hardwareIds) {
         lines.push_back(keyPart + hardwareId);
     }
-    return inf.WriteSection(kControlFlagsSection, lines);
+    inf.SetSectionLines(kControlFlagsSection, lines);
+    return true;
 }
 
 }  // namespace
@@ -67,25 +69,25 @@ bool DriverGenerator::RewriteSinglePortInf(std::uint8_t chipType, std::string_vi
     const DriverPackage& package = family.package;
     if (package.infRewrite != InfRewrite::SinglePort)
         return false;
-    ProfileFile inf(std::filesystem::path(driverFolder_) / package.singlePortInf, store_,
-                    kInfFileLimit);
-    if (!inf.Exists())
+    const std::filesystem::path file = std::filesystem::path(driverFolder_) / package.singlePortInf;
+    std::optional<ProfileText> inf = ReadInf(store_, file);
+    if (!inf)
         return false;
 
     const std::vector<std::string> hardwareIds = HardwareIds(family, ids);
-    if (!AddControlFlags(inf, hardwareIds))
+    if (!AddControlFlags(*inf, hardwareIds))
         return false;
     for (std::size_t i = 0; i < kManufacturerSections.size(); ++i) {
         std::vector<std::string> modelLines;
         for (const std::string& hardwareId : hardwareIds) {
             modelLines.push_back(ModelLine(chipName, package.installSections[i], hardwareId));
         }
-        if (!AppendToSection(inf, kManufacturerSections[i], modelLines))
-            return false;
+        AppendToSection(*inf, kManufacturerSections[i], modelLines);
     }
-    return InsertBeforeLastLine(
-        inf, kStringsSection,
+    InsertBeforeLastLine(
+        *inf, kStringsSection,
         std::string(chipName) + std::string(kDeviceDescKeySuffix) + std::string(kDeviceDescValue));
+    return store_.ReplaceFile(file, inf->Content());
 }
 
 }  // namespace lorvane

@@ -103,18 +103,21 @@ std::string ValueText(ConfigKey key, std::string_view chipName, const Record& re
 template <typename Record>
 ConfigWriteResult WriteKeys(const std::filesystem::path& file, std::string_view chipName,
                             const Record& record, ProfileStore& store) {
+    // Every key goes into one text in memory, which is written to the file at once.
+    ProfileText profile{std::string()};
+    for (const ConfigKey key : LayoutKeys<Record>()) {
+        // Written so that it reads back as it was.
+        profile.SetValue(kConfigSection, KeyName(key),
+                         ValueReadingBackAs(ValueText(key, chipName, record)));
+    }
+
     const std::optional<std::filesystem::path> building = store.CreateTemporaryFile(file);
     if (!building)
         return {ConfigWriteOutcome::CreationFailed};
-
-    ProfileFile profile(*building, store, kConfigFileLimit);
-    for (const ConfigKey key : LayoutKeys<Record>()) {
-        // Written so that it reads back as it was.
-        const std::string value = ValueReadingBackAs(ValueText(key, chipName, record));
-        if (!profile.WriteString(kConfigSection, KeyName(key), value)) {
-            store.RemoveFile(*building);
-            return {ConfigWriteOutcome::KeyFailed, key};
-        }
+    // No key is in the file when the text cannot be written: the first one names the failure.
+    if (!store.ReplaceFile(*building, profile.Content())) {
+        store.RemoveFile(*building);
+        return {ConfigWriteOutcome::KeyFailed, LayoutKeys<Record>().front()};
     }
     if (!store.MoveFileOver(*building, file)) {
         store.RemoveFile(*building);

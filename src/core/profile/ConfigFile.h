@@ -59,7 +59,8 @@ enum class ConfigWriteOutcome {
     Written,
     // The file could not be created, or the finished file could not take the old one's place.
     CreationFailed,
-    // Writing `failedKey` failed.
+    // Writing `failedKey` failed. The keys are written at once, so a failed write of them
+    // names the first key of the layout.
     KeyFailed,
 };
 
@@ -70,9 +71,9 @@ struct ConfigWriteResult {
 };
 
 // Writes the file from nothing: every key of the layout in order, ChipType being `chipName`
-// (Latin-1 bytes). The file is built completely under a temporary name in the same folder and
-// takes the place of `file` only when every key is written; on a failure `file` keeps its
-// previous content (or stays absent) and the temporary file is removed.
+// (Latin-1 bytes). The keys are put together in memory and written at once to a temporary file
+// in the same folder, which takes the place of `file` only when the write succeeded; on a failure
+// `file` keeps its previous content (or stays absent) and the temporary file is removed.
 ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string_view chipName,
                                   const ConfigRecord& record, ProfileStore& store);
 ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string_view chipName,

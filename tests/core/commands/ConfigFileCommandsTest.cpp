@@ -172,25 +172,16 @@ TEST(ConfigFileCommands, FormThatCannotBeCollectedLeavesTheFile) {
     EXPECT_EQ(rig.folder.EntryCount(), 1u);
 }
 
+// The keys are written at once: a failed write names the first key, ChipType, in either layout.
 TEST(ConfigFileCommands, FailedSaveNamesTheKeyAndKeepsThePreviousFile) {
     struct Case {
         std::uint8_t chipType;
-        int failingWrite;  // counted from 1, one write a key
+        int failingWrite;  // counted from 1
         const char* message;
     };
     const Case cases[] = {
         {0x60, 1, "保存ChipType数据至配置文件出错!"},
-        {0x60, 2, "保存Vid数据至配置文件出错!"},
-        {0x60, 3, "保存Pid数据至配置文件出错!"},
-        {0x60, 4, "保存BCD数据至配置文件出错!"},
-        {0x60, 5, "保存Power数据至配置文件出错!"},
-        {0x60, 6, "保存Attributes数据至配置文件出错!"},
-        {0x60, 7, "保存CFG数据至配置文件出错!"},
-        {0x60, 8, "保存SN数据至配置文件出错!"},
-        {0x60, 9, "保存PROD数据至配置文件出错!"},
-        {0x60, 10, "保存MAU数据至配置文件出错!"},
-        {0x20, 4, "保存Power数据至配置文件出错!"},
-        {0x20, 6, "保存PROD数据至配置文件出错!"},
+        {0x20, 1, "保存ChipType数据至配置文件出错!"},
     };
     const std::string previous = "[MODULE]\nVid=AAAA\n";
     for (const Case& c : cases) {

@@ -124,28 +124,20 @@ TEST(SinglePortRewrite, MissingInfFailsWithoutWriting) {
     EXPECT_EQ(fixture.store.replaceCalls, 0);
 }
 
-// The fifth write (ZoqSemi.NTia64) fails: the sections before it keep their new lines, the
-// generation reports the failure and leaves the folder.
-TEST(SinglePortRewrite, WriteFailingPartWayKeepsTheEarlierSections) {
+// The INF is rewritten in memory and replaced once: when that write fails, the generation reports
+// the failure and the INF stays as the package had it, no section half rewritten.
+TEST(SinglePortRewrite, AFailedWriteLeavesTheInfAsThePackageHadIt) {
     DriverFixture fixture;
-    fixture.store.failingReplace = 5;
+    fixture.store.failingReplace = 1;
     fixture.SelectChip(0x40, "QX75/QX82");
 
     fixture.driver.OnGenerateDriver();
 
     EXPECT_EQ(fixture.StatusLine(), "操作状态:生成新驱动失败！");
-    EXPECT_EQ(fixture.store.replaceCalls, 5);
+    EXPECT_EQ(fixture.store.replaceCalls, 1);
     EXPECT_TRUE(fixture.questions.asked.empty());
-    const ProfileFile rewritten =
-        RealProfile(fs::path(fixture.driver.DriverFolder()) / "QX75SER.INF");
-    const ProfileFile expected = RealProfile(kExpectedInfs / "QX75SER_40.INF");
-    const ProfileFile original = RealProfile(kPackageRoot / "QX75SER" / "QX75SER.INF");
-    for (const char* section : {"ControlFlags", "ZoqSemi", "ZoqSemi.NT", "ZoqSemi.NTamd64"}) {
-        EXPECT_EQ(rewritten.ReadSection(section), expected.ReadSection(section)) << section;
-    }
-    for (const char* section : {"ZoqSemi.NTia64", "Strings"}) {
-        EXPECT_EQ(rewritten.ReadSection(section), original.ReadSection(section)) << section;
-    }
+    EXPECT_EQ(ReadBytes(fs::path(fixture.driver.DriverFolder()) / "QX75SER.INF"),
+              ReadBytes(kPackageRoot / "QX75SER" / "QX75SER.INF"));
 }
 
 TEST(MultiPortRewrite, PortInfMissingFailsWithTheBusInfRewritten) {
@@ -158,15 +150,15 @@ TEST(MultiPortRewrite, PortInfMissingFailsWithTheBusInfRewritten) {
     EXPECT_EQ(ReadBytes(folder / "QXBUSENUM.INF"), ReadBytes(kExpectedInfs / "QXBUSENUM_E1.INF"));
 }
 
-// The bus INF takes eight writes; the ninth, the port INF's first, fails.
+// Each INF is replaced once, the bus INF first; the port INF's write fails.
 TEST(MultiPortRewrite, WriteFailingInThePortInfKeepsTheBusInf) {
     DriverFixture fixture;
-    fixture.store.failingReplace = 9;
+    fixture.store.failingReplace = 2;
     fixture.driver.CopyDriverPackage(0xE1);
     const fs::path folder = fixture.driver.DriverFolder();
 
     EXPECT_FALSE(fixture.driver.RewriteMultiPortInf());
-    EXPECT_EQ(fixture.store.replaceCalls, 9);
+    EXPECT_EQ(fixture.store.replaceCalls, 2);
     EXPECT_EQ(ReadBytes(folder / "QXBUSENUM.INF"), ReadBytes(kExpectedInfs / "QXBUSENUM_E1.INF"));
     EXPECT_EQ(ReadBytes(folder / "QXVPORT.inf"), ReadBytes(kPackageRoot / "QXMULTI/QXVPORT.inf"));
 }

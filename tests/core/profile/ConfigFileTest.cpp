@@ -277,26 +277,24 @@ TEST(ConfigFileRead, CompactFileReadInTheFullLayout) {
     EXPECT_EQ(record, expected);
 }
 
-// Lets each key's write fail in turn (one profile write a key) and checks the result and the file.
+// The keys are written at once: a failed write names the first key and keeps the previous file.
 template <typename Record, std::size_t KeyCount>
-void FailEachKeyInTurn(const Record& record, const std::array<ConfigKey, KeyCount>& keys) {
+void FailTheWriteOfTheKeys(const Record& record, const std::array<ConfigKey, KeyCount>& keys) {
     const std::string previous = "; mine\n[MODULE]\nVid=1234\n";
     TempFolder folder;
     const auto file = folder / "mine.cfg";
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        WriteBytes(file, previous);
-        FaultyStore store;
-        store.failingReplace = static_cast<int>(i) + 1;
-        EXPECT_EQ(WriteConfigFile(file, "chip", record, store),
-                  (ConfigWriteResult{ConfigWriteOutcome::KeyFailed, keys[i]}));
-        EXPECT_EQ(ReadBytes(file), previous) << KeyName(keys[i]);
-        EXPECT_EQ(folder.EntryCount(), 1u) << "the half-built file is removed";
-    }
+    WriteBytes(file, previous);
+    FaultyStore store;
+    store.failingReplace = 1;
+    EXPECT_EQ(WriteConfigFile(file, "chip", record, store),
+              (ConfigWriteResult{ConfigWriteOutcome::KeyFailed, keys.front()}));
+    EXPECT_EQ(ReadBytes(file), previous);
+    EXPECT_EQ(folder.EntryCount(), 1u) << "the half-built file is removed";
 }
 
-TEST(ConfigFileWriteFailure, AFailedKeyLeavesThePreviousFileAsItWas) {
-    FailEachKeyInTurn(FullRecord(0xE0, "1", "2", "3"), kFullLayoutKeys);
-    FailEachKeyInTurn(CompactRecord("1", "2"), kCompactLayoutKeys);
+TEST(ConfigFileWriteFailure, AFailedWriteOfTheKeysLeavesThePreviousFileAsItWas) {
+    FailTheWriteOfTheKeys(FullRecord(0xE0, "1", "2", "3"), kFullLayoutKeys);
+    FailTheWriteOfTheKeys(CompactRecord("1", "2"), kCompactLayoutKeys);
 }
 
 TEST(ConfigFileWriteFailure, CreationAndReplacementFailures) {
