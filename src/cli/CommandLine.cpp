@@ -231,6 +231,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     driver->add_flag("--install", request.install,
                      "answer the install question with Yes (starts the package's installer)");
 
+    const ProductionSubcommands production = AddProductionCommands(app, request.production);
+
     bench->require_subcommand(1);
     CLI::App* plug = bench->add_subcommand("plug", "plug a copy of a template device");
     plug->add_option("TEMPLATE-DEVICE", request.benchDevice, "the template device's folder name")
@@ -272,6 +274,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         if (subcommand->parsed())
             request.command = command;
     }
+    TakeProductionCommand(production, request.production);
 
     std::vector<platform::GivenBackendOption> given;
     for (std::size_t i = 0; i < backendOptions.size(); ++i) {

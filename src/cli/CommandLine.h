@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/FieldEdits.h"
+#include "cli/ProductionCommandLine.h"
 #include "platform/BackendChoice.h"
 
 namespace lorvane::cli {
@@ -56,6 +57,8 @@ struct CliRequest {
     std::string benchDevice;
     std::string faultKind;
     bool faultOn = false;
+    // job, produce and report; command None for every other command.
+    ProductionRequest production;
 };
 
 struct ParseOutcome {

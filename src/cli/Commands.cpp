@@ -11,6 +11,7 @@
 #include "cli/CliSession.h"
 #include "cli/ExitStatus.h"
 #include "cli/FormReport.h"
+#include "cli/ProductionCommands.h"
 #include "cli/TerminalText.h"
 #include "core/form/CommandOutcome.h"
 #include "core/form/ControlIds.h"
@@ -287,6 +288,8 @@ void Print(const CliRequest& request, const CommandReport& report, const FormCon
 }  // namespace
 
 int RunCommand(const CliRequest& request, std::ostream& out, std::ostream& err) {
+    if (request.production.command != ProductionCommand::None)
+        return RunProductionCommand(request, out, err);
     if (IsBenchCommand(request.command)) {
         const CommandReport report = RunBench(request);
         Print(request, report, InMemoryForm(), out, err);

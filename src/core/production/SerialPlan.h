@@ -39,6 +39,30 @@ enum class SerialPlanProblem {
     DoesNotFit,
 };
 
+struct SerialPlanProblemText {
+    SerialPlanProblem problem;
+    // printf format; DoesNotFit takes the serial's length and the block's capacity.
+    const char* format;
+};
+
+inline constexpr SerialPlanProblemText kSerialPlanProblemTexts[] = {
+    {SerialPlanProblem::None, ""},
+    {SerialPlanProblem::BadWidth, "the serial width must be 1 to 10 digits"},
+    {SerialPlanProblem::LastTooWide, "the last serial number has more digits than the width"},
+    {SerialPlanProblem::FirstAfterLast, "the first serial number is after the last"},
+    {SerialPlanProblem::BadPrefix, "the serial prefix holds a character a serial cannot hold"},
+    {SerialPlanProblem::DoesNotFit,
+     "the serials have %u characters; the family's serial block holds %u"},
+};
+
+constexpr const char* SerialPlanProblemFormat(SerialPlanProblem problem) {
+    for (const SerialPlanProblemText& text : kSerialPlanProblemTexts) {
+        if (text.problem == problem)
+            return text.format;
+    }
+    return "";
+}
+
 // The largest number of `width` digits (9999 for 4); width at most kMaxSerialWidth.
 std::uint64_t LargestSerialNumber(std::uint32_t width);
 

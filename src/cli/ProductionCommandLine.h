@@ -1,0 +1,57 @@
+// The production commands of lorvane-cli on the command line:
+//   job create NAME --from FILE.cfg --serial-prefix P --serial-first N --serial-width W
+//              [--serial-last N] [--store S]
+//   job list | job show NAME | job close NAME   [--store S]
+//   produce NAME [--station NAME] [--count N] [--include-present] [--store S]
+//   report NAME [--csv FILE] [--store S]
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+namespace lorvane::cli {
+
+enum class ProductionCommand { None, JobCreate, JobList, JobShow, JobClose, Produce, Report };
+
+struct ProductionRequest {
+    ProductionCommand command = ProductionCommand::None;
+    // --store: a file or a postgresql:// URL; empty: $XDG_DATA_HOME/lorvane/production.db.
+    std::string store;
+    std::string job;
+    // job create
+    std::string fromFile;
+    std::string serialPrefix;
+    std::uint64_t serialFirst = 0;
+    std::uint32_t serialWidth = 0;
+    std::optional<std::uint64_t> serialLast;
+    // produce; an empty station: the host name.
+    std::string station;
+    std::optional<std::size_t> count;
+    bool includePresent = false;
+    // report
+    std::optional<std::string> csvFile;
+};
+
+// The subcommands, as CLI11 holds them until the parse is done.
+struct ProductionSubcommands {
+    CLI::App* jobCreate = nullptr;
+    CLI::App* jobList = nullptr;
+    CLI::App* jobShow = nullptr;
+    CLI::App* jobClose = nullptr;
+    CLI::App* produce = nullptr;
+    CLI::App* report = nullptr;
+};
+
+// Declares the commands and their options on `app`, storing into `request`.
+ProductionSubcommands AddProductionCommands(CLI::App& app, ProductionRequest& request);
+
+// After the parse: which production command was given, if any.
+void TakeProductionCommand(const ProductionSubcommands& subcommands, ProductionRequest& request);
+
+}  // namespace lorvane::cli

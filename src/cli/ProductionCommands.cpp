@@ -1,0 +1,572 @@
+// The job, produce and report commands over the SOCI store and the platform's backend.
+#include "cli/ProductionCommands.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/ExitStatus.h"
+#include "cli/StopRequests.h"
+#include "cli/TerminalText.h"
+#include "core/production/GoldenProfile.h"
+#include "core/production/ProductionStation.h"
+#include "core/profile/ConfigFile.h"
+#include "core/text/FormattedText.h"
+#include "core/text/Latin1.h"
+#include "platform/Backend.h"
+#include "platform/RealFiles.h"
+#include "platform/UserDataFolder.h"
+#include "store/SociProductionStore.h"
+
+namespace lorvane::cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// How long the station waits for hot-plug events before it looks at Ctrl-C and the progress
+// line again, and how often it enumerates when the platform has no hot-plug monitor.
+constexpr int kWaitMilliseconds = 250;
+constexpr auto kRescanWithoutMonitor = std::chrono::milliseconds(1000);
+// The units `job show` lists.
+constexpr std::size_t kShownUnits = 10;
+
+constexpr const char* kDefaultStoreFile = "production.db";
+
+struct Output {
+    const CliRequest& request;
+    std::ostream& out;
+    std::ostream& err;
+
+    bool Json() const { return request.json; }
+    // A failure: the message on standard error, or one JSON object with ok false.
+    int Fail(const std::string& message, ExitStatus status = ExitStatus::Failure) const {
+        if (Json())
+            out << nlohmann::ordered_json{{"ok", false}, {"error", message}}.dump() << '\n';
+        else
+            err << "lorvane-cli: " << message << '\n';
+        return ExitCode(status);
+    }
+};
+
+std::string Utf8(std::string_view latin1) {
+    return Latin1ToUtf8(latin1);
+}
+
+// A chip's or the system's text (Latin-1) for a text line on a terminal.
+std::string Shown(std::string_view latin1) {
+    return TerminalSafe(Latin1ToUtf8(latin1));
+}
+
+std::unique_ptr<store::SociProductionStore> OpenStore(const ProductionRequest& request,
+                                                      std::string& error) {
+    std::string text = request.store;
+    if (text.empty()) {
+        const char* home = std::getenv("HOME");
+        const std::filesystem::path folder =
+            platform::ProgramDataFolder(home != nullptr ? std::filesystem::path(home) : "");
+        if (!folder.is_absolute()) {
+            error = "no default store without an absolute XDG_DATA_HOME or HOME: give --store";
+            return nullptr;
+        }
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        text = (folder / kDefaultStoreFile).string();
+    }
+    const std::optional<store::StoreAddress> address = store::ParseStoreAddress(text, error);
+    if (!address)
+        return nullptr;
+    StoreStatus status;
+    auto opened = store::SociProductionStore::Open(*address, status);
+    if (!opened)
+        error = status.message;
+    return opened;
+}
+
+std::string SerialRange(const Job& job) {
+    const SerialPlan& plan = job.plan.serials;
+    return Utf8(SerialText(plan, plan.first)) + ".." + Utf8(SerialText(plan, plan.last));
+}
+
+std::string NextSerial(const Job& job) {
+    return job.PlanUsedUp() ? "-" : Utf8(SerialText(job.plan.serials, job.nextNumber));
+}
+
+Json CountsJson(const JobCounts& counts) {
+    return Json{{"passed", counts.passed},
+                {"failed", counts.failed},
+                {"spoiled", counts.spoiledSerials},
+                {"inProgress", counts.inProgress},
+                {"left", counts.left}};
+}
+
+std::string CountsText(const JobCounts& counts) {
+    std::string text = FormattedText("%zu passed, %zu failed, %zu serials spoiled", counts.passed,
+                                     counts.failed, counts.spoiledSerials);
+    if (counts.inProgress > 0)
+        text += FormattedText(", %zu in progress", counts.inProgress);
+    return text + FormattedText(", %llu left", static_cast<unsigned long long>(counts.left));
+}
+
+Json JobJson(const Job& job) {
+    const SerialPlan& plan = job.plan.serials;
+    return Json{{"name", job.plan.name},
+                {"chipName", Utf8(job.plan.chipName)},
+                {"layout", job.plan.profileLayout == ConfigLayout::Full ? "full" : "compact"},
+                {"serialPrefix", Utf8(plan.prefix)},
+                {"serialFirst", plan.first},
+                {"serialWidth", plan.width},
+                {"serialLast", plan.last},
+                {"nextSerial", job.PlanUsedUp() ? Json(nullptr) : Json(NextSerial(job))},
+                {"createdAt", job.createdAt},
+                {"closedAt", job.Closed() ? Json(job.closedAt) : Json(nullptr)}};
+}
+
+Json UnitJson(const UnitRecord& unit, const std::string& jobName) {
+    return Json{{"job", jobName},
+                {"station", unit.station},
+                {"outcome", NameOf(unit.outcome)},
+                {"serial", unit.serialNumber ? Json(Utf8(unit.serial)) : Json(nullptr)},
+                {"reason", unit.reason},
+                {"port", unit.port},
+                {"instanceId", unit.instanceId},
+                {"chipType", FormattedText("0x%02X", unit.chipType)},
+                {"chipName", Utf8(unit.chipName)},
+                {"firmware", Utf8(unit.firmware)},
+                {"recordBefore", unit.recordBefore},
+                {"recordAfter", unit.recordAfter},
+                {"startedAt", unit.startedAt},
+                {"endedAt", unit.endedAt}};
+}
+
+// PASS LN30042 ttyUSB5 QX62 / FAIL - ttyUSB7 QX71 wrong family (job is for QX62)
+std::string UnitLine(const UnitRecord& unit) {
+    std::string line = NameOf(unit.outcome);
+    line += " " + (unit.serialNumber ? Shown(unit.serial) : std::string("-"));
+    line +=
+        " " + TerminalSafe(unit.port) + " " + (unit.chipName.empty() ? "?" : Shown(unit.chipName));
+    if (!unit.reason.empty())
+        line += " " + unit.reason;
+    return line;
+}
+
+// One CSV field (RFC 4180): quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted.push_back('"');
+        quoted.push_back(c);
+    }
+    return quoted + "\"";
+}
+
+std::string ReportCsv(const Job& job, const std::vector<UnitRecord>& units) {
+    std::string csv =
+        "job,station,serial,outcome,reason,port,instance_id,chip_type,chip_name,firmware,"
+        "record_before,record_after,started_at,ended_at\r\n";
+    for (const UnitRecord& unit : units) {
+        const std::string fields[] = {job.plan.name,
+                                      unit.station,
+                                      unit.serialNumber ? Utf8(unit.serial) : std::string(),
+                                      NameOf(unit.outcome),
+                                      unit.reason,
+                                      unit.port,
+                                      unit.instanceId,
+                                      FormattedText("0x%02X", unit.chipType),
+                                      Utf8(unit.chipName),
+                                      Utf8(unit.firmware),
+                                      unit.recordBefore,
+                                      unit.recordAfter,
+                                      unit.startedAt,
+                                      unit.endedAt};
+        std::string line;
+        for (const std::string& field : fields)
+            line += (line.empty() ? "" : ",") + CsvField(field);
+        csv += line + "\r\n";
+    }
+    return csv;
+}
+
+int RunJobCreate(const Output& output, ProductionStore& store) {
+    const ProductionRequest& request = output.request.production;
+    const FileReadResult file = platform::RealFiles().ReadFile(request.fromFile, kConfigFileLimit);
+    if (!file.Read())
+        return output.Fail("cannot read the golden profile " + request.fromFile);
+    const GoldenProfileFamily family = DescribeGoldenProfile(file.bytes);
+    if (family.chipName.empty())
+        return output.Fail(request.fromFile +
+                           " names no chip family (ChipType): save it from a chip");
+    const std::optional<std::string> prefix = Utf8ToLatin1(request.serialPrefix);
+    if (!prefix && !request.serialPrefix.empty()) {
+        return output.Fail("the serial prefix holds a character a serial cannot hold",
+                           ExitStatus::UsageError);
+    }
+    JobPlan plan{request.job, family.chipName, family.layout, file.bytes,
+                 SerialPlan{prefix.value_or(""), request.serialFirst, request.serialWidth, 0}};
+    plan.serials.last = request.serialLast.value_or(
+        LargestSerialNumber(std::min(request.serialWidth, kMaxSerialWidth)));
+    const SerialPlanProblem problem = CheckSerialPlan(plan.serials, family.layout);
+    if (problem != SerialPlanProblem::None) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+        return output.Fail(FormattedText(SerialPlanProblemFormat(problem),
+                                         static_cast<unsigned>(SerialLength(plan.serials)),
+                                         static_cast<unsigned>(SerialCapacity(family.layout))),
+                           ExitStatus::UsageError);
+#pragma GCC diagnostic pop
+    }
+    // A profile that leaves a required field empty would fail every unit.
+    ConfigRecord fullProbe;
+    CompactConfigRecord compactProbe;
+    const std::string probeSerial = SerialText(plan.serials, plan.serials.first);
+    const bool complete =
+        family.layout == ConfigLayout::Full
+            ? BuildUnitRecord(plan.profile, family.layout, probeSerial, fullProbe)
+            : BuildUnitRecord(plan.profile, family.layout, probeSerial, compactProbe);
+    if (!complete)
+        return output.Fail(request.fromFile + ": " +
+                           UnitFailureFormat(UnitFailure::ProfileIncomplete));
+    UtcClock clock;
+    const StoreStatus created = store.CreateJob(plan, clock.Now());
+    if (!created.Ok())
+        return output.Fail(created.message);
+    const StoreResult<Job> job = store.FindJob(request.job);
+    if (!job.Ok())
+        return output.Fail(job.status.message);
+    if (output.Json()) {
+        output.out
+            << Json{{"ok", true}, {"store", store.Address()}, {"job", JobJson(job.value)}}.dump()
+            << '\n';
+    } else {
+        output.out << "Created job " << request.job << " for " << Utf8(family.chipName)
+                   << ", serials " << SerialRange(job.value) << " (store " << store.Address()
+                   << ")\n";
+    }
+    return ExitCode(ExitStatus::Success);
+}
+
+int RunJobList(const Output& output, ProductionStore& store) {
+    const StoreResult<std::vector<Job>> jobs = store.ListJobs();
+    if (!jobs.Ok())
+        return output.Fail(jobs.status.message);
+    Json listed = Json::array();
+    for (const Job& job : jobs.value) {
+        const StoreResult<JobCounts> counts = store.CountUnits(job);
+        if (!counts.Ok())
+            return output.Fail(counts.status.message);
+        if (output.Json()) {
+            Json entry = JobJson(job);
+            entry["counts"] = CountsJson(counts.value);
+            listed.push_back(entry);
+            continue;
+        }
+        output.out << job.plan.name << "  " << Utf8(job.plan.chipName) << "  " << SerialRange(job)
+                   << "  next " << NextSerial(job) << "  " << CountsText(counts.value)
+                   << (job.Closed() ? "  closed" : "") << '\n';
+    }
+    if (output.Json())
+        output.out << Json{{"ok", true}, {"store", store.Address()}, {"jobs", listed}}.dump()
+                   << '\n';
+    else if (jobs.value.empty())
+        output.out << "No jobs in " << store.Address() << '\n';
+    return ExitCode(ExitStatus::Success);
+}
+
+int RunJobShow(const Output& output, ProductionStore& store, const Job& job) {
+    const StoreResult<JobCounts> counts = store.CountUnits(job);
+    const StoreResult<std::vector<UnitRecord>> units = store.ListUnits(job.id, kShownUnits);
+    if (!counts.Ok() || !units.Ok())
+        return output.Fail(!counts.Ok() ? counts.status.message : units.status.message);
+    if (output.Json()) {
+        Json lastUnits = Json::array();
+        for (const UnitRecord& unit : units.value)
+            lastUnits.push_back(UnitJson(unit, job.plan.name));
+        output.out << Json{{"ok", true},
+                           {"store", store.Address()},
+                           {"job", JobJson(job)},
+                           {"counts", CountsJson(counts.value)},
+                           {"lastUnits", lastUnits}}
+                          .dump()
+                   << '\n';
+        return ExitCode(ExitStatus::Success);
+    }
+    output.out << "Job " << job.plan.name << (job.Closed() ? " (closed " + job.closedAt + ")" : "")
+               << "\n  family     " << Utf8(job.plan.chipName) << " ("
+               << (job.plan.profileLayout == ConfigLayout::Full ? "full" : "compact")
+               << " layout)\n  serials    " << SerialRange(job) << "\n  next       "
+               << NextSerial(job) << "\n  units      " << CountsText(counts.value)
+               << "\n  created    " << job.createdAt << "\n  store      " << store.Address()
+               << '\n';
+    if (!units.value.empty())
+        output.out << "Last units, newest first:\n";
+    for (const UnitRecord& unit : units.value)
+        output.out << "  " << unit.startedAt << "  " << unit.station << "  " << UnitLine(unit)
+                   << '\n';
+    return ExitCode(ExitStatus::Success);
+}
+
+int RunJobClose(const Output& output, ProductionStore& store) {
+    UtcClock clock;
+    const StoreStatus closed = store.CloseJob(output.request.production.job, clock.Now());
+    if (!closed.Ok())
+        return output.Fail(closed.message);
+    if (output.Json())
+        output.out << Json{{"ok", true}, {"closed", output.request.production.job}}.dump() << '\n';
+    else
+        output.out << "Closed job " << output.request.production.job << '\n';
+    return ExitCode(ExitStatus::Success);
+}
+
+int RunReport(const Output& output, ProductionStore& store, const Job& job) {
+    const StoreResult<std::vector<UnitRecord>> units = store.ListUnits(job.id, 0);
+    if (!units.Ok())
+        return output.Fail(units.status.message);
+    const std::optional<std::string>& csvFile = output.request.production.csvFile;
+    if (csvFile) {
+        if (!platform::RealFiles().ReplaceFile(*csvFile, ReportCsv(job, units.value)))
+            return output.Fail("cannot write " + *csvFile);
+    }
+    if (output.Json()) {
+        Json listed = Json::array();
+        for (const UnitRecord& unit : units.value)
+            listed.push_back(UnitJson(unit, job.plan.name));
+        Json report{{"ok", true}, {"job", JobJson(job)}, {"units", listed}};
+        if (csvFile)
+            report["csv"] = *csvFile;
+        output.out << report.dump() << '\n';
+    } else if (csvFile) {
+        output.out << "Wrote " << units.value.size() << " units of job " << job.plan.name << " to "
+                   << *csvFile << '\n';
+    } else {
+        for (const UnitRecord& unit : units.value)
+            output.out << unit.startedAt << "  " << unit.station << "  " << UnitLine(unit) << '\n';
+    }
+    return ExitCode(ExitStatus::Success);
+}
+
+std::string HostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+        return "station";
+    return name;
+}
+
+// The station's loop: steps while chips wait, else waits for hot-plug events; stops on Ctrl-C,
+// after --count units, at the end of the plan, or when the store fails.
+class StationRun {
+  public:
+    StationRun(const Output& output, ProductionStore& store, ProductionStation& station,
+               platform::HotplugMonitor* monitor)
+        : output_(output),
+          store_(store),
+          station_(station),
+          monitor_(monitor),
+          progress_(!output.Json() && isatty(STDOUT_FILENO) == 1) {}
+
+    int Run() {
+        const std::optional<std::size_t> count = output_.request.production.count;
+        auto lastRescan = std::chrono::steady_clock::now();
+        while (!StopRequested() && !(count && units_ >= *count) && !station_.PlanUsedUp()) {
+            const StationStep step = station_.Step();
+            if (step.kind == StationStepKind::StoreFailed) {
+                storeFailure_ = step.status.message;
+                break;
+            }
+            if (step.kind == StationStepKind::Unit) {
+                Report(step.unit);
+                continue;
+            }
+            ShowProgress();
+            Wait();
+            if (monitor_ == nullptr &&
+                std::chrono::steady_clock::now() - lastRescan >= kRescanWithoutMonitor) {
+                station_.RequestRescan();
+                lastRescan = std::chrono::steady_clock::now();
+            }
+        }
+        return Summary();
+    }
+
+  private:
+    void Report(const UnitRecord& unit) {
+        ++units_;
+        ClearProgress();
+        if (output_.Json())
+            output_.out << UnitJson(unit, station_.CurrentJob().plan.name).dump() << std::endl;
+        else
+            output_.out << UnitLine(unit) << std::endl;
+    }
+
+    void Wait() {
+        if (monitor_ == nullptr) {
+            poll(nullptr, 0, kWaitMilliseconds);
+            return;
+        }
+        pollfd events{monitor_->FileDescriptor(), POLLIN, 0};
+        if (poll(&events, 1, kWaitMilliseconds) > 0) {
+            for (const DeviceChangeNotice& notice : monitor_->TakeEvents())
+                station_.OnDeviceChange(notice);
+        }
+    }
+
+    void ShowProgress() {
+        if (!progress_)
+            return;
+        const StationCounts& counts = station_.Counts();
+        output_.out << "\r\033[K" << station_.CurrentJob().plan.name << " @ "
+                    << station_.StationName() << ": " << counts.passed << " passed, "
+                    << counts.failed << " failed, next " << NextSerial(station_.CurrentJob())
+                    << " - waiting for a chip (Ctrl-C stops)" << std::flush;
+        shown_ = true;
+    }
+    void ClearProgress() {
+        if (shown_)
+            output_.out << "\r\033[K";
+        shown_ = false;
+    }
+
+    int Summary() {
+        ClearProgress();
+        const StationCounts& run = station_.Counts();
+        const StoreResult<Job> job = store_.FindJob(station_.CurrentJob().plan.name);
+        const StoreResult<JobCounts> counts =
+            job.Ok() ? store_.CountUnits(job.value) : StoreResult<JobCounts>{job.status, {}};
+        const bool usedUp = station_.PlanUsedUp();
+        if (output_.Json()) {
+            Json summary{{"station", station_.StationName()},
+                         {"passed", run.passed},
+                         {"failed", run.failed},
+                         {"planUsedUp", usedUp}};
+            if (counts.Ok()) {
+                summary["job"] = JobJson(job.value);
+                summary["jobCounts"] = CountsJson(counts.value);
+            }
+            if (!storeFailure_.empty())
+                summary["error"] = storeFailure_;
+            output_.out << Json{{"ok", Passed()}, {"summary", summary}}.dump() << std::endl;
+        } else {
+            output_.out << "Station " << station_.StationName() << ": " << run.passed << " passed, "
+                        << run.failed << " failed.";
+            if (counts.Ok())
+                output_.out << " Job " << job.value.plan.name << ": " << CountsText(counts.value)
+                            << ", next " << NextSerial(job.value) << ".";
+            output_.out << std::endl;
+            if (usedUp)
+                output_.err << "lorvane-cli: the serial plan of job "
+                            << station_.CurrentJob().plan.name << " is used up\n";
+            if (!storeFailure_.empty())
+                output_.err << "lorvane-cli: " << storeFailure_ << '\n';
+        }
+        return ExitCode(Passed() ? ExitStatus::Success : ExitStatus::Failure);
+    }
+
+    bool Passed() const { return station_.Counts().failed == 0 && storeFailure_.empty(); }
+
+    const Output& output_;
+    ProductionStore& store_;
+    ProductionStation& station_;
+    platform::HotplugMonitor* monitor_;
+    bool progress_;
+    bool shown_ = false;
+    std::size_t units_ = 0;
+    std::string storeFailure_;
+};
+
+int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
+    const ProductionRequest& request = output.request.production;
+    if (job.Closed())
+        return output.Fail("job " + job.plan.name + " is closed");
+    if (job.PlanUsedUp())
+        return output.Fail("the serial plan of job " + job.plan.name + " is used up");
+    std::string error;
+    const std::unique_ptr<platform::Backend> backend =
+        platform::CreateBackend(output.request.backend, error);
+    if (!backend)
+        return output.Fail(error);
+    const std::unique_ptr<PortLibrary> library = backend->Host().LoadPortLibrary(error);
+    if (!library)
+        return output.Fail(error);
+
+    InstallStopRequests();
+    UtcClock clock;
+    const std::string stationName = request.station.empty() ? HostName() : request.station;
+    ProductionStation station(
+        StationServices{backend->Candidates(), backend->Ports(), *library, backend->Host().Log(),
+                        backend->Host().Waits(), store, clock},
+        job, stationName);
+    // Started before the chips are listed, so no arrival falls between the two.
+    const std::unique_ptr<platform::HotplugMonitor> monitor = backend->CreateHotplugMonitor();
+    const StoreResult<StationStart> started = station.Start(request.includePresent);
+    if (!started.Ok())
+        return output.Fail(started.status.message);
+
+    if (output.Json()) {
+        Json present = Json::array();
+        for (const PresentChip& chip : started.value.present)
+            present.push_back(Json{{"port", chip.port},
+                                   {"chipName", Utf8(chip.chipName)},
+                                   {"instanceId", chip.instanceId}});
+        output.out << Json{{"station", stationName},   {"job", job.plan.name},
+                           {"store", store.Address()}, {"spoiled", started.value.spoiled},
+                           {"present", present},       {"includePresent", request.includePresent}}
+                          .dump()
+                   << std::endl;
+    } else {
+        output.out << "Station " << stationName << " on job " << job.plan.name << " ("
+                   << Utf8(job.plan.chipName) << ", next " << NextSerial(job) << ", store "
+                   << store.Address() << ")" << std::endl;
+        if (started.value.spoiled > 0)
+            output.out << "Logged " << started.value.spoiled
+                       << " unit(s) that this station's last run left unconfirmed as SPOILED"
+                       << std::endl;
+        for (const PresentChip& chip : started.value.present)
+            output.out << "Present: " << TerminalSafe(chip.port) << " " << Shown(chip.chipName)
+                       << (request.includePresent ? "" : " (left alone)") << std::endl;
+    }
+    StationRun run(output, store, station, monitor.get());
+    return run.Run();
+}
+
+}  // namespace
+
+int RunProductionCommand(const CliRequest& request, std::ostream& out, std::ostream& err) {
+    const Output output{request, out, err};
+    std::string error;
+    const std::unique_ptr<store::SociProductionStore> store = OpenStore(request.production, error);
+    if (!store)
+        return output.Fail(error);
+    switch (request.production.command) {
+        case ProductionCommand::JobCreate:
+            return RunJobCreate(output, *store);
+        case ProductionCommand::JobList:
+            return RunJobList(output, *store);
+        case ProductionCommand::JobClose:
+            return RunJobClose(output, *store);
+        default:
+            break;
+    }
+    const StoreResult<Job> job = store->FindJob(request.production.job);
+    if (!job.Ok())
+        return output.Fail(job.status.message);
+    switch (request.production.command) {
+        case ProductionCommand::JobShow:
+            return RunJobShow(output, *store, job.value);
+        case ProductionCommand::Report:
+            return RunReport(output, *store, job.value);
+        default:  // ProductionCommand::Produce
+            return RunProduce(output, *store, job.value);
+    }
+}
+
+}  // namespace lorvane::cli

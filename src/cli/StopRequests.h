@@ -1,0 +1,14 @@
+// Ctrl-C (SIGINT) and SIGTERM for a running station: the first asks it to stop once the unit in
+// hand is written, verified and logged; the second ends the program at once (status 130), and the
+// unit in hand is logged as spoiled when the station starts again.
+#pragma once
+
+namespace lorvane::cli {
+
+// Installs the handlers; blocking waits return early (EINTR) when a request comes.
+void InstallStopRequests();
+bool StopRequested();
+
+inline constexpr int kInterruptedExitCode = 130;
+
+}  // namespace lorvane::cli

@@ -1,0 +1,143 @@
+// The production tests' benches, background stations and log checks.
+#include "ProductionBench.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "CliRunner.h"
+
+namespace lorvane::cli::test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kTemplate = LORVANE_BENCH_TEMPLATE;
+
+void WriteText(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+}  // namespace
+
+void MakeEmptyBench(const fs::path& bench) {
+    fs::create_directories(bench);
+    fs::copy(kTemplate / "ZOQDRV", bench / "ZOQDRV", fs::copy_options::recursive);
+}
+
+bool PlugQx62(const fs::path& bench, const std::string& name, int index) {
+    const fs::path work = bench / ("." + name);
+    std::error_code error;
+    fs::remove_all(work, error);
+    fs::create_directories(work, error);
+    if (error)
+        return false;
+    fs::copy_file(kTemplate / "06-qx62" / "memory.bin", work / "memory.bin", error);
+    const std::string ports[] = {name + "a", name + "b"};
+    std::string description =
+        "[Device]\r\nVendorId=5E2B\r\nProductId=6B26\r\nSerial=T" + std::to_string(index) +
+        "\r\nService=QX75SER\r\nChipType=60\r\nChipName=QX62\r\nFirmwareVersion=6.2\r\n"
+        "ConfigSupported=1\r\n";
+    for (int p = 0; p < 2; ++p) {
+        WriteText(work / ports[p], "");
+        description += "[Port" + std::to_string(p) + "]\r\nName=" + ports[p] +
+                       "\r\nFriendlyName=USB Dual Serial (" + ports[p] + ")\r\n";
+    }
+    WriteText(work / "device.ini", description);
+    fs::rename(work, bench / name, error);
+    return !error;
+}
+
+void UnplugDevice(const fs::path& bench, const std::string& name) {
+    const fs::path gone = bench / (".gone-" + name);
+    std::error_code error;
+    fs::remove_all(gone, error);
+    fs::rename(bench / name, gone, error);
+    fs::remove_all(gone, error);
+}
+
+fs::path WriteQx62Golden(const fs::path& folder) {
+    const fs::path file = folder / "golden.cfg";
+    WriteText(file,
+              "[MODULE]\r\nChipType=QX62\r\nVid=1234\r\nPid=0001\r\nBCD=0443\r\nPower=100\r\n"
+              "Attributes=A0\r\nCFG=E0\r\nSN=X\r\nPROD=Line 3\r\nMAU=Acme\r\n");
+    return file;
+}
+
+BackgroundProgram::BackgroundProgram(const fs::path& program,
+                                     const std::vector<std::string>& arguments,
+                                     const fs::path& outFile) {
+    std::vector<std::string> copies = arguments;
+    std::string programText = program.string();
+    std::vector<char*> argv{programText.data()};
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_ = fork();
+    if (pid_ == 0) {
+        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0)
+            _exit(127);
+        execv(programText.c_str(), argv.data());
+        _exit(127);
+    }
+}
+
+BackgroundProgram::~BackgroundProgram() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        Wait();
+    }
+}
+
+void BackgroundProgram::Signal(int signal) const {
+    if (pid_ > 0)
+        kill(pid_, signal);
+}
+
+int BackgroundProgram::Wait() {
+    if (pid_ > 0 && waitpid(pid_, &status_, 0) == pid_)
+        pid_ = -1;
+    if (WIFEXITED(status_))
+        return WEXITSTATUS(status_);
+    return WIFSIGNALED(status_) ? -WTERMSIG(status_) : -1;
+}
+
+std::string CheckJobLog(ProductionStore& store, const std::string& jobName) {
+    const StoreResult<Job> job = store.FindJob(jobName);
+    if (!job.Ok())
+        return job.status.message;
+    const StoreResult<std::vector<UnitRecord>> units = store.ListUnits(job.value.id, 0);
+    if (!units.Ok())
+        return units.status.message;
+    std::map<std::uint64_t, int> unitsOfNumber;
+    std::set<std::string> passSerials;
+    std::string problems;
+    for (const UnitRecord& unit : units.value) {
+        if (unit.outcome == UnitOutcome::Taken)
+            problems += "unit " + std::to_string(unit.id) + " is still unconfirmed; ";
+        if (!unit.serialNumber)
+            continue;
+        ++unitsOfNumber[*unit.serialNumber];
+        if (unit.outcome == UnitOutcome::Pass && !passSerials.insert(unit.serial).second)
+            problems += "serial " + unit.serial + " passed twice; ";
+    }
+    const SerialPlan& plan = job.value.plan.serials;
+    for (std::uint64_t number = plan.first; number < job.value.nextNumber; ++number) {
+        if (unitsOfNumber[number] != 1)
+            problems += "number " + std::to_string(number) + " is on " +
+                        std::to_string(unitsOfNumber[number]) + " units; ";
+    }
+    if (unitsOfNumber.size() != job.value.nextNumber - plan.first)
+        problems += "a unit holds a number the counter never handed out; ";
+    return problems;
+}
+
+}  // namespace lorvane::cli::test

@@ -1,0 +1,54 @@
+// What the production tests of lorvane-cli share: benches of many dual-port QX62 chips built from
+// the template's 06-qx62, chips plugged and unplugged as a USB arrival would appear, stations run
+// as background processes, and the checks a job's log must pass after any run.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/production/ProductionStore.h"
+
+namespace lorvane::cli::test {
+
+// An empty bench: the template's driver packages and no device.
+void MakeEmptyBench(const std::filesystem::path& bench);
+
+// Plugs QX62 chip number `index` into the bench as a device folder named `name`: its own USB
+// serial and ports (<name>a, <name>b), its memory the template's. The folder is built beside the
+// bench under a work name and moved in, so it appears whole. False when that fails.
+bool PlugQx62(const std::filesystem::path& bench, const std::string& name, int index);
+// Moves the device folder out of the way, then removes it.
+void UnplugDevice(const std::filesystem::path& bench, const std::string& name);
+
+// The golden profile of a QX62 (the .cfg text Save writes), in `folder`.
+std::filesystem::path WriteQx62Golden(const std::filesystem::path& folder);
+
+// A program started in the background with its standard output and error in files.
+class BackgroundProgram {
+  public:
+    BackgroundProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments,
+                      const std::filesystem::path& outFile);
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+    void Signal(int signal) const;
+    // Waits for the end; the exit code, or -signal when a signal ended it.
+    int Wait();
+
+  private:
+    pid_t pid_ = -1;
+    int status_ = 0;
+};
+
+// What must hold for a job's log after any run, crashes included, once every station has started
+// again (so nothing is left Taken): no serial on two units, no PASS serial twice, every number the
+// counter handed out on exactly one unit (PASS, FAIL or SPOILED). Empty when all holds; else what
+// does not.
+std::string CheckJobLog(ProductionStore& store, const std::string& jobName);
+
+}  // namespace lorvane::cli::test

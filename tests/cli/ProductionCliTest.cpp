@@ -1,0 +1,213 @@
+// lorvane-cli's production commands run as processes on temporary benches and SQLite stores: jobs,
+// a station's lines and exit status, the report, Ctrl-C, and kill -9 at random moments.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <soci/soci.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CliRunner.h"
+#include "ProductionBench.h"
+#include "store/SociProductionStore.h"
+
+namespace lorvane::cli::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+class ProductionCliTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(scratch_.Path().empty());
+        MakeEmptyBench(Bench());
+        golden_ = WriteQx62Golden(scratch_.Path());
+    }
+
+    fs::path Bench() const { return scratch_.Path() / "bench"; }
+    std::string Store() const { return (scratch_.Path() / "production.db").string(); }
+
+    // A production command, on the test's store.
+    CliRun Run(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.end(), {"--store", Store()});
+        return RunOnBench(arguments);
+    }
+    CliRun RunOnBench(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"--bench", Bench().string()});
+        return RunProgram(LORVANE_CLI_PROGRAM, arguments, scratch_.Path());
+    }
+    CliRun CreateJob(const std::string& name, const std::string& prefix = "LN3",
+                     const std::string& width = "4") const {
+        return Run({"job", "create", name, "--from", golden_.string(), "--serial-prefix", prefix,
+                    "--serial-first", "0", "--serial-width", width});
+    }
+    std::vector<std::string> ProduceArguments(std::vector<std::string> options) const {
+        std::vector<std::string> arguments{"--bench", Bench().string(), "produce",
+                                           "job",     "--store",        Store()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        return arguments;
+    }
+    std::unique_ptr<store::SociProductionStore> OpenStore() const {
+        std::string error;
+        StoreStatus status;
+        return store::SociProductionStore::Open(*store::ParseStoreAddress(Store(), error), status);
+    }
+
+    TemporaryFolder scratch_;
+    fs::path golden_;
+};
+
+// Waits until the file holds `text`, at most `limit`.
+bool WaitForText(const fs::path& file, const std::string& text,
+                 std::chrono::milliseconds limit = 10s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (ReadFile(file).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return false;
+}
+
+TEST_F(ProductionCliTest, JobCreateRefusesPlansAndProfilesItCannotHandOut) {
+    ASSERT_EQ(CreateJob("job").exitCode, 0);
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        int exitCode;
+        std::string message;
+    };
+    const std::string golden = golden_.string();
+    const fs::path noFamily = scratch_.Path() / "nofamily.cfg";
+    std::ofstream(noFamily) << "[MODULE]\r\nVid=1234\r\n";
+    const Case cases[] = {
+        {"taken name",
+         {"job", "create", "job", "--from", golden, "--serial-prefix", "A", "--serial-first", "0",
+          "--serial-width", "4"},
+         1,
+         "a job named job exists"},
+        {"too long",
+         {"job", "create", "j2", "--from", golden, "--serial-prefix", "LN34567", "--serial-first",
+          "0", "--serial-width", "4"},
+         2,
+         "the serials have 11 characters; the family's serial block holds 10"},
+        {"last too wide",
+         {"job", "create", "j2", "--from", golden, "--serial-prefix", "LN", "--serial-first", "0",
+          "--serial-width", "2", "--serial-last", "100"},
+         2,
+         "the last serial number has more digits than the width"},
+        {"no family",
+         {"job", "create", "j2", "--from", noFamily.string(), "--serial-prefix", "LN",
+          "--serial-first", "0", "--serial-width", "2"},
+         1,
+         "names no chip family (ChipType)"},
+    };
+    for (const Case& c : cases) {
+        const CliRun run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+    }
+    const CliRun shown = Run({"--json", "job", "show", "job"});
+    ASSERT_EQ(shown.exitCode, 0);
+    EXPECT_EQ(shown.Json()["job"]["nextSerial"], "LN30000");
+    EXPECT_EQ(shown.Json()["job"]["serialLast"], 9999);
+    EXPECT_EQ(shown.Json()["counts"]["left"], 10000);
+}
+
+TEST_F(ProductionCliTest, AStationProgramsEveryChipOnceLogsEachAndReportsTheJob) {
+    ASSERT_EQ(CreateJob("job").exitCode, 0);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(PlugQx62(Bench(), "q" + std::to_string(i), i));
+    ASSERT_EQ(RunOnBench({"bench", "fault", "q2", "corrupt", "on"}).exitCode, 0);
+    ASSERT_EQ(RunOnBench({"bench", "plug", "01-qx71"}).exitCode, 0);
+
+    const CliRun produced =
+        Run({"produce", "job", "--station", "s1", "--include-present", "--count", "4"});
+    EXPECT_EQ(produced.exitCode, 1) << produced.err;
+    const std::string out = produced.out;
+    EXPECT_NE(out.find("FAIL - ttyUSB0 QX71 wrong family (job is for QX62)\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("PASS LN30000 q0a QX62\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("PASS LN30001 q1a QX62\n"), std::string::npos) << out;
+    // The corrupt chip stores the last byte (the manufacturer block's last, 0) inverted.
+    EXPECT_NE(out.find("FAIL LN30002 q2a QX62 verify mismatch at byte 119 (wrote 00, read FF)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("Station s1: 2 passed, 2 failed."), std::string::npos) << out;
+
+    const CliRun report = Run({"report", "job", "--csv", (scratch_.Path() / "r.csv").string()});
+    ASSERT_EQ(report.exitCode, 0) << report.err;
+    const std::string csv = ReadFile(scratch_.Path() / "r.csv");
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5) << csv;
+    EXPECT_NE(csv.find("job,s1,LN30000,PASS,,q0a,USB\\VID_5E2B&PID_6B26\\T0,0x60,QX62,6.2,"),
+              std::string::npos)
+        << csv;
+
+    const CliRun shown = Run({"--json", "job", "show", "job"});
+    const auto counts = shown.Json()["counts"];
+    EXPECT_EQ(counts["passed"], 2);
+    EXPECT_EQ(counts["failed"], 2);
+    EXPECT_EQ(counts["spoiled"], 1);
+    EXPECT_EQ(shown.Json()["job"]["nextSerial"], "LN30003");
+    EXPECT_EQ(CheckJobLog(*OpenStore(), "job"), "");
+}
+
+TEST_F(ProductionCliTest, ChipsPluggedWhileTheStationRunsArePassedAndCtrlCStopsItCleanly) {
+    ASSERT_EQ(CreateJob("job").exitCode, 0);
+    ASSERT_TRUE(PlugQx62(Bench(), "present", 9));
+    const fs::path log = scratch_.Path() / "station.log";
+    BackgroundProgram station(LORVANE_CLI_PROGRAM, ProduceArguments({"--station", "s1"}), log);
+    ASSERT_TRUE(WaitForText(log, "Present: presenta QX62 (left alone)")) << ReadFile(log);
+    for (int i = 0; i < 3; ++i) {
+        const std::string name = "q" + std::to_string(i);
+        ASSERT_TRUE(PlugQx62(Bench(), name, i));
+        ASSERT_TRUE(WaitForText(log, "PASS LN3000" + std::to_string(i) + " " + name + "a"))
+            << ReadFile(log);
+    }
+    station.Signal(SIGINT);
+    EXPECT_EQ(station.Wait(), 0) << ReadFile(log);
+    EXPECT_NE(ReadFile(log).find("Station s1: 3 passed, 0 failed."), std::string::npos)
+        << ReadFile(log);
+}
+
+TEST_F(ProductionCliTest, KillNineAtRandomMomentsNeverHandsOutASerialTwice) {
+    ASSERT_EQ(CreateJob("job").exitCode, 0);
+    constexpr int kChips = 12;
+    for (int i = 0; i < kChips; ++i)
+        ASSERT_TRUE(PlugQx62(Bench(), "q" + std::to_string(i), i));
+    std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> moment(0, 250);
+    const fs::path log = scratch_.Path() / "station.log";
+    // Bounded by count and by time.
+    const auto end = std::chrono::steady_clock::now() + 40s;
+    int killed = 0;
+    for (int round = 0; round < 15 && std::chrono::steady_clock::now() < end; ++round) {
+        BackgroundProgram station(LORVANE_CLI_PROGRAM,
+                                  ProduceArguments({"--station", "s1", "--include-present"}), log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+        station.Signal(SIGKILL);
+        killed += station.Wait() == -SIGKILL ? 1 : 0;
+    }
+    EXPECT_GT(killed, 0);
+    // The next start logs what the killed runs left unconfirmed as spoiled.
+    const CliRun last = Run({"produce", "job", "--station", "s1", "--include-present", "--count",
+                             std::to_string(kChips)});
+    EXPECT_EQ(last.exitCode, 0) << last.out << last.err;
+    EXPECT_EQ(CheckJobLog(*OpenStore(), "job"), "");
+
+    soci::session sql("sqlite3", "db=\"" + Store() + "\"");
+    std::string integrity;
+    sql << "PRAGMA integrity_check", soci::into(integrity);
+    EXPECT_EQ(integrity, "ok");
+}
+
+}  // namespace
+}  // namespace lorvane::cli::test
