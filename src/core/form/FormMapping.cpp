@@ -18,7 +18,7 @@ namespace {
 // A 16-bit field shown as four hexadecimal digits; collecting refuses it when its edit is empty.
 struct HexWordField {
     ControlId edit;
-    ConfigField field;
+    WordField field;
     MessageId emptyMessage;
 };
 

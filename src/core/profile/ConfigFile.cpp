@@ -23,20 +23,25 @@ constexpr std::size_t kPowerCharacters = 3;
 constexpr std::size_t kHexByteCharacters = 2;
 constexpr std::size_t kWholeValue = std::numeric_limits<std::size_t>::max();
 
-struct NumberKey {
+struct WordKey {
     ConfigKey key;
-    ConfigField field;
+    WordField field;
+};
+
+struct ByteKey {
+    ConfigKey key;
+    ByteField field;
 };
 
 // 16-bit fields, written as four uppercase hexadecimal digits ("%04X").
-constexpr NumberKey kHexWordKeys[] = {
+constexpr WordKey kHexWordKeys[] = {
     {ConfigKey::Vid, ConfigField::VendorId},
     {ConfigKey::Pid, ConfigField::ProductId},
     {ConfigKey::BCD, ConfigField::BcdDevice},
 };
 
 // Byte fields, written in uppercase hexadecimal without leading zeros ("%X").
-constexpr NumberKey kHexByteKeys[] = {
+constexpr ByteKey kHexByteKeys[] = {
     {ConfigKey::Attributes, ConfigField::Attributes},
     {ConfigKey::CFG, ConfigField::Flags},
 };
@@ -81,9 +86,9 @@ template <typename Record>
 std::string ValueText(ConfigKey key, std::string_view chipName, const Record& record) {
     if (key == ConfigKey::ChipType)
         return std::string(chipName);
-    if (const NumberKey* word = Find(kHexWordKeys, key))
+    if (const WordKey* word = Find(kHexWordKeys, key))
         return FormattedText("%04X", static_cast<unsigned>(record.Word(word->field)));
-    if (const NumberKey* byte = Find(kHexByteKeys, key))
+    if (const ByteKey* byte = Find(kHexByteKeys, key))
         return FormattedText("%X", static_cast<unsigned>(record.Byte(byte->field)));
     if (key == ConfigKey::Power)
         return FormattedText("%d", kMilliampsPerPowerUnit * record.Byte(ConfigField::MaxPower));
@@ -139,12 +144,12 @@ void ReadKey(const ProfileText& profile, ConfigKey key, Record& record) {
         const std::optional<std::string_view> value = profile.Value(kConfigSection, KeyName(key));
         return value ? std::string(value->substr(0, characters)) : std::string();
     };
-    if (const NumberKey* word = Find(kHexWordKeys, key)) {
+    if (const WordKey* word = Find(kHexWordKeys, key)) {
         record.SetWord(word->field,
                        static_cast<std::uint16_t>(ParseHexText(read(kHexWordCharacters))));
         return;
     }
-    if (const NumberKey* byte = Find(kHexByteKeys, key)) {
+    if (const ByteKey* byte = Find(kHexByteKeys, key)) {
         record.SetByte(byte->field,
                        static_cast<std::uint8_t>(ParseHexText(read(kHexByteCharacters))));
         return;

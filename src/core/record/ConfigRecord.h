@@ -86,6 +86,47 @@ constexpr FieldPlace PlaceOf(ConfigLayout layout, ConfigField field) {
     __builtin_trap();
 }
 
+// Called only where a field is named for an access of another width; it is no constant
+// expression, so such an access stops the build.
+inline void FieldIsNotOfTheAccessorsWidth() {}
+
+// The field's size in a layout's table; 0 when the layout lacks the field.
+template <std::size_t Count>
+constexpr std::size_t SizeIn(const std::array<FieldPlace, Count>& fields, ConfigField field) {
+    for (const FieldPlace& place : fields) {
+        if (place.field == field)
+            return place.size;
+    }
+    return 0;
+}
+
+// True when every layout that has the field gives it `width` bytes, and one layout has it.
+constexpr bool IsFieldOfWidth(ConfigField field, std::size_t width) {
+    const std::size_t full = SizeIn(kFullLayoutFields, field);
+    const std::size_t compact = SizeIn(kCompactLayoutFields, field);
+    return (full != 0 || compact != 0) && (full == 0 || full == width) &&
+           (compact == 0 || compact == width);
+}
+
+// A field named for an access of `Width` bytes. The constructor runs at compile time, so a 16-bit
+// access to a 1-byte field (or a byte access to a 16-bit one) does not compile; it takes the plain
+// field name, as in record.Word(ConfigField::VendorId), and tables can hold it.
+template <std::size_t Width>
+class SizedField {
+  public:
+    consteval SizedField(ConfigField field) : field_(field) {
+        if (!IsFieldOfWidth(field, Width))
+            FieldIsNotOfTheAccessorsWidth();
+    }
+    constexpr ConfigField Field() const { return field_; }
+
+  private:
+    ConfigField field_;
+};
+
+using ByteField = SizedField<1>;
+using WordField = SizedField<2>;
+
 // Bits of the full layout's flags byte.
 namespace FullFlags {
 inline constexpr std::uint8_t kSerialPresent = 0x80;
@@ -124,18 +165,20 @@ struct LayoutRecord {
 
     std::array<std::uint8_t, kSize> bytes{};
 
-    std::uint8_t Byte(ConfigField field) const { return bytes[PlaceOf(Layout, field).offset]; }
-    void SetByte(ConfigField field, std::uint8_t value) {
-        bytes[PlaceOf(Layout, field).offset] = value;
+    std::uint8_t Byte(ByteField field) const {
+        return bytes[PlaceOf(Layout, field.Field()).offset];
+    }
+    void SetByte(ByteField field, std::uint8_t value) {
+        bytes[PlaceOf(Layout, field.Field()).offset] = value;
     }
 
     // A 16-bit field, low byte first.
-    std::uint16_t Word(ConfigField field) const {
-        const std::size_t at = PlaceOf(Layout, field).offset;
+    std::uint16_t Word(WordField field) const {
+        const std::size_t at = PlaceOf(Layout, field.Field()).offset;
         return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
     }
-    void SetWord(ConfigField field, std::uint16_t value) {
-        const std::size_t at = PlaceOf(Layout, field).offset;
+    void SetWord(WordField field, std::uint16_t value) {
+        const std::size_t at = PlaceOf(Layout, field.Field()).offset;
         bytes[at] = static_cast<std::uint8_t>(value & 0xFF);
         bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
     }
