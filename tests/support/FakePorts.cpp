@@ -49,6 +49,13 @@ void FakePortOpener::ClosePort(PortHandle handle) {
     open_.erase(handle);
 }
 
+std::optional<PortHolder> FakePortOpener::HolderOf(std::string_view portName) {
+    const auto found = holders.find(std::string(portName));
+    if (found == holders.end())
+        return std::nullopt;
+    return found->second;
+}
+
 std::string FakePortOpener::PortNameOf(PortHandle handle) const {
     const auto found = open_.find(handle);
     return found == open_.end() ? std::string() : found->second;

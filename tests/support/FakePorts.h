@@ -29,10 +29,13 @@ using CallLog = std::vector<std::string>;
 class FakePortOpener : public PortOpener {
   public:
     std::set<std::string> busyPorts;
+    // The program that holds a busy port, by port name; a busy port not listed has no known holder.
+    std::map<std::string, PortHolder> holders;
     CallLog log;
 
     PortHandle OpenPort(std::string_view portName) override;
     void ClosePort(PortHandle handle) override;
+    std::optional<PortHolder> HolderOf(std::string_view portName) override;
 
     // The port name behind an open handle; empty when the handle is not open.
     std::string PortNameOf(PortHandle handle) const;

@@ -149,7 +149,8 @@ Outcome ConfigCommands::ExchangeOnConfigPort(Exchange exchange) {
     if (!tree_.GetSelectedDevice(&index))
         ShowOutcome(form_, outcome);
     else if (!OpenConfigPort())
-        outcome = ShowOutcome(form_, Outcome::PortOpenFailed);
+        outcome = ShowOutcome(form_, Outcome::PortOpenFailed,
+                              {UnopenedPortsText(tree_.Devices()[index], ports_)});
     else
         outcome = exchange(tree_.Devices()[index]);
     CloseConfigPort();
@@ -198,7 +199,7 @@ Outcome ConfigCommands::WriteRecord(DeviceRecord& device, Record& record) {
         WriteAndVerifyConfig(ConfigPort{ports_, library_, m_portHandle}, device, collected);
     switch (written.outcome) {
         case VerifiedWriteOutcome::NoPortOpens:
-            return ShowOutcome(form_, Outcome::PortOpenFailed);
+            return ShowOutcome(form_, Outcome::PortOpenFailed, {UnopenedPortsText(device, ports_)});
         case VerifiedWriteOutcome::WriteFailed:
             return ShowOutcome(form_, Outcome::WriteFailed);
         case VerifiedWriteOutcome::VerifyNoPortOpens:

@@ -18,7 +18,8 @@ struct ChipCheck {
 // The selected device's chip; no chip after showing "无效的选择".
 ChipCheck SelectedChip(FormControls& form, DeviceTreeModel& tree);
 // The selected device's chip when it supports configuration; otherwise no chip after showing
-// "无效的选择" or "<chip name>芯片不支持配置" (the chip's Latin-1 name converted to UTF-8).
+// "无效的选择", why no port of the device opened for identification, or "<chip name>芯片不支持配置"
+// (the chip's Latin-1 name converted to UTF-8).
 ChipCheck ConfigurableSelectedChip(FormControls& form, DeviceTreeModel& tree);
 
 }  // namespace lorvane

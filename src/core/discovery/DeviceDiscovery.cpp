@@ -53,7 +53,7 @@ std::size_t DeviceDiscovery::EnumerateDevices() {
 
     const std::size_t deviceCount = GroupPorts(kept);
     for (std::size_t d = 0; d < deviceCount; ++d) {
-        ReadChipProperty(devices_[d]);
+        devices_[d].identified = ReadChipProperty(devices_[d]);
         log_.DebugOutput(
             MessageText(MessageId::EnumeratedDevice,
                         {std::to_string(d), Latin1ToUtf8(devices_[d].chip.ChipName())}));
@@ -151,6 +151,23 @@ void DeviceDiscovery::MarkGroupPlaced(std::size_t first, std::size_t portCount) 
         if (portList_[j].parentDevInst == parent)
             portList_[j].parentDevInst = kPlacedMark;
     }
+}
+
+std::string UnopenedPortsText(const DeviceRecord& device, PortOpener& ports) {
+    std::string text;
+    for (std::size_t p = 0; p < device.portCount && p < kPortsPerDevice; ++p) {
+        const std::string name = Latin1ToUtf8(device.ports[p].portName.View());
+        if (!text.empty())
+            text += MessageTemplate(MessageId::PortListSeparator);
+        if (const std::optional<PortHolder> holder =
+                ports.HolderOf(device.ports[p].portName.View())) {
+            text += MessageText(MessageId::PortHeldBy,
+                                {name, holder->program, std::to_string(holder->processId)});
+        } else {
+            text += MessageText(MessageId::PortNotOpened, {name});
+        }
+    }
+    return text;
 }
 
 bool DeviceDiscovery::ReadChipProperty(DeviceRecord& device) {

@@ -23,6 +23,10 @@ struct LeftOut {
 // The status line's words for what was left out.
 std::string LeftOutNote(const LeftOut& leftOut);
 
+// Why the device's ports did not open, port by port: "ttyUSB5 被占用 (minicom, 进程 1234)" when
+// the platform names the holder, else "ttyUSB5 无法打开"; ports joined by "，".
+std::string UnopenedPortsText(const DeviceRecord& device, PortOpener& ports);
+
 class DeviceDiscovery {
   public:
     DeviceDiscovery(CandidateSource& candidates, PortOpener& ports, PortLibrary& library,
@@ -36,6 +40,7 @@ class DeviceDiscovery {
     bool ReadChipProperty(DeviceRecord& device);
 
     DeviceTable& Devices() { return devices_; }
+    PortOpener& PortAccess() { return ports_; }
     const DeviceTable& Devices() const { return devices_; }
     const PortList& Ports() const { return portList_; }
     const LeftOut& LastLeftOut() const { return leftOut_; }

@@ -55,6 +55,8 @@ struct DeviceRecord {
     std::uint8_t portCount = 0;
     DevNode groupDevInst = 0;
     std::array<PortRecord, kPortsPerDevice> ports{};
+    // False when no port of the device opened for identification: `chip` then tells nothing.
+    bool identified = false;
     ChipProperty chip;
     ConfigRecord fullConfig;
     CompactConfigRecord compactConfig;

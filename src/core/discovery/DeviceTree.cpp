@@ -39,9 +39,13 @@ CommandResult DeviceTreeModel::RefreshDeviceTree() {
     TreeItem lastDeviceItem = kNullTreeItem;
     for (std::size_t d = 0; d < deviceCount; ++d) {
         const DeviceRecord& device = discovery_.Devices()[d];
+        // A device none of whose ports opened has no chip name or version to show: its item
+        // tells why instead.
         const std::string text =
-            FormattedText(kDeviceItemFormat, Latin1ToUtf8(device.chip.ChipName()).c_str(),
-                          Latin1ToUtf8(device.chip.FirmwareVersion()).c_str());
+            device.identified
+                ? FormattedText(kDeviceItemFormat, Latin1ToUtf8(device.chip.ChipName()).c_str(),
+                                Latin1ToUtf8(device.chip.FirmwareVersion()).c_str())
+                : UnopenedPortsText(device, discovery_.PortAccess());
         lastDeviceItem = InsertTreeItem(usbRoot, text);
         for (std::size_t p = 0; p < device.portCount; ++p)
             InsertTreeItem(lastDeviceItem, Latin1ToUtf8(device.ports[p].friendlyName.View()));

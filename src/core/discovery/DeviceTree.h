@@ -51,6 +51,7 @@ class DeviceTreeModel {
     bool OnDeviceChange(std::uint32_t eventCode, const DeviceBroadcast* data);
 
     DeviceTable& Devices() { return discovery_.Devices(); }
+    PortOpener& Ports() { return discovery_.PortAccess(); }
 
   private:
     DeviceTreeView& view_;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/record/ChipProperty.h"
@@ -13,6 +15,12 @@ namespace lorvane {
 using PortHandle = int;
 inline constexpr PortHandle kInvalidPortHandle = -1;
 
+// The program that holds a port open.
+struct PortHolder {
+    std::string program;
+    int processId = 0;
+};
+
 class PortOpener {
   public:
     virtual ~PortOpener() = default;
@@ -20,6 +28,9 @@ class PortOpener {
     // kInvalidPortHandle when it cannot be opened, also when another program holds it.
     virtual PortHandle OpenPort(std::string_view portName) = 0;
     virtual void ClosePort(PortHandle handle) = 0;
+    // The program holding a port that did not open; empty when none is found or the system does
+    // not tell.
+    virtual std::optional<PortHolder> HolderOf(std::string_view portName) = 0;
 };
 
 // The maker's port library. Read and write results: nonzero means success; the other three

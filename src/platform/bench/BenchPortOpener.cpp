@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "platform/FileHolder.h"
 #include "platform/bench/BenchDevice.h"
 
 namespace lorvane::platform {
@@ -52,6 +53,16 @@ PortHandle BenchPortOpener::OpenPort(std::string_view portName) {
 void BenchPortOpener::ClosePort(PortHandle handle) {
     if (handle != kInvalidPortHandle)
         close(handle);
+}
+
+std::optional<PortHolder> BenchPortOpener::HolderOf(std::string_view portName) {
+    if (!IsBenchEntryName(portName))
+        return std::nullopt;
+    for (const BenchDevice& device : ListBenchDevices(bench_)) {
+        if (device.FindPort(portName) != nullptr)
+            return FindFileHolder(device.folder / portName);
+    }
+    return std::nullopt;
 }
 
 }  // namespace lorvane::platform

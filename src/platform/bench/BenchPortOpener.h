@@ -22,6 +22,7 @@ class BenchPortOpener : public PortOpener {
     // never reach a file outside the bench's device folders.
     PortHandle OpenPort(std::string_view portName) override;
     void ClosePort(PortHandle handle) override;
+    std::optional<PortHolder> HolderOf(std::string_view portName) override;
 
   private:
     // The folder of the device whose description lists the port now.

@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/FileHolder.h"
+
 namespace lorvane::platform {
 
 namespace {
@@ -87,6 +89,12 @@ void LinuxPortOpener::ClosePort(PortHandle handle) {
     // or a program that had the port open alongside would keep others out.
     ioctl(handle, TIOCNXCL);
     close(handle);
+}
+
+std::optional<PortHolder> LinuxPortOpener::HolderOf(std::string_view portName) {
+    if (!IsPlainDeviceName(portName))
+        return std::nullopt;
+    return FindFileHolder(std::string(kDeviceFolder) + std::string(portName));
 }
 
 }  // namespace lorvane::platform

@@ -12,6 +12,7 @@ class LinuxPortOpener : public PortOpener {
   public:
     PortHandle OpenPort(std::string_view portName) override;
     void ClosePort(PortHandle handle) override;
+    std::optional<PortHolder> HolderOf(std::string_view portName) override;
 };
 
 // A port name is a plain device name inside /dev ("ttyUSB0"): not empty, no "/", no zero byte,

@@ -93,7 +93,7 @@ TEST(CommandOutcome, EachCommandReturnsWhatItReported) {
          "操作状态:读取失败请重试"},
         {"read, port busy", full, [](OutcomeBench& bench) { bench.ports.busyPorts = {"ttyUSB0"}; },
          Command::Read, Outcome::PortOpenFailed, ConfigLayout::Full,
-         "操作状态:串口打开失败,获取数据失败!"},
+         "操作状态:串口打开失败,获取数据失败!ttyUSB0 无法打开"},
         {"read, no configuration support",
          [](OutcomeBench& bench) { bench.AddChip(0x60, 0); },
          {},

@@ -170,8 +170,9 @@ TEST(ConfigCommands, AChipWithoutConfigurationSupportIsRefusedByAllThreeCommands
     };
     const UnsupportedCase cases[] = {
         {"Latin-1 name", false, "操作状态:QXÉ芯片不支持配置"},
-        // Never identified: the all-zero chip area names no chip and supports nothing.
-        {"all ports busy at the first start", true, "操作状态:芯片不支持配置"},
+        // Never identified: the ports that did not open are named, not an unsupported chip.
+        {"all ports busy at the first start", true,
+         "操作状态:串口打开失败,获取数据失败!ttyUSB0 无法打开，ttyUSB1 无法打开"},
     };
     for (const UnsupportedCase& unsupported : cases) {
         SCOPED_TRACE(unsupported.name);
@@ -271,12 +272,14 @@ TEST(ConfigCommands, ADeviceWithoutAFreePortReportsTheOpenFailure) {
     bench.form.TypeText(kVidEdit, "1111");
 
     bench.commands.OnReadConfig();
-    EXPECT_EQ(bench.Status(), "操作状态:串口打开失败,获取数据失败!");
+    EXPECT_EQ(bench.Status(),
+              "操作状态:串口打开失败,获取数据失败!ttyUSB0 无法打开，ttyUSB1 无法打开");
     EXPECT_EQ(bench.form.Text(kVidEdit), "1111");
     EXPECT_TRUE(bench.ButtonsEnabled());
     bench.form.SetText(kStatusLine, "");
     bench.commands.OnWriteConfig();
-    EXPECT_EQ(bench.Status(), "操作状态:串口打开失败,获取数据失败!");
+    EXPECT_EQ(bench.Status(),
+              "操作状态:串口打开失败,获取数据失败!ttyUSB0 无法打开，ttyUSB1 无法打开");
     EXPECT_EQ(chip.memory[4], 0x21);  // not written
     ExpectPortReleased(bench);
 }

@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
 
 #include "TemporaryBench.h"
 #include "platform/bench/BenchCandidateSource.h"
@@ -40,6 +43,24 @@ TEST(BenchPortOpener, APortAnotherProgramHoldsDoesNotOpenUntilReleased) {
     const PortHandle handle = ports.OpenPort("ttyUSB1");
     EXPECT_NE(handle, kInvalidPortHandle);
     ports.ClosePort(handle);
+}
+
+TEST(BenchPortOpener, NamesTheProgramThatHoldsAPort) {
+    TemporaryBench bench;
+    ASSERT_TRUE(bench.Prepared());
+    platform::BenchPortOpener ports(bench.Folder());
+    EXPECT_FALSE(ports.HolderOf("ttyUSB1"));
+    PortHolder holder(bench.Device("02-qx72") / "ttyUSB1");
+    ASSERT_TRUE(holder.Held());
+    const std::optional<lorvane::PortHolder> found = ports.HolderOf("ttyUSB1");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->processId, holder.Pid());
+    // The holder is a fork of this test program: the same program name.
+    std::ifstream comm("/proc/self/comm");
+    std::string self;
+    std::getline(comm, self);
+    EXPECT_EQ(found->program, self);
+    EXPECT_FALSE(ports.HolderOf("../02-qx72/ttyUSB1"));
 }
 
 TEST(BenchPortOpener, NamesThatAreNoListedPortFileNeverOpen) {

@@ -77,6 +77,7 @@ class PortHolder {
     PortHolder(const PortHolder&) = delete;
     PortHolder& operator=(const PortHolder&) = delete;
 
+    pid_t Pid() const { return child_; }
     bool Held() const { return held_; }
     void Release() {
         if (child_ > 0) {
