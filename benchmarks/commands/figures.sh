@@ -27,7 +27,7 @@ for devices in 16 1; do
     figure_row "defaults, $label" "$(measure "${cli[@]}" defaults)" "floor read" \
         "$floor_read"
     figure_row "save, $label" "$(measure "${cli[@]}" save "$work/saved.cfg" --force)" \
-        "floor read" "$floor_read"
+        "floor save" "$(measure "$bin/lorvane-floor-cli" save "$bench" "$work/floor.cfg")"
     figure_row "write, $label" "$(measure "${cli[@]}" write)" "floor write" \
         "$floor_write"
 done
@@ -49,3 +49,41 @@ export QT_QPA_PLATFORM=offscreen
 figure_row "lorvane --screenshot" \
     "$(measure "$bin/lorvane" --bench "$work/bench-16" --screenshot "$work/window.png")" \
     "bare dialog" "$(measure "$bin/lorvane-floor-dialog" 16 "$work/floor.png")"
+
+# A copy of lorvane-cli and the port library of its own, so that the driver folders that
+# generate-driver makes beside the program land in the work folder, not in the build tree.
+mkdir -p "$work/program"
+cp -r "$bin" "$bin/../lib" "$work/program/"
+cli=("$work/program/bin/lorvane-cli" --bench "$work/bench-1")
+
+echo
+echo "## Large files, 1 device: write --from a .cfg, generate-driver with a large INF (peak goal ≤ 2 × file + 8 MB)"
+figure_header
+"${cli[@]}" save "$work/device.cfg" --force >/dev/null
+# The largest .cfg the reader takes (1,048,576 bytes; a larger one is refused): a notes section
+# before the device's own MODULE section, so the reader passes over it all.
+bytes=$((1048576 - $(stat -c %s "$work/device.cfg")))
+{
+    printf '[Notes]\r\n'
+    filler_lines $((bytes - 9)) 'Note=the quick brown fox jumps over the lazy dog 0123456789'
+    cat "$work/device.cfg"
+} >"$work/large.cfg"
+figure_row "write --from a 1 MB .cfg" "$(measure "${cli[@]}" write --from "$work/large.cfg")" \
+    "floor write reading the file" \
+    "$(measure "$bin/lorvane-floor-cli" write "$work/bench-1" "$work/large.cfg")"
+
+inf=$work/bench-1/ZOQDRV/QX75SER/QX75SER.INF
+cp "$inf" "$work/QX75SER.INF.original"
+for megabytes in 1 10; do
+    # A large section of registry lines ahead of the package's own sections.
+    {
+        printf '[Filler.AddReg]\r\n'
+        filler_lines $((megabytes * 1048576)) \
+            'HKR,,NoteValue,0x00010001,0x00000001 ; the quick brown fox jumps over the lazy dog'
+        cat "$work/QX75SER.INF.original"
+    } >"$inf"
+    figure_row "generate-driver, $megabytes MB INF" \
+        "$(measure "${cli[@]}" generate-driver --vid 1234 --pid 0001)" \
+        "cp -r of the package" \
+        "$(measure cp -r "$work/bench-1/ZOQDRV/QX75SER" "$work/package-copy")"
+done

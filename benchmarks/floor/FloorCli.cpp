@@ -1,10 +1,13 @@
-// lorvane-floor-cli read|write BENCH
+// lorvane-floor-cli read|write|save BENCH [FILE]
 //
 // The floor of a lorvane-cli command on a bench: the least a program must do for the same work,
 // with no configuration logic. It lists the bench's device folders, reads each description once
 // and opens and locks the first port it names (as identification opens one port a device), then
-// reads the last device's memory file (read) or replaces it atomically with its own bytes
-// (write). Built with the same flags as the program it is compared with.
+// reads the last device's memory file (read), or also reads FILE once when given and replaces the
+// memory file durably with its own bytes (write), or also writes FILE durably with a .cfg-sized
+// text (save). Durably: a temporary file
+// written, flushed to the disk, renamed over the target and the folder flushed, as the programs
+// must. Built with the same flags as the program it is compared with.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -57,6 +60,16 @@ bool OpenAndLock(const std::string& file) {
     return locked;
 }
 
+bool FlushFolderOf(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash);
+    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    const bool flushed = fsync(handle) == 0;
+    return close(handle) == 0 && flushed;
+}
+
 bool ReplaceWhole(const std::string& file, std::string_view content) {
     const std::string temporary = file + ".tmp";
     const int handle = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -64,14 +77,18 @@ bool ReplaceWhole(const std::string& file, std::string_view content) {
         return false;
     const bool written =
         write(handle, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-    return close(handle) == 0 && written && rename(temporary.c_str(), file.c_str()) == 0;
+    const bool flushed = fsync(handle) == 0;
+    return close(handle) == 0 && written && flushed &&
+           rename(temporary.c_str(), file.c_str()) == 0 && FlushFolderOf(file);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::strcmp(argv[1], "read") != 0 && std::strcmp(argv[1], "write") != 0)) {
-        std::fprintf(stderr, "usage: lorvane-floor-cli read|write BENCH\n");
+    const bool save = argc == 4 && std::strcmp(argv[1], "save") == 0;
+    const bool write = (argc == 3 || argc == 4) && std::strcmp(argv[1], "write") == 0;
+    if (!save && !write && (argc != 3 || std::strcmp(argv[1], "read") != 0)) {
+        std::fprintf(stderr, "usage: lorvane-floor-cli read|write|save BENCH [FILE]\n");
         return 2;
     }
     const std::string bench = argv[2];
@@ -95,7 +112,12 @@ int main(int argc, char** argv) {
     if (last.empty())
         return 1;
     const std::string memory = ReadWhole(last + "/memory.bin");
-    if (std::strcmp(argv[1], "write") == 0 && !ReplaceWhole(last + "/memory.bin", memory))
+    if (write && argc == 4 && ReadWhole(argv[3]).empty())
+        return 1;
+    if (write && !ReplaceWhole(last + "/memory.bin", memory))
+        return 1;
+    // A full-layout .cfg is about 150 bytes.
+    if (save && !ReplaceWhole(argv[3], std::string(150, 'x')))
         return 1;
     std::printf("%zu devices, %zu bytes\n", devices.size(), memory.size());
     return 0;

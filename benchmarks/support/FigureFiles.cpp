@@ -61,8 +61,16 @@ void ReplaceFileOnce(const std::filesystem::path& file, std::string_view content
     std::string name = ".";
     name += file.filename().string();
     const std::filesystem::path temporary = file.parent_path() / name;
-    WriteWholeFile(temporary, content);
+    const int handle = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool written = handle >= 0 && write(handle, content.data(), content.size()) ==
+                                            static_cast<ssize_t>(content.size());
+    const bool flushed = handle >= 0 && fsync(handle) == 0;
+    if (handle < 0 || close(handle) != 0 || !written || !flushed)
+        throw std::runtime_error("cannot write " + temporary.string());
     std::filesystem::rename(temporary, file);
+    const int folder = open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0 || fsync(folder) != 0 || close(folder) != 0)
+        throw std::runtime_error("cannot flush the folder of " + file.string());
 }
 
 }  // namespace lorvane::benchmarks

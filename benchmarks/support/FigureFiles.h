@@ -29,8 +29,9 @@ std::string FillerSection(std::string_view section, std::size_t bytes);
 
 void WriteWholeFile(const std::filesystem::path& file, std::string_view content);
 
-// The floors: the file read with one read into one buffer; a small file replaced atomically once
-// (a temporary file written and renamed over it).
+// The floors: the file read with one read into one buffer; a file replaced atomically and durably
+// once (a temporary file written and flushed, renamed over it, the folder flushed), as the
+// programs must replace a file.
 std::string ReadFileOnce(const std::filesystem::path& file);
 void ReplaceFileOnce(const std::filesystem::path& file, std::string_view content);
 

@@ -45,3 +45,10 @@ bench_of() {
             "$template/06-qx62/device.ini" >"$folder/$name/device.ini"
     done
 }
+
+# filler_lines BYTES LINE: LINE with CR LF, repeated for at most BYTES bytes.
+filler_lines() {
+    awk -v bytes="$1" -v line="$2" 'BEGIN {
+        line = line "\r\n"
+        for (count = int(bytes / length(line)); count > 0; --count) printf "%s", line }'
+}
