@@ -286,6 +286,9 @@ std::unique_ptr<SociProductionStore> SociProductionStore::Open(const StoreAddres
             sql << "PRAGMA synchronous=FULL";
             sql << "PRAGMA foreign_keys=ON";
             sql << "PRAGMA busy_timeout=" + std::to_string(kSqliteBusyMilliseconds);
+        } else {
+            // The server's notices (a table that exists already) are no news to a station.
+            *store->sql_ << "SET client_min_messages TO WARNING";
         }
         return StoreStatus{};
     });
@@ -465,12 +468,11 @@ StoreStatus SociProductionStore::RecordUnit(UnitRecord& unit) {
         soci::session& sql = *sql_;
         UnitValues values(unit);
         if (unit.id != 0) {
-            soci::transaction transaction(sql);
+            // One statement, atomic on its own.
             sql << "UPDATE production_unit SET outcome = :outcome, reason = :reason, port = :port,"
                    " record_after = :after, ended_at = :ended WHERE id = :id",
                 soci::use(values.outcome), soci::use(values.reason), soci::use(values.port),
                 soci::use(values.recordAfter), soci::use(values.endedAt), soci::use(values.id);
-            transaction.commit();
             return StoreStatus{};
         }
         soci::transaction transaction(sql);

@@ -82,6 +82,10 @@ void ProductionStation::OnDeviceChange(const DeviceChangeNotice& notice) {
 }
 
 void ProductionStation::Rescan(bool queueNew) {
+    // A device whose ports are all busy during the enumeration keeps its slot's chip area: cleared
+    // first, it reads as not identified instead of as the chip an earlier enumeration put there.
+    for (DeviceRecord& device : discovery_.Devices())
+        device.chip = ChipProperty{};
     deviceCount_ = discovery_.EnumerateDevices();
     std::vector<std::string> present;
     for (std::size_t d = 0; d < deviceCount_; ++d) {
@@ -134,9 +138,8 @@ StationStep ProductionStation::Produce(DeviceRecord& device) {
     unit.startedAt = services_.clock.Now();
     unit.port = std::string(device.ports[0].portName.View());
     unit.instanceId = InstanceIdOf(device);
-    // Identified anew: a device whose ports were all busy during the enumeration would keep
-    // whatever its table slot held before.
-    if (!discovery_.ReadChipProperty(device))
+    // Not identified by the enumeration (every port was busy): one more try.
+    if (device.chip.bytes == ChipProperty{}.bytes && !discovery_.ReadChipProperty(device))
         return Fail(unit, UnitFailure::NoPortOpens);
     unit.chipType = device.chip.ChipType();
     unit.chipName = device.chip.ChipName();
