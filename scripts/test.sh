@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Sets everything up (scripts/setup.sh), runs the whole test suite, then builds the Debian packages
-# and checks them (scripts/test-packages.sh); fails when a test fails.
+# Sets everything up (scripts/setup.sh), runs the whole test suite (with a throwaway PostgreSQL
+# server, scripts/with-postgresql.sh), then builds the Debian packages and checks them
+# (scripts/test-packages.sh); fails when a test fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" dev
 cd "$root"
-ctest --preset dev
+# The production store's PostgreSQL tests need a server: a throwaway one runs for the suite.
+"$root/scripts/with-postgresql.sh" ctest --preset dev
 "$root/scripts/test-packages.sh"
