@@ -5,6 +5,12 @@
 #   scripts/benchmark.sh [RUNS]   RUNS: runs of each whole command (default 15; median taken)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+# The production station's figures take each store, PostgreSQL included: a throwaway server runs
+# for the whole suite.
+if [[ -z ${LORVANE_BENCHMARK_SERVER:-} ]]; then
+    export LORVANE_BENCHMARK_SERVER=started
+    exec "$root/scripts/with-postgresql.sh" "$0" "$@"
+fi
 "$root/scripts/setup.sh" benchmark
 build=$root/build/benchmark
 
