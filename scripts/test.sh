@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up (scripts/setup.sh), runs the whole test suite (with a throwaway PostgreSQL
-# server, scripts/with-postgresql.sh), then builds the Debian packages and checks them
+# server, scripts/with-postgresql.sh), fuzzes each parser for a short while (the fuzz preset;
+# scripts/fuzz.sh fuzzes longer), then builds the Debian packages and checks them
 # (scripts/test-packages.sh); fails when a test fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -8,4 +9,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 # The production store's PostgreSQL tests need a server: a throwaway one runs for the suite.
 "$root/scripts/with-postgresql.sh" ctest --preset dev
+"$root/scripts/setup.sh" fuzz
+ctest --preset fuzz
 "$root/scripts/test-packages.sh"
