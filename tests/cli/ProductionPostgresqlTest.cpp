@@ -165,7 +165,9 @@ TEST(ProductionPostgresql, FourStationsShareOneJobAndAKilledStationReissuesNoSer
     const JobCounts counts = store->CountUnits(job).value;
     const auto units = store->ListUnits(job.id, 0).value;
     EXPECT_GE(passLines, static_cast<std::size_t>(kStations * (kChipsPerStation - 1)));
-    EXPECT_EQ(counts.passed, passLines);
+    // The killed station may have logged a PASS it had no time to print.
+    EXPECT_GE(counts.passed, passLines);
+    EXPECT_LE(counts.passed, passLines + 1);
     EXPECT_EQ(counts.passed + counts.spoiledSerials, job.nextNumber);
     EXPECT_EQ(counts.inProgress, 0u);
     // Every unit a station printed is a row; the killed unit, if it took a serial, is one more.
