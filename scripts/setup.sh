@@ -17,6 +17,11 @@ if ((${#missing[@]})); then
     as_root=()
     ((EUID == 0)) || as_root=(sudo)
     export DEBIAN_FRONTEND=noninteractive
+    # Packages named with an architecture (wine32:i386) need it known to dpkg; adding it twice
+    # changes nothing.
+    for architecture in $(printf '%s\n' "${missing[@]}" | sed -n 's/^[^:]*://p' | sort -u); do
+        "${as_root[@]}" dpkg --add-architecture "$architecture"
+    done
     "${as_root[@]}" apt-get update -qq -o DPkg::Lock::Timeout=900
     "${as_root[@]}" apt-get install -y -qq -o DPkg::Lock::Timeout=900 --no-install-recommends "${missing[@]}"
 fi

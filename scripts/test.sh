@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Sets everything up (scripts/setup.sh), runs the whole test suite (with a throwaway PostgreSQL
-# server, scripts/with-postgresql.sh), fuzzes each parser for a short while (the fuzz preset;
-# scripts/fuzz.sh fuzzes longer), then builds the Debian packages and checks them
-# (scripts/test-packages.sh); fails when a test fails.
+# server, scripts/with-postgresql.sh; then the two Windows builds, whose tests run under Wine),
+# fuzzes each parser for a short while (the fuzz preset; scripts/fuzz.sh fuzzes longer), then builds
+# the Debian packages and checks them (scripts/test-packages.sh); fails when a test fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" dev
 cd "$root"
 # The production store's PostgreSQL tests need a server: a throwaway one runs for the suite.
 "$root/scripts/with-postgresql.sh" ctest --preset dev
+for preset in windows-x64 windows-x86; do
+    "$root/scripts/setup.sh" "$preset"
+    ctest --preset "$preset"
+done
 "$root/scripts/setup.sh" fuzz
 ctest --preset fuzz
 "$root/scripts/test-packages.sh"

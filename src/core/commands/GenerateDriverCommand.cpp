@@ -2,12 +2,12 @@
 // package, rewrites its INF files, shows the new folder and offers to start its installer.
 #include <cstdint>
 #include <filesystem>
-#include <system_error>
 #include <utility>
 
 #include "core/commands/SelectedChip.h"
 #include "core/driver/DriverGenerator.h"
 #include "core/driver/DriverInputs.h"
+#include "core/driver/FileCopy.h"
 #include "core/family/ChipFamily.h"
 #include "core/form/Messages.h"
 
@@ -21,11 +21,8 @@ constexpr std::string_view kInstallerArgument = "/s";
 // The multi-port package keeps copies of both INF files in a subfolder; they are replaced by the
 // rewritten ones. A failed copy is not reported.
 void CopyIntoMultiPortSubfolder(const std::filesystem::path& folder) {
-    for (std::string_view infFile : {kBusInfFile, kPortInfFile}) {
-        std::error_code ignored;
-        std::filesystem::copy_file(folder / infFile, folder / kMultiPortSubfolder / infFile,
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
-    }
+    for (std::string_view infFile : {kBusInfFile, kPortInfFile})
+        CopyFileOver(folder / infFile, folder / kMultiPortSubfolder / infFile);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "core/driver/DriverGenerator.h"
 #include "core/driver/DriverInputs.h"
+#include "core/driver/FileCopy.h"
 #include "core/family/ChipFamily.h"
 #include "core/text/FormattedText.h"
 
@@ -45,10 +46,7 @@ void DriverGenerator::CopyDriverPackage(std::uint8_t chipType) {
     // not find its files. A folder left from a generation in the same second is copied into.
     std::error_code ignored;
     std::filesystem::create_directory(folder, ignored);
-    std::filesystem::copy(source, folder,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing,
-                          ignored);
+    CopyFolderContent(source, folder);
 }
 
 }  // namespace lorvane

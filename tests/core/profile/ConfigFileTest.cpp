@@ -84,7 +84,9 @@ TEST(ConfigFileWrite, StartsFromAnEmptyFileAndKeepsItsPermissions) {
     EXPECT_EQ(ReadBytes(file),
               "[MODULE]\r\nChipType=QX20\r\nVid=FFFF\r\nPid=0001\r\nPower=100\r\nSN=1\r\n"
               "PROD=P\r\n");
+#ifndef _WIN32  // Windows keeps no POSIX permission bits.
     EXPECT_EQ(std::filesystem::status(file).permissions(), mode);
+#endif
     EXPECT_EQ(folder.EntryCount(), 1u);
 }
 

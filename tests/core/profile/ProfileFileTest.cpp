@@ -2,7 +2,9 @@
 // bare lines, duplicates and line ends read, and that every write changes only its own lines.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <functional>
 #include <string>
@@ -183,6 +185,9 @@ TEST(ProfileWrite, MissingFileIsCreated) {
 }
 
 TEST(ProfileWrite, KeepsThePermissionsOfTheFile) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows keeps no POSIX permission bits";
+#endif
     TempFolder folder;
     const auto file = folder / "perm.ini";
     WriteBytes(file, "[S]\r\nk=1\r\n");
@@ -223,8 +228,12 @@ TEST(ProfileWrite, AFileThatCannotBeReadIsNotReplaced) {
 }
 
 TEST(ProfileWrite, AFailedReplaceLeavesTheOldFileAndNoTemporary) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows has no read-only folders";
+#else
     if (::geteuid() == 0)
         GTEST_SKIP() << "root writes into a read-only folder";
+#endif
     TempFolder folder;
     const auto file = folder / "keep.ini";
     WriteBytes(file, "[S]\r\nk=1\r\n");

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# wine-run.sh PREFIX PROGRAM [ARGUMENTS...]: runs a Windows program under Wine in the build's own
+# prefix, which it creates on first use. CMake's cross-compiling emulator for the Windows build:
+# ctest lists and runs the test programs through it. Nothing of the user's ~/.wine is touched.
+set -euo pipefail
+export WINEPREFIX=$1
+shift
+export WINEDEBUG=-all
+{
+    # One creator at a time: ctest starts several test programs at once.
+    flock 9
+    if [[ ! -e $WINEPREFIX/.lorvane-ready ]]; then
+        rm -rf "$WINEPREFIX"
+        # No display: the prefix needs none, and a test program opens no window.
+        DISPLAY= wineboot -i </dev/null >/dev/null 2>&1
+        # A crash ends the program with a failure instead of starting the debugger.
+        wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+            /v Debugger /t REG_SZ /d none /f </dev/null >/dev/null 2>&1
+        wineserver -w
+        touch "$WINEPREFIX/.lorvane-ready"
+    fi
+} 9>"$WINEPREFIX.lock"
+exec wine "$@"
