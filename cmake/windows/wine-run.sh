@@ -20,4 +20,19 @@ export WINEDEBUG=-all
         touch "$WINEPREFIX/.lorvane-ready"
     fi
 } 9>"$WINEPREFIX.lock"
-exec wine "$@"
+# Now and then, on a busy machine, Wine fails to start the program at all ("ShellExecuteEx failed:
+# Internal error") while its server comes or goes; that start is tried again. The program's own
+# failures are not. The output goes into files, not pipes: Wine's own services inherit them and
+# outlive the program.
+output=$(mktemp)
+errors=$(mktemp)
+trap 'rm -f "$output" "$errors"' EXIT
+for attempt in 1 2 3; do
+    status=0
+    wine "$@" >"$output" 2>"$errors" || status=$?
+    cat "$output"
+    cat "$errors" >&2
+    grep -q 'ShellExecuteEx failed: Internal error' "$output" "$errors" || exit "$status"
+    echo "wine-run.sh: Wine did not start the program (attempt $attempt)" >&2
+done
+exit "$status"

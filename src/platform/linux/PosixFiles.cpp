@@ -12,6 +12,7 @@
 // temporary file of the same target whose process no longer runs is left over from an ended write
 // and is removed by the next write of that target; nothing else in the folder is touched.
 #include "platform/RealFiles.h"
+#include "platform/TemporaryName.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -19,10 +20,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdint>
 #include <optional>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -31,8 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kTemporarySuffix = ".tmp";
-constexpr std::size_t kRandomDigits = 8;
 // Tries this many random names before giving up on a folder full of leftovers.
 constexpr int kTemporaryNameAttempts = 64;
 constexpr mode_t kNewFileMode = 0666;
@@ -63,78 +60,9 @@ class Descriptor {
     int fd_;
 };
 
-std::string RandomDigits() {
-    static std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<unsigned> digit(0, 15);
-    std::string digits;
-    for (std::size_t i = 0; i < kRandomDigits; ++i)
-        digits += "0123456789abcdef"[digit(generator)];
-    return digits;
-}
-
-std::string TemporaryName(const std::string& target) {
-    return "." + target + "." + std::to_string(::getpid()) + "-" + RandomDigits() +
-           std::string(kTemporarySuffix);
-}
-
-bool IsHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-}
-
-struct TemporaryNameParts {
-    std::string_view target;  // the name it was made for
-    pid_t process = 0;        // the process that made it
-};
-
-// The parts of a name made by TemporaryName; none for any other name.
-std::optional<TemporaryNameParts> ParseTemporaryName(std::string_view name) {
-    if (name.size() <= kTemporarySuffix.size() || name.front() != '.' ||
-        !name.ends_with(kTemporarySuffix))
-        return std::nullopt;
-    name.remove_prefix(1);
-    name.remove_suffix(kTemporarySuffix.size());
-    if (name.size() < kRandomDigits + 1)
-        return std::nullopt;
-    const std::string_view random = name.substr(name.size() - kRandomDigits);
-    for (const char c : random) {
-        if (!IsHexDigit(c))
-            return std::nullopt;
-    }
-    name.remove_suffix(kRandomDigits);
-    if (!name.ends_with('-'))
-        return std::nullopt;
-    name.remove_suffix(1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || dot == 0)
-        return std::nullopt;
-    const std::string_view digits = name.substr(dot + 1);
-    pid_t process = 0;
-    const auto [end, error] =
-        std::from_chars(digits.data(), digits.data() + digits.size(), process);
-    if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
-        process <= 0)
-        return std::nullopt;
-    return TemporaryNameParts{name.substr(0, dot), process};
-}
-
-bool ProcessRuns(pid_t process) {
-    return process == ::getpid() || ::kill(process, 0) == 0 || errno != ESRCH;
-}
-
-// Whether `name` is a temporary file of `target`, or of a temporary file of `target` (a file built
-// under a temporary name is itself replaced through temporaries), that an ended process left.
-bool IsStaleTemporaryOf(std::string_view name, std::string_view target) {
-    const std::optional<TemporaryNameParts> parts = ParseTemporaryName(name);
-    if (!parts || ProcessRuns(parts->process))
-        return false;
-    for (std::string_view made = parts->target;;) {
-        if (made == target)
-            return true;
-        const std::optional<TemporaryNameParts> outer = ParseTemporaryName(made);
-        if (!outer)
-            return false;
-        made = outer->target;
-    }
+bool ProcessRuns(std::uint64_t process) {
+    const auto id = static_cast<pid_t>(process);
+    return id == ::getpid() || ::kill(id, 0) == 0 || errno != ESRCH;
 }
 
 fs::path FolderOf(const fs::path& file) {
@@ -145,7 +73,7 @@ void RemoveStaleTemporaries(const fs::path& target) {
     const std::string targetName = target.filename().string();
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(FolderOf(target), error)) {
-        if (IsStaleTemporaryOf(entry.path().filename().string(), targetName))
+        if (IsStaleTemporaryOf(entry.path().filename().string(), targetName, ProcessRuns))
             ::unlink(entry.path().c_str());
     }
 }
@@ -283,7 +211,9 @@ class PosixFiles : public ProfileStore {
         RemoveStaleTemporaries(beside);
         const fs::path folder = beside.parent_path();
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
-            const fs::path candidate = folder / TemporaryName(beside.filename().string());
+            const fs::path candidate =
+                folder /
+                TemporaryName(beside.filename().string(), static_cast<std::uint64_t>(::getpid()));
             Descriptor fd(::open(candidate.c_str(),
                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                                  kNewFileMode));

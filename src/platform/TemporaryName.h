@@ -1,0 +1,22 @@
+// The names of the temporary files that the real file stores build a file under before it takes
+// the place of the target:
+//     .<target name>.<process id>-<8 hex digits>.tmp
+// The process id tells a temporary file of a running write from one that an ended write left.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace lorvane::platform {
+
+// A new temporary name for `target` (a file name, no folder) made by process `process`.
+std::string TemporaryName(std::string_view target, std::uint64_t process);
+
+// Whether `name` is a temporary file of `target`, or of a temporary file of `target` (a file built
+// under a temporary name is itself replaced through temporaries), whose process no longer runs.
+bool IsStaleTemporaryOf(std::string_view name, std::string_view target,
+                        const std::function<bool(std::uint64_t process)>& processRuns);
+
+}  // namespace lorvane::platform
