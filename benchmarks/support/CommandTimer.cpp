@@ -1,9 +1,11 @@
 // lorvane-command-timer RUNS PROGRAM [ARGUMENTS...]
 //
 // Runs the program once to warm the caches, then RUNS times, its output thrown away, and prints
-// one line: the median wall time in milliseconds and the largest peak resident memory of any run in
-// kilobytes ("12.345 6789"). Ends with status 1, printing nothing on standard output, when a run
-// does not end with status 0: the time of a failing command is no figure.
+// one line: the median wall time in milliseconds, the largest peak resident memory of any run in
+// kilobytes and the median processor time (user and system) in milliseconds ("12.345 6789 9.876").
+// The processor time shows what the program itself costs on a machine busy with other work. Ends
+// with status 1, printing nothing on standard output, when a run does not end with status 0: the
+// time of a failing command is no figure.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -24,7 +26,18 @@ namespace {
 struct RunResult {
     double milliseconds = 0;
     long peakKilobytes = 0;
+    double processorMilliseconds = 0;
 };
+
+double Milliseconds(const timeval& time) {
+    return static_cast<double>(time.tv_sec) * 1e3 + static_cast<double>(time.tv_usec) / 1e3;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
 
 std::optional<RunResult> RunOnce(char** command) {
     posix_spawn_file_actions_t actions;
@@ -49,7 +62,7 @@ std::optional<RunResult> RunOnce(char** command) {
         return std::nullopt;
     }
     return RunResult{std::chrono::duration<double, std::milli>(stop - start).count(),
-                     usage.ru_maxrss};
+                     usage.ru_maxrss, Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime)};
 }
 
 }  // namespace
@@ -64,18 +77,16 @@ int main(int argc, char** argv) {
     if (!RunOnce(command))
         return 1;
     std::vector<double> times;
+    std::vector<double> processorTimes;
     long peak = 0;
     for (int run = 0; run < runs; ++run) {
         const std::optional<RunResult> result = RunOnce(command);
         if (!result)
             return 1;
         times.push_back(result->milliseconds);
+        processorTimes.push_back(result->processorMilliseconds);
         peak = std::max(peak, result->peakKilobytes);
     }
-    std::sort(times.begin(), times.end());
-    const std::size_t middle = times.size() / 2;
-    const double median =
-        times.size() % 2 == 1 ? times[middle] : (times[middle - 1] + times[middle]) / 2;
-    std::printf("%.3f %ld\n", median, peak);
+    std::printf("%.3f %ld %.3f\n", Median(times), peak, Median(processorTimes));
     return 0;
 }

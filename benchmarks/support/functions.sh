@@ -1,29 +1,31 @@
 # Shell functions for the whole-command figures; sourced by benchmarks/*/figures.sh.
-# Each figure is a table row in the format FigureMain prints for the in-process figures:
-#   | Figure | Time | Floor | Floor time | Ratio |
+# Each figure is a table row like those FigureMain prints for the in-process figures, with the
+# processor times and their ratio beside the wall times:
+#   | Figure | Time | Floor | Floor time | Ratio | CPU ratio |
 # Needs LORVANE_BENCHMARK_BIN (the build's bin folder) and LORVANE_BENCHMARK_RUNS.
 
-# measure PROGRAM ARGS...: "MEDIAN_MS PEAK_KB", or nothing when a run failed.
+# measure PROGRAM ARGS...: "MEDIAN_MS PEAK_KB CPU_MS", or nothing when a run failed.
 measure() {
     "$LORVANE_BENCHMARK_BIN/lorvane-command-timer" "$LORVANE_BENCHMARK_RUNS" "$@" || true
 }
 
 figure_header() {
-    printf '\n| Figure | Time | Floor | Floor time | Ratio |\n|---|---|---|---|---|\n'
+    printf '\n| Figure | Time (CPU), peak memory | Floor | Floor time (CPU) | Ratio | CPU ratio |\n'
+    printf '|---|---|---|---|---|---|\n'
 }
 
-# figure_row NAME "MS KB" FLOOR-NAME "MS KB": the figure's time, its floor's and their ratio; a
-# figure whose command failed says so instead of a time.
+# figure_row NAME "MS KB CPU" FLOOR-NAME "MS KB CPU": the figure's times, its floor's and their
+# ratios; a figure whose command failed says so instead of a time.
 figure_row() {
     local name=$1 own=$2 floor_name=$3 floor=$4
     if [[ -z $own ]]; then
-        printf '| %s | failed | %s | | |\n' "$name" "$floor_name"
+        printf '| %s | failed | %s | | | |\n' "$name" "$floor_name"
         return
     fi
     awk -v name="$name" -v own="$own" -v floor_name="$floor_name" -v floor="$floor" 'BEGIN {
         split(own, o, " "); split(floor, f, " ");
-        printf "| %s | %.1f ms, peak %.1f MB | %s | %.1f ms | %.2f× |\n",
-            name, o[1], o[2] / 1024, floor_name, f[1], o[1] / f[1] }'
+        printf "| %s | %.1f ms (%.1f), %.1f MB | %s | %.1f ms (%.1f) | %.2f× | %.2f× |\n",
+            name, o[1], o[3], o[2] / 1024, floor_name, f[1], f[3], o[1] / f[1], o[3] / f[3] }'
 }
 
 # bench_of DEVICES FOLDER: a bench of that many dual-port QX62 devices (the template's 06-qx62 with

@@ -191,8 +191,13 @@ std::string ReportCsv(const Job& job, const std::vector<UnitRecord>& units) {
                                       unit.startedAt,
                                       unit.endedAt};
         std::string line;
-        for (const std::string& field : fields)
-            line += (line.empty() ? "" : ",") + CsvField(field);
+        for (const std::string& field : fields) {
+            // Appended in two steps: GCC 12's release build reports a false -Wrestrict error on
+            // the chained +.
+            if (!line.empty())
+                line += ',';
+            line += CsvField(field);
+        }
         csv += line + "\r\n";
     }
     return csv;
