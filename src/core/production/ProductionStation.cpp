@@ -12,6 +12,7 @@
 #include "core/discovery/MakerIds.h"
 #include "core/family/ChipFamily.h"
 #include "core/production/GoldenProfile.h"
+#include "core/record/StringBlock.h"
 #include "core/text/FormattedText.h"
 
 namespace lorvane {
@@ -25,12 +26,55 @@ std::string InstanceIdOf(const DeviceRecord& device) {
     return std::string(device.ports[0].deviceInstanceId.View());
 }
 
+constexpr std::string_view kInterfacePart = "&MI_";
+// &MI_xx
+constexpr std::size_t kInterfacePartLength = kInterfacePart.size() + 2;
+
+// What tells one chip from another: its instance ID without an interface number, so that the
+// ports of a chip that the enumeration lists as devices of their own (a chip reprogrammed to a
+// vendor ID that is not the maker's) are one chip, worked once.
+std::string ChipKeyOf(const DeviceRecord& device) {
+    std::string id = InstanceIdOf(device);
+    const std::size_t at = id.find(kInterfacePart);
+    if (at != std::string::npos && at + kInterfacePartLength < id.size() &&
+        id[at + kInterfacePartLength] == '\\')
+        id.erase(at, kInterfacePartLength);
+    return id;
+}
+
 template <typename Record>
 std::string HexTextOf(const Record& record) {
     return HexText(record.data(), Record::kSize);
 }
 
+constexpr std::string_view kUsbIdStart = "USB\\VID_";
+constexpr std::string_view kProductIdPart = "&PID_";
+// USB\VID_xxxx&PID_xxxx\ before the tail.
+constexpr std::size_t kUsbIdHeadLength = kUsbIdStart.size() + 4 + kProductIdPart.size() + 4 + 1;
+
+std::string SerialOf(const ConfigRecord& record) {
+    return DecodeStringBlock(record.Field(ConfigField::Serial)).text;
+}
+
+std::string SerialOf(const CompactConfigRecord& record) {
+    return DecodeCompactSerial(record).text;
+}
+
 }  // namespace
+
+std::string InstanceIdAfterWrite(std::string_view instanceId, std::string_view oldSerial,
+                                 std::uint16_t vendorId, std::uint16_t productId,
+                                 std::string_view newSerial) {
+    if (instanceId.size() <= kUsbIdHeadLength || !instanceId.starts_with(kUsbIdStart) ||
+        instanceId.substr(kUsbIdStart.size() + 4, kProductIdPart.size()) != kProductIdPart ||
+        instanceId[kUsbIdHeadLength - 1] != '\\')
+        return {};
+    if (oldSerial.empty() || instanceId.substr(kUsbIdHeadLength) != oldSerial)
+        return {};
+    const std::string serial(newSerial);
+    return FormattedText("USB\\VID_%04X&PID_%04X\\%s", static_cast<unsigned>(vendorId),
+                         static_cast<unsigned>(productId), serial.c_str());
+}
 
 std::string HexText(const std::uint8_t* bytes, std::size_t size) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -89,10 +133,15 @@ void ProductionStation::Rescan(bool queueNew) {
     deviceCount_ = discovery_.EnumerateDevices();
     std::vector<std::string> present;
     for (std::size_t d = 0; d < deviceCount_; ++d) {
-        std::string id = InstanceIdOf(discovery_.Devices()[d]);
+        std::string id = ChipKeyOf(discovery_.Devices()[d]);
         const bool known = std::find(known_.begin(), known_.end(), id) != known_.end();
         const bool queued = std::find(waiting_.begin(), waiting_.end(), id) != waiting_.end();
-        if (!known && !queued) {
+        const auto expected = std::find(expected_.begin(), expected_.end(), id);
+        if (!known && !queued && expected != expected_.end()) {
+            // A chip just written, back under its new identity.
+            expected_.erase(expected);
+            known_.push_back(id);
+        } else if (!known && !queued) {
             if (queueNew)
                 waiting_.push_back(id);
             else
@@ -121,7 +170,7 @@ StationStep ProductionStation::Step() {
         waiting_.pop_front();
         for (std::size_t d = 0; d < deviceCount_; ++d) {
             DeviceRecord& device = discovery_.Devices()[d];
-            if (InstanceIdOf(device) == id) {
+            if (ChipKeyOf(device) == id) {
                 // Known from now on: a chip that stays plugged is worked once.
                 known_.push_back(id);
                 return Produce(device);
@@ -184,10 +233,19 @@ StationStep ProductionStation::ProduceWith(DeviceRecord& device, UnitRecord& uni
     }
     job_.nextNumber = *taken.value + 1;
 
+    const std::string oldSerial = SerialOf(record);
     if (!BuildUnitRecord(job_.plan.profile, DefaultsAndFileLayout(unit.chipType), unit.serial,
                          record))
         return Fail(unit, UnitFailure::ProfileIncomplete);
     const VerifiedWrite<Record> written = WriteAndVerifyConfig(port, device, record);
+    if (written.outcome != VerifiedWriteOutcome::NoPortOpens &&
+        written.outcome != VerifiedWriteOutcome::WriteFailed) {
+        std::string after =
+            InstanceIdAfterWrite(unit.instanceId, oldSerial, record.Word(ConfigField::VendorId),
+                                 record.Word(ConfigField::ProductId), SerialOf(record));
+        if (!after.empty() && after != ChipKeyOf(device))
+            expected_.push_back(std::move(after));
+    }
     unit.port = std::string(device.ports[written.portIndex].portName.View());
     switch (written.outcome) {
         case VerifiedWriteOutcome::Verified:

@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/commands/ConfigAccess.h"
@@ -112,13 +114,27 @@ class ProductionStation {
     std::string stationName_;
     PortHandle portHandle_ = kInvalidPortHandle;
     std::size_t deviceCount_ = 0;
-    // Instance IDs of the chips present at the last enumeration that were started or left alone.
+    // The chips (instance IDs without an interface number) present at the last enumeration that
+    // were worked or left alone.
     std::vector<std::string> known_;
     std::deque<std::string> waiting_;
+    // The IDs written chips will have when they come back under their new identity (a chip may
+    // enumerate again with the vendor ID, product ID and serial just written): seen, they are
+    // known, not new.
+    std::vector<std::string> expected_;
     bool rescanWanted_ = false;
     bool settleWanted_ = false;
     StationCounts counts_;
 };
+
+// The instance ID a chip of `instanceId` (USB\VID_xxxx&PID_xxxx\<serial>) has when it enumerates
+// again with the vendor ID, product ID and serial just written: its USB serial number is its
+// serial string. Empty unless the ID's tail is the old serial: a tail that names the bus path would
+// be the next board's in the same socket too, and an interface's or a port's own ID has another
+// form.
+std::string InstanceIdAfterWrite(std::string_view instanceId, std::string_view oldSerial,
+                                 std::uint16_t vendorId, std::uint16_t productId,
+                                 std::string_view newSerial);
 
 // The bytes as uppercase hexadecimal text, two digits a byte.
 std::string HexText(const std::uint8_t* bytes, std::size_t size);

@@ -269,3 +269,74 @@ TEST(ProductionStation, CompactChipsTakeTheCompactProfileAndRefuseASerialTooLong
 
 }  // namespace
 }  // namespace lorvane::testing
+
+namespace lorvane::testing {
+namespace {
+
+TEST(InstanceIdAfterWrite, PredictsTheIdOfAChipWhoseUsbSerialIsItsSerialString) {
+    struct Case {
+        std::string id;
+        std::string oldSerial;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"USB\\VID_5E2B&PID_6B26\\6C41300468", "6C41300468", "USB\\VID_1234&PID_0001\\LN30000"},
+        // A tail that names the bus path is the next board's in the same socket too.
+        {"USB\\VID_5E2B&PID_6B26\\1-1.4", "6C41300468", ""},
+        {"USB\\VID_5E2B&PID_6B26\\", "", ""},
+        {"USB\\VID_5E2B&PID_6B26&MI_00\\6C41300468", "6C41300468", ""},
+        {"ACPI\\PNP0501\\1", "1", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InstanceIdAfterWrite(c.id, c.oldSerial, 0x1234, 0x0001, "LN30000"), c.expected)
+            << c.id;
+}
+
+// A dual-port chip whose ports enumerate under its USB serial: as a maker's device, or after it
+// was reprogrammed to another vendor ID, as two devices admitted by their driver.
+void SetChipIdentity(StationBench& bench, const std::vector<std::string>& ports,
+                     const std::string& vidPid, const std::string& serial, bool makerParent) {
+    for (FakeCandidate& candidate : bench.candidates.candidates) {
+        for (std::size_t p = 0; p < ports.size(); ++p) {
+            if (candidate.portName != ports[p])
+                continue;
+            candidate.parentInstanceId = "USB\\" + vidPid + "\\" + serial;
+            candidate.instanceId = "USB\\" + vidPid + "&MI_0" + std::to_string(p) + "\\" + serial;
+            if (!makerParent)
+                candidate.parentInstanceId = "USB\\" + vidPid + "\\" + serial + "-hub";
+        }
+    }
+}
+
+TEST(ProductionStation, AChipBackUnderItsNewIdentityOrSeenThroughEachPortIsWorkedOnce) {
+    StationBench bench;
+    auto station = bench.Station();
+    ASSERT_TRUE(station->Start(false).Ok());
+    const std::vector<std::string> ports = bench.AddDevice(kQx62, 2);
+    ConfigRecord defaults;
+    BuildDefaultConfig(0x60, defaults);
+    std::copy(defaults.bytes.begin(), defaults.bytes.end(),
+              bench.library.ChipOf(ports[0])->memory.begin());
+    SetChipIdentity(bench, ports, "VID_5E2B&PID_6B26", "6C41300468", true);
+    station->OnDeviceChange(kArrival);
+    ASSERT_EQ(station->Step().unit.serial, "LN30000");
+
+    // The chip enumerates again with the customer's vendor ID and its new serial; its ports are
+    // devices of their own now (the vendor ID is not the maker's).
+    SetChipIdentity(bench, ports, "VID_1234&PID_0001", "LN30000", false);
+    station->OnDeviceChange(kArrival);
+    EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+
+    // Another such chip plugged fresh: one unit, not one a port.
+    const std::vector<std::string> other = bench.AddDevice(kQx62, 2);
+    std::copy(defaults.bytes.begin(), defaults.bytes.end(),
+              bench.library.ChipOf(other[0])->memory.begin());
+    SetChipIdentity(bench, other, "VID_1234&PID_0001", "LN39000", false);
+    station->OnDeviceChange(kArrival);
+    EXPECT_EQ(station->Step().unit.serial, "LN30001");
+    EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+    EXPECT_EQ(station->Counts().passed, 2u);
+}
+
+}  // namespace
+}  // namespace lorvane::testing
