@@ -52,6 +52,22 @@ constexpr std::string_view kProductIdPart = "&PID_";
 // USB\VID_xxxx&PID_xxxx\ before the tail.
 constexpr std::size_t kUsbIdHeadLength = kUsbIdStart.size() + 4 + kProductIdPart.size() + 4 + 1;
 
+constexpr std::string_view kInterfaceNameStart = "\\\\?\\USB#";
+
+// \\?\USB#VID_xxxx&PID_xxxx#<serial>#{class}, the hot-plug event's name, as the chip key
+// USB\VID_xxxx&PID_xxxx\<serial>; empty for a name of another form.
+std::string ChipKeyOfInterfaceName(std::string_view name) {
+    if (!name.starts_with(kInterfaceNameStart))
+        return {};
+    name.remove_prefix(kInterfaceNameStart.size());
+    const std::size_t ids = name.find('#');
+    const std::size_t serial = ids == std::string_view::npos ? ids : name.find('#', ids + 1);
+    if (serial == std::string_view::npos || serial == ids + 1)
+        return {};
+    return "USB\\" + std::string(name.substr(0, ids)) + "\\" +
+           std::string(name.substr(ids + 1, serial - ids - 1));
+}
+
 std::string SerialOf(const ConfigRecord& record) {
     return DecodeStringBlock(record.Field(ConfigField::Serial)).text;
 }
@@ -114,8 +130,16 @@ StoreResult<StationStart> ProductionStation::Start(bool includePresent) {
 }
 
 void ProductionStation::OnDeviceChange(const DeviceChangeNotice& notice) {
-    if (notice.broadcast.deviceType != kDeviceTypeInterface ||
-        !ContainsMakerVendorId(notice.broadcast.interfaceName))
+    if (notice.broadcast.deviceType != kDeviceTypeInterface)
+        return;
+    if (notice.eventCode == kDeviceRemoveComplete) {
+        // Forgotten at once: the next board may carry the same identity (unprogrammed chips share
+        // the factory serial) and arrive before the station enumerates again.
+        const std::string key = ChipKeyOfInterfaceName(notice.broadcast.interfaceName);
+        std::erase(known_, key);
+        std::erase(expected_, key);
+    }
+    if (!ContainsMakerVendorId(notice.broadcast.interfaceName))
         return;
     if (notice.eventCode == kDeviceArrival) {
         rescanWanted_ = true;

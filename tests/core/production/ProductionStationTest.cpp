@@ -338,5 +338,26 @@ TEST(ProductionStation, AChipBackUnderItsNewIdentityOrSeenThroughEachPortIsWorke
     EXPECT_EQ(station->Counts().passed, 2u);
 }
 
+TEST(ProductionStation, ABoardSwappedForOneOfTheSameIdentityBetweenTwoScansIsANewArrival) {
+    StationBench bench;
+    auto station = bench.Station();
+    ASSERT_TRUE(station->Start(false).Ok());
+    const std::vector<std::string> ports = bench.AddDevice(kQx62, 2);
+    SetChipIdentity(bench, ports, "VID_5E2B&PID_6B26", "FACTORY1", true);
+    station->OnDeviceChange(kArrival);
+    ASSERT_EQ(station->Step().unit.serial, "LN30000");
+
+    // Unprogrammed boards share the factory serial: the next one has the same instance ID, and
+    // both notices come before the station enumerates again.
+    const DeviceChangeNotice removal{
+        kDeviceRemoveComplete,
+        {kDeviceTypeInterface,
+         "\\\\?\\USB#VID_5E2B&PID_6B26#FACTORY1#{A5DCBF10-6530-11D2-901F-00C04FB951ED}"}};
+    station->OnDeviceChange(removal);
+    station->OnDeviceChange(kArrival);
+    EXPECT_EQ(station->Step().unit.serial, "LN30001");
+    EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+}
+
 }  // namespace
 }  // namespace lorvane::testing
