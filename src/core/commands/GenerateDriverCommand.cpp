@@ -19,10 +19,14 @@ constexpr std::string_view kInstallQuestionCaption = "Lorvane";
 constexpr std::string_view kInstallerArgument = "/s";
 
 // The multi-port package keeps copies of both INF files in a subfolder; they are replaced by the
-// rewritten ones. A failed copy is not reported.
-void CopyIntoMultiPortSubfolder(const std::filesystem::path& folder) {
-    for (std::string_view infFile : {kBusInfFile, kPortInfFile})
-        CopyFileOver(folder / infFile, folder / kMultiPortSubfolder / infFile);
+// rewritten ones. False when one of them cannot be replaced: the package would install the old
+// IDs from there.
+bool CopyIntoMultiPortSubfolder(const std::filesystem::path& folder) {
+    for (std::string_view infFile : {kBusInfFile, kPortInfFile}) {
+        if (!CopyFileOver(folder / infFile, folder / kMultiPortSubfolder / infFile))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -50,15 +54,16 @@ CommandResult DriverGenerator::OnGenerateDriver() {
     const std::uint8_t chipType = chip->ChipType();
     const DriverPackage& package = FamilyOf(chipType).package;
     driverChipName_ = chip->ChipName();
-    CopyDriverPackage(chipType);
+    if (!CopyDriverPackage(chipType))
+        return {ShowOutcome(form_, Outcome::GenerationFailed)};
     const std::filesystem::path folder(driverFolder_);
     const bool multiPort = package.infRewrite == InfRewrite::MultiPort;
     const bool rewritten =
         multiPort ? RewriteMultiPortInf() : RewriteSinglePortInf(chipType, driverChipName_);
     if (!rewritten)
         return {ShowOutcome(form_, Outcome::GenerationFailed)};
-    if (multiPort)
-        CopyIntoMultiPortSubfolder(folder);
+    if (multiPort && !CopyIntoMultiPortSubfolder(folder))
+        return {ShowOutcome(form_, Outcome::GenerationFailed)};
 
     system_.ShowFolder(folder);
     if (questions_.AskYesNo(kInstallQuestionCaption, MessageTemplate(MessageId::InstallQuestion)))

@@ -30,6 +30,8 @@ class CandidateSource {
     virtual std::optional<std::string> ServiceName(std::size_t index) = 0;
     // Whether the candidate's hardware-ID property can be read.
     virtual bool HasHardwareId(std::size_t index) = 0;
+    // The name the system shows for the port, in UTF-8 (the product string of the USB device and
+    // the port, for example "USB Dual Serial (ttyUSB0)").
     virtual std::optional<std::string> FriendlyName(std::size_t index) = 0;
     // The port's name as the port opener takes it (for example ttyUSB0).
     virtual std::optional<std::string> PortName(std::size_t index) = 0;

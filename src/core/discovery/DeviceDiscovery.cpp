@@ -12,6 +12,7 @@
 #include "core/discovery/MakerIds.h"
 #include "core/form/Messages.h"
 #include "core/text/Latin1.h"
+#include "core/text/Utf8.h"
 
 namespace lorvane {
 
@@ -94,7 +95,7 @@ bool DeviceDiscovery::CollectCandidate(std::size_t index, DevNode node, PortReco
     const std::optional<std::string> friendlyName = candidates_.FriendlyName(index);
     if (!friendlyName)
         return false;
-    candidate.friendlyName.Assign(*friendlyName);
+    candidate.friendlyName.Assign(Utf8Prefix(*friendlyName, kFriendlyNameCapacity));
     const std::optional<std::string> portName = candidates_.PortName(index);
     if (!portName)
         return false;

@@ -44,6 +44,7 @@ struct PortRecord {
     BoundedText<kPortNameCapacity> portName;
     DevNode devInst = 0;
     DevNode parentDevInst = 0;
+    // UTF-8, cut to the capacity between characters; shown as it stands.
     BoundedText<kFriendlyNameCapacity> friendlyName;
     // The instance ID of the device the port is grouped under: its USB parent's, or the port's own
     // when it was admitted without a parent of the maker. It tells one chip from another across

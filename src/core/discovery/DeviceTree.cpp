@@ -48,7 +48,7 @@ CommandResult DeviceTreeModel::RefreshDeviceTree() {
                 : UnopenedPortsText(device, discovery_.PortAccess());
         lastDeviceItem = InsertTreeItem(usbRoot, text);
         for (std::size_t p = 0; p < device.portCount; ++p)
-            InsertTreeItem(lastDeviceItem, Latin1ToUtf8(device.ports[p].friendlyName.View()));
+            InsertTreeItem(lastDeviceItem, device.ports[p].friendlyName.View());
         view_.Expand(lastDeviceItem);
     }
     view_.Expand(usbRoot);

@@ -25,7 +25,8 @@ class DriverGenerator {
 
     CommandResult OnGenerateDriver();
 
-    void CopyDriverPackage(std::uint8_t chipType);
+    // False when the folder cannot be made or the package not copied whole.
+    bool CopyDriverPackage(std::uint8_t chipType);
     bool RewriteSinglePortInf(std::uint8_t chipType, std::string_view chipName);
     bool RewriteMultiPortInf();
 

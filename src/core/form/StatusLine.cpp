@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/text/FormattedText.h"
+#include "core/text/Utf8.h"
 
 namespace lorvane {
 
@@ -12,23 +13,12 @@ namespace {
 
 constexpr std::string_view kNoteSeparator = "；";
 
-// The longest prefix of `text` of at most `capacity` bytes that does not end inside a UTF-8
-// character.
-std::string_view CutUtf8(std::string_view text, std::size_t capacity) {
-    if (text.size() <= capacity)
-        return text;
-    std::size_t end = capacity;
-    while (end > 0 && (static_cast<std::uint8_t>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
-
 }  // namespace
 
 std::string StatusLineText(std::string_view message) {
     std::string line(kStatusPrefix);
-    line += CutUtf8(message, kStatusMessageCapacity);
-    return std::string(CutUtf8(line, kStatusLineCapacity));
+    line += Utf8Prefix(message, kStatusMessageCapacity);
+    return std::string(Utf8Prefix(line, kStatusLineCapacity));
 }
 
 void ShowStatus(FormControls& form, const char* format, ...) {

@@ -54,17 +54,22 @@ TEST(RefreshDeviceTree, WithoutDevicesSelectsTheUsbRoot) {
     EXPECT_EQ(bench.reads, (std::vector<std::optional<int>>{std::nullopt}));
 }
 
-TEST(RefreshDeviceTree, ShowsLatin1ChipTextsAsUtf8AndBoundsAFullChipName) {
+TEST(RefreshDeviceTree, ShowsLatin1ChipTextsAsUtf8AndTheSystemsUtf8PortNamesAsTheyStand) {
     TreeBench bench;
     const std::string fullName(32, 'N');
     ChipProperty chip = MakeChipProperty(0x60, fullName, "V\xB2", 1);
     // The name fills its field without a zero; the byte after it starts the firmware version.
     bench.AddDevice(chip);
-    bench.candidates.candidates[0].friendlyName = "Port \xE9";
+    bench.AddDevice(chip);
+    // The system's names are UTF-8 already: converting them again gave "Port Ã©".
+    bench.candidates.candidates[0].friendlyName = "Port é 串口 (ttyUSB0)";
+    // 126 ASCII bytes and a 3-byte character: the 127-byte field ends before the character.
+    bench.candidates.candidates[1].friendlyName = std::string(126, 'x') + "口";
 
     bench.tree.RefreshDeviceTree();
     EXPECT_EQ(bench.view.Text(bench.view.ItemAt({0, 0})), fullName + " FwVer:V²");
-    EXPECT_EQ(bench.view.Text(bench.view.ItemAt({0, 0, 0})), "Port é");
+    EXPECT_EQ(bench.view.Text(bench.view.ItemAt({0, 0, 0})), "Port é 串口 (ttyUSB0)");
+    EXPECT_EQ(bench.view.Text(bench.view.ItemAt({0, 1, 0})), std::string(126, 'x'));
 }
 
 TEST(GetSelectedDevice, GivesTheDeviceOfADeviceOrPortItemAndFailsElsewhere) {

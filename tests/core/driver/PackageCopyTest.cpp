@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/family/ChipFamily.h"
 #include "support/DriverFixture.h"
@@ -99,18 +102,81 @@ TEST(PackageCopy, CopiesFilesSubfoldersAndEmptyFolders) {
     EXPECT_EQ(TreeOf(fixture.driver.DriverFolder()), TreeOf(source));
 }
 
-TEST(PackageCopy, SameSecondCopiesIntoTheExistingFolderReplacingItsFiles) {
-    DriverFixture fixture;
-    fixture.driver.CopyDriverPackage(0x40);
-    const fs::path folder = fixture.driver.DriverFolder();
-    WriteBytes(folder / "QX75SER.INF", "changed");
-    WriteBytes(folder / "left over.txt", "kept");
+// A generation from a copy of the maker's packages that the case changes first.
+struct PackageCopyCase {
+    const char* name;
+    std::uint8_t chipType;
+    const char* chipName;
+    // Changes the copied packages before the generation.
+    std::function<void(const fs::path& packages)> prepare;
+    int generations;
+    Outcome outcome;
+};
 
-    fixture.driver.CopyDriverPackage(0x40);
+// Read-only files and folders everywhere below `folder`, as a copy from a disc has.
+void MakeReadOnly(const fs::path& folder) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        fs::permissions(entry.path(),
+                        entry.is_directory() ? fs::perms::owner_read | fs::perms::owner_exec
+                                             : fs::perms::owner_read,
+                        fs::perm_options::replace);
+    }
+}
 
-    EXPECT_EQ(fixture.driver.DriverFolder(), folder.string());
-    EXPECT_EQ(ReadBytes(folder / "QX75SER.INF"), ReadBytes(kPackageRoot / "QX75SER/QX75SER.INF"));
-    EXPECT_EQ(ReadBytes(folder / "left over.txt"), "kept");
+TEST(PackageCopy, ReadOnlyPackagesSameSecondGenerationsAndFailedOverwrites) {
+    const PackageCopyCase cases[] = {
+        {"read-only single-port package", 0x40, "QX76",
+         [](const fs::path& packages) { MakeReadOnly(packages / "QX75SER"); }, 1,
+         Outcome::DriverGenerated},
+        {"read-only multi-port package", 0xE1, "QX78",
+         [](const fs::path& packages) { MakeReadOnly(packages / "QXMULTI"); }, 1,
+         Outcome::DriverGenerated},
+        // Both generations in one second: used to pile a second set of lines into one INF.
+        {"two generations in one second", 0x40, "QX76", [](const fs::path&) {}, 2,
+         Outcome::DriverGenerated},
+        // The subfolder's copy of an INF cannot be replaced: used to be passed over in silence.
+        {"a subfolder copy that cannot be replaced", 0xE1, "QX78",
+         [](const fs::path& packages) {
+             const fs::path blocked = packages / "QXMULTI" / kMultiPortSubfolder / kBusInfFile;
+             fs::remove(blocked);
+             fs::create_directories(blocked / "in the way");
+         },
+         1, Outcome::GenerationFailed},
+    };
+    for (const PackageCopyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder packages;
+        fs::copy(kPackageRoot, packages.Path(), fs::copy_options::recursive);
+        c.prepare(packages.Path());
+        DriverFixture fixture(packages.Path());
+        fixture.SelectChip(c.chipType, c.chipName);
+        std::vector<fs::path> folders;
+        Outcome outcome = Outcome::GenerationFailed;
+        for (int g = 0; g < c.generations; ++g) {
+            outcome = fixture.driver.OnGenerateDriver().outcome;
+            folders.push_back(fixture.driver.DriverFolder());
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        // The temporary folder can be removed again.
+        for (const auto& entry : fs::recursive_directory_iterator(packages.Path()))
+            fs::permissions(entry.path(), fs::perms::owner_all, fs::perm_options::add);
+        if (c.outcome != Outcome::DriverGenerated)
+            continue;
+        EXPECT_EQ(fixture.system.shownFolders, folders);
+        // Every generation has its own folder, its files the user's to change, and INF files
+        // rewritten once.
+        EXPECT_EQ(std::set<fs::path>(folders.begin(), folders.end()).size(), folders.size());
+        for (const fs::path& folder : folders) {
+            for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+                EXPECT_NE(entry.status().permissions() & fs::perms::owner_write, fs::perms::none)
+                    << entry.path();
+            }
+            EXPECT_EQ(TreeOf(folder), TreeOf(folders.front()));
+        }
+        if (c.generations == 2) {
+            EXPECT_EQ(folders.back().string(), folders.front().string() + "_2");
+        }
+    }
 }
 
 TEST(PackageCopy, MissingPackageLeavesAnEmptyFolderAndFailsTheGeneration) {
