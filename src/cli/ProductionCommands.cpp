@@ -5,10 +5,8 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -16,15 +14,16 @@
 #include "cli/ExitStatus.h"
 #include "cli/StopRequests.h"
 #include "cli/TerminalText.h"
-#include "core/production/GoldenProfile.h"
+#include "core/production/JobPlanning.h"
 #include "core/production/ProductionStation.h"
+#include "core/production/ReportCsv.h"
 #include "core/profile/ConfigFile.h"
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
 #include "platform/Backend.h"
 #include "platform/RealFiles.h"
-#include "platform/UserDataFolder.h"
 #include "store/SociProductionStore.h"
+#include "store/StoreLocation.h"
 
 namespace lorvane::cli {
 
@@ -38,8 +37,6 @@ constexpr int kWaitMilliseconds = 250;
 constexpr auto kRescanWithoutMonitor = std::chrono::milliseconds(1000);
 // The units `job show` lists.
 constexpr std::size_t kShownUnits = 10;
-
-constexpr const char* kDefaultStoreFile = "production.db";
 
 struct Output {
     const CliRequest& request;
@@ -68,20 +65,8 @@ std::string Shown(std::string_view latin1) {
 
 std::unique_ptr<store::SociProductionStore> OpenStore(const ProductionRequest& request,
                                                       std::string& error) {
-    std::string text = request.store;
-    if (text.empty()) {
-        const char* home = std::getenv("HOME");
-        const std::filesystem::path folder =
-            platform::ProgramDataFolder(home != nullptr ? std::filesystem::path(home) : "");
-        if (!folder.is_absolute()) {
-            error = "no default store without an absolute XDG_DATA_HOME or HOME: give --store";
-            return nullptr;
-        }
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
-        text = (folder / kDefaultStoreFile).string();
-    }
-    const std::optional<store::StoreAddress> address = store::ParseStoreAddress(text, error);
+    const std::optional<store::StoreAddress> address =
+        store::ResolveStoreAddress(request.store, error);
     if (!address)
         return nullptr;
     StoreStatus status;
@@ -158,90 +143,25 @@ std::string UnitLine(const UnitRecord& unit) {
     return line;
 }
 
-// One CSV field (RFC 4180): quoted when it holds a comma, a quote or a line break.
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"')
-            quoted.push_back('"');
-        quoted.push_back(c);
-    }
-    return quoted + "\"";
-}
-
-std::string ReportCsv(const Job& job, const std::vector<UnitRecord>& units) {
-    std::string csv =
-        "job,station,serial,outcome,reason,port,instance_id,chip_type,chip_name,firmware,"
-        "record_before,record_after,started_at,ended_at\r\n";
-    for (const UnitRecord& unit : units) {
-        const std::string fields[] = {job.plan.name,
-                                      unit.station,
-                                      unit.serialNumber ? Utf8(unit.serial) : std::string(),
-                                      NameOf(unit.outcome),
-                                      unit.reason,
-                                      unit.port,
-                                      unit.instanceId,
-                                      FormattedText("0x%02X", unit.chipType),
-                                      Utf8(unit.chipName),
-                                      Utf8(unit.firmware),
-                                      unit.recordBefore,
-                                      unit.recordAfter,
-                                      unit.startedAt,
-                                      unit.endedAt};
-        std::string line;
-        for (const std::string& field : fields) {
-            // Appended in two steps: GCC 12's release build reports a false -Wrestrict error on
-            // the chained +.
-            if (!line.empty())
-                line += ',';
-            line += CsvField(field);
-        }
-        csv += line + "\r\n";
-    }
-    return csv;
-}
-
 int RunJobCreate(const Output& output, ProductionStore& store) {
     const ProductionRequest& request = output.request.production;
     const FileReadResult file = platform::RealFiles().ReadFile(request.fromFile, kConfigFileLimit);
     if (!file.Read())
         return output.Fail("cannot read the golden profile " + request.fromFile);
-    const GoldenProfileFamily family = DescribeGoldenProfile(file.bytes);
-    if (family.chipName.empty())
-        return output.Fail(request.fromFile +
-                           " names no chip family (ChipType): save it from a chip");
-    const std::optional<std::string> prefix = Utf8ToLatin1(request.serialPrefix);
-    if (!prefix && !request.serialPrefix.empty()) {
-        return output.Fail("the serial prefix holds a character a serial cannot hold",
-                           ExitStatus::UsageError);
+    const JobPlanResult planned =
+        PlanJob({request.job, file.bytes, request.serialPrefix, request.serialFirst,
+                 request.serialWidth, request.serialLast});
+    switch (planned.problem) {
+        case JobPlanProblem::None:
+            break;
+        case JobPlanProblem::PrefixNotLatin1:
+        case JobPlanProblem::SerialPlan:
+            return output.Fail(planned.message, ExitStatus::UsageError);
+        case JobPlanProblem::NoChipFamily:
+        case JobPlanProblem::ProfileIncomplete:
+            return output.Fail(request.fromFile + ": " + planned.message);
     }
-    JobPlan plan{request.job, family.chipName, family.layout, file.bytes,
-                 SerialPlan{prefix.value_or(""), request.serialFirst, request.serialWidth, 0}};
-    plan.serials.last = request.serialLast.value_or(
-        LargestSerialNumber(std::min(request.serialWidth, kMaxSerialWidth)));
-    const SerialPlanProblem problem = CheckSerialPlan(plan.serials, family.layout);
-    if (problem != SerialPlanProblem::None) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-        return output.Fail(FormattedText(SerialPlanProblemFormat(problem),
-                                         static_cast<unsigned>(SerialLength(plan.serials)),
-                                         static_cast<unsigned>(SerialCapacity(family.layout))),
-                           ExitStatus::UsageError);
-#pragma GCC diagnostic pop
-    }
-    // A profile that leaves a required field empty would fail every unit.
-    ConfigRecord fullProbe;
-    CompactConfigRecord compactProbe;
-    const std::string probeSerial = SerialText(plan.serials, plan.serials.first);
-    const bool complete =
-        family.layout == ConfigLayout::Full
-            ? BuildUnitRecord(plan.profile, family.layout, probeSerial, fullProbe)
-            : BuildUnitRecord(plan.profile, family.layout, probeSerial, compactProbe);
-    if (!complete)
-        return output.Fail(request.fromFile + ": " +
-                           UnitFailureFormat(UnitFailure::ProfileIncomplete));
+    const JobPlan& plan = planned.plan;
     UtcClock clock;
     const StoreStatus created = store.CreateJob(plan, clock.Now());
     if (!created.Ok())
@@ -254,7 +174,7 @@ int RunJobCreate(const Output& output, ProductionStore& store) {
             << Json{{"ok", true}, {"store", store.Address()}, {"job", JobJson(job.value)}}.dump()
             << '\n';
     } else {
-        output.out << "Created job " << request.job << " for " << Utf8(family.chipName)
+        output.out << "Created job " << request.job << " for " << Utf8(plan.chipName)
                    << ", serials " << SerialRange(job.value) << " (store " << store.Address()
                    << ")\n";
     }

@@ -10,16 +10,14 @@
 #include <vector>
 
 #include "core/production/ProductionStore.h"
+#include "support/BenchChips.h"
 
 namespace lorvane::cli::test {
 
 // An empty bench: the template's driver packages and no device.
 void MakeEmptyBench(const std::filesystem::path& bench);
 
-// Plugs QX62 chip number `index` into the bench as a device folder named `name`: its own USB
-// serial and ports (<name>a, <name>b), its memory the template's. The folder is built beside the
-// bench under a work name and moved in, so it appears whole. False when that fails.
-bool PlugQx62(const std::filesystem::path& bench, const std::string& name, int index);
+using lorvane::testing::PlugQx62;
 // Moves the device folder out of the way, then removes it.
 void UnplugDevice(const std::filesystem::path& bench, const std::string& name);
 

@@ -1,0 +1,58 @@
+// The report's columns and the quoting of a field.
+#include "core/production/ReportCsv.h"
+
+#include "core/text/FormattedText.h"
+#include "core/text/Latin1.h"
+
+namespace lorvane {
+
+namespace {
+
+// One CSV field (RFC 4180): quoted when it holds a comma, a quote or a line break.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"')
+            quoted.push_back('"');
+        quoted.push_back(c);
+    }
+    return quoted + "\"";
+}
+
+}  // namespace
+
+std::string ReportCsv(const Job& job, const std::vector<UnitRecord>& units) {
+    std::string csv =
+        "job,station,serial,outcome,reason,port,instance_id,chip_type,chip_name,firmware,"
+        "record_before,record_after,started_at,ended_at\r\n";
+    for (const UnitRecord& unit : units) {
+        const std::string fields[] = {job.plan.name,
+                                      unit.station,
+                                      unit.serialNumber ? Latin1ToUtf8(unit.serial) : std::string(),
+                                      NameOf(unit.outcome),
+                                      unit.reason,
+                                      unit.port,
+                                      unit.instanceId,
+                                      FormattedText("0x%02X", unit.chipType),
+                                      Latin1ToUtf8(unit.chipName),
+                                      Latin1ToUtf8(unit.firmware),
+                                      unit.recordBefore,
+                                      unit.recordAfter,
+                                      unit.startedAt,
+                                      unit.endedAt};
+        std::string line;
+        for (const std::string& field : fields) {
+            // Appended in two steps: GCC 12's release build reports a false -Wrestrict error on
+            // the chained +.
+            if (!line.empty())
+                line += ',';
+            line += CsvField(field);
+        }
+        csv += line + "\r\n";
+    }
+    return csv;
+}
+
+}  // namespace lorvane

@@ -1,0 +1,35 @@
+// The default store file.
+#include "store/StoreLocation.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/UserDataFolder.h"
+
+namespace lorvane::store {
+
+namespace {
+
+constexpr const char* kDefaultStoreFile = "production.db";
+
+}  // namespace
+
+std::optional<StoreAddress> ResolveStoreAddress(std::string_view given, std::string& error) {
+    std::string text(given);
+    if (text.empty()) {
+        const char* home = std::getenv("HOME");
+        const std::filesystem::path folder =
+            platform::ProgramDataFolder(home != nullptr ? std::filesystem::path(home) : "");
+        if (!folder.is_absolute()) {
+            error = "no default store without an absolute XDG_DATA_HOME or HOME: give --store";
+            return std::nullopt;
+        }
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        text = (folder / kDefaultStoreFile).string();
+    }
+    return ParseStoreAddress(text, error);
+}
+
+}  // namespace lorvane::store

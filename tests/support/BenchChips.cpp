@@ -1,0 +1,47 @@
+// Building a chip's device folder beside the bench and moving it in.
+#include "support/BenchChips.h"
+
+#include <fstream>
+#include <system_error>
+
+namespace lorvane::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kTemplate = LORVANE_BENCH_TEMPLATE;
+
+void WriteText(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+}  // namespace
+
+bool PlugQx62(const fs::path& bench, const std::string& name, int index,
+              const std::string& extraDescription) {
+    const fs::path work = bench / ("." + name);
+    std::error_code error;
+    fs::remove_all(work, error);
+    fs::create_directories(work, error);
+    if (error)
+        return false;
+    fs::copy_file(kTemplate / "06-qx62" / "memory.bin", work / "memory.bin", error);
+    const std::string ports[] = {name + "a", name + "b"};
+    std::string description =
+        "[Device]\r\nVendorId=5E2B\r\nProductId=6B26\r\nSerial=T" + std::to_string(index) +
+        "\r\nService=QX75SER\r\nChipType=60\r\nChipName=QX62\r\nFirmwareVersion=6.2\r\n"
+        "ConfigSupported=1\r\n" +
+        extraDescription;
+    for (int p = 0; p < 2; ++p) {
+        WriteText(work / ports[p], "");
+        description += "[Port" + std::to_string(p) + "]\r\nName=" + ports[p] +
+                       "\r\nFriendlyName=USB Dual Serial (" + ports[p] + ")\r\n";
+    }
+    WriteText(work / "device.ini", description);
+    fs::rename(work, bench / name, error);
+    return !error;
+}
+
+}  // namespace lorvane::testing
