@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws Lorvane's own icons (the application icon and the five toolbar icons) into
+"""Draws Lorvane's own icons (the application icon and the six toolbar icons) into
 src/app/icons/ as PNG files, and the application icon at the hicolor theme's usual sizes into
 packaging/icons/. Run once by hand after changing a picture; the PNGs are committed.
 Standard library only: each icon is a list of filled shapes, sampled 4 x 4 times per pixel."""
@@ -144,6 +144,23 @@ ABOUT = [
     (rect(13.5, 13, 18.5, 25, 1), WHITE),
 ]
 
+# A chip on a conveyor belt, passed: the production station.
+PRODUCTION = [
+    (rect(2, 22, 30, 29, 3.5), SLATE),
+    (circle(6, 25.5, 2), SILVER),
+    (circle(16, 25.5, 2), SILVER),
+    (circle(26, 25.5, 2), SILVER),
+]
+for i in range(3):
+    at = 5.5 + i * 4
+    PRODUCTION += [(rect(at, 9, at + 1.6, 21), SILVER)]
+PRODUCTION += [
+    (rect(4, 11, 19, 20, 1.5), TEAL),
+    (circle(23, 9, 7.5), GREEN),
+    (line(19.5, 9, 22, 11.8, 2), WHITE),
+    (line(22, 11.8, 26.8, 6, 2), WHITE),
+]
+
 # A chip with pins on four sides carrying a USB trident.
 APPLICATION = [(rect(6, 6, 26, 26, 2.5), SLATE)]
 for i in range(4):
@@ -171,6 +188,7 @@ ICONS = {
     "save.png": (SAVE, 32),
     "devices.png": (DEVICES, 32),
     "about.png": (ABOUT, 32),
+    "production.png": (PRODUCTION, 32),
     "lorvane.png": (APPLICATION, 64),
 }
 

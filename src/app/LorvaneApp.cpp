@@ -26,6 +26,8 @@ struct CommandLine {
     platform::BackendChoice backend;
     // Where to save a picture of the main window instead of running it; empty: run it.
     QString screenshotFile;
+    // The Production window's store; empty: the default file.
+    std::string productionStore;
 };
 
 // The backend the command line asks for (the real system, the default bench or a bench folder),
@@ -49,6 +51,12 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("Start, save a picture of the main window as FILE (PNG) and end."),
         QStringLiteral("FILE"));
     parser.addOption(screenshot);
+    const QCommandLineOption store(
+        QStringLiteral("store"),
+        QStringLiteral("The production store: a SQLite file or a postgresql:// URL (default: "
+                       "$XDG_DATA_HOME/lorvane/production.db)."),
+        QStringLiteral("STORE"));
+    parser.addOption(store);
     // A wrong command line ends with the usage status; process() would end with 1.
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
@@ -79,6 +87,7 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
     CommandLine commandLine;
     commandLine.backend = *backend.choice;
     commandLine.screenshotFile = parser.value(screenshot);
+    commandLine.productionStore = parser.value(store).toStdString();
     return commandLine;
 }
 
@@ -128,7 +137,7 @@ int CLorvaneApp::InitInstance() {
     }
     platform::HostSystem& host = backend->Host();
     CLorvaneDlg dialog({*backend, [&host] { return LoadPortLibrary(host); }, host.Drivers(),
-                        host.Log(), host.Waits(), host.LanguageId()});
+                        host.Log(), host.Waits(), host.LanguageId(), commandLine->productionStore});
     if (!commandLine->screenshotFile.isEmpty())
         return SaveScreenshot(dialog, commandLine->screenshotFile);
     return dialog.RunModal() == kLibraryMissingResult ? kExitCannotStart : kExitDialogEnded;

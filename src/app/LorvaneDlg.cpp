@@ -18,6 +18,7 @@
 #include "app/AppTexts.h"
 #include "app/DevicesWindow.h"
 #include "app/EditValidator.h"
+#include "app/ProductionWindow.h"
 #include "app/QtText.h"
 #include "app/ScopedCursor.h"
 #include "app/Toolbar.h"
@@ -93,6 +94,8 @@ CLorvaneDlg::CLorvaneDlg(const DialogPlatform& platform)
 }
 
 CLorvaneDlg::~CLorvaneDlg() {
+    // A running station ends its unit while the chips' services are all still here.
+    m_productionWindow.reset();
     qApp->removeEventFilter(&m_fieldHelp);
 }
 
@@ -246,6 +249,7 @@ void CLorvaneDlg::OnCommand(int commandId) {
         {CommandIds::kDeviceManager, &CLorvaneDlg::OnDeviceManager},
         {CommandIds::kAbout, &CLorvaneDlg::OnAbout},
         {CommandIds::kAboutSystemMenu, &CLorvaneDlg::OnAbout},
+        {CommandIds::kProductionMode, &CLorvaneDlg::OnProductionMode},
     };
     for (const DialogCommand& command : kDialogCommands) {
         if (command.commandId == commandId) {
@@ -267,6 +271,19 @@ void CLorvaneDlg::OnDeviceManager() {
     m_devicesWindow->Reload();
     m_devicesWindow->show();
     m_devicesWindow->raise();
+}
+
+void CLorvaneDlg::OnProductionMode() {
+    if (!m_productionWindow && m_portLibrary) {
+        m_productionWindow = std::make_unique<ProductionWindow>(
+            StationPlatform{m_platform.backend, *m_portLibrary, m_platform.log, m_platform.sleeper,
+                            m_chipAccess},
+            m_platform.productionStore, [this](bool running) { SetStationRunning(running); });
+    }
+    if (!m_productionWindow)
+        return;
+    m_productionWindow->show();
+    m_productionWindow->raise();
 }
 
 void CLorvaneDlg::OnAbout() {

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "app/DialogControls.h"
 #include "app/FieldHelpFilter.h"
@@ -29,6 +30,7 @@ class QTreeWidget;
 namespace lorvane {
 
 class DevicesWindow;
+class ProductionWindow;
 
 // Loads the port library; null when it or one of its functions cannot be loaded.
 using PortLibraryLoader = std::function<std::unique_ptr<PortLibrary>()>;
@@ -41,6 +43,8 @@ struct DialogPlatform {
     DebugLog& log;
     Sleeper& sleeper;
     std::uint16_t systemLanguageId;
+    // The production store as --store gives it; empty: the default file.
+    std::string productionStore;
 };
 
 inline constexpr std::uint16_t kChinesePrcLanguageId = 0x0804;
@@ -74,6 +78,7 @@ class CLorvaneDlg : public QDialog {
     const DialogControls& Controls() const { return m_controls; }
     QToolBar* ToolBar() const { return m_toolBar; }
     DevicesWindow* Devices() const { return m_devicesWindow; }
+    ProductionWindow* Production() const { return m_productionWindow.get(); }
 
     // While the production station runs it owns the chips: Read, Write, Restore, Load, Save and
     // Generate are disabled, a selection no longer reads the chip, and the tree still follows
@@ -95,6 +100,7 @@ class CLorvaneDlg : public QDialog {
     void OnTreeSelChanged();
     void OnDeviceManager();
     void OnAbout();
+    void OnProductionMode();
     // Runs a command of the core under the wait cursor; device notifications that arrive while it
     // runs (in a file dialog or a question it shows) wait until it has ended. While the station
     // works on a unit the command waits, on the event loop, until the unit has ended.
@@ -118,6 +124,7 @@ class CLorvaneDlg : public QDialog {
     std::unique_ptr<platform::HotplugMonitor> m_hotplugMonitor;
     std::unique_ptr<QSocketNotifier> m_hotplugNotifier;
     DevicesWindow* m_devicesWindow = nullptr;
+    std::unique_ptr<ProductionWindow> m_productionWindow;
     bool m_commandRunning = false;
     bool m_stationRunning = false;
     // Held by whoever talks to the chips: the dialog's commands and the station's units. The

@@ -30,6 +30,8 @@ constexpr ToolbarSlot kToolbarSlots[] = {
     {CommandIds::kDeviceManager, ":/icons/devices.png", "设备管理"},
     {kSeparator, nullptr, nullptr},
     {CommandIds::kAbout, ":/icons/about.png", "关于"},
+    {kSeparator, nullptr, nullptr},
+    {CommandIds::kProductionMode, ":/icons/production.png", "生产模式"},
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The main dialog's toolbar: five commands with their icons and texts, separated by separators,
+// The main dialog's toolbar: six commands with their icons and texts, separated by separators,
 // as 55 x 55 buttons with 32 x 32 icons and the text under the icon.
 #pragma once
 

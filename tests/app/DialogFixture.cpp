@@ -64,8 +64,9 @@ DialogOnBench::DialogOnBench(const DialogOptions& options) {
     driverSystem = std::make_unique<RecordingDriverSystem>(Folder() / "program");
     if (!backend)
         return;
-    dialog = std::make_unique<CLorvaneDlg>(
-        DialogPlatform{*backend, options.loader, *driverSystem, log, sleeper, options.languageId});
+    dialog = std::make_unique<CLorvaneDlg>(DialogPlatform{*backend, options.loader, *driverSystem,
+                                                          log, sleeper, options.languageId,
+                                                          (Folder() / "production.db").string()});
     dialog->SetFileChooser(files);
     dialog->SetQuestionAsker(questions);
 }

@@ -155,6 +155,8 @@ void LorvaneDlgTest::windowIsFixedWithCaptionAndToolbar() {
         {CommandIds::kDeviceManager, "设备管理"},
         {-1, nullptr},
         {CommandIds::kAbout, "关于"},
+        {-1, nullptr},
+        {CommandIds::kProductionMode, "生产模式"},
     };
     const QList<QAction*> actions = dialog.ToolBar()->actions();
     QCOMPARE(actions.size(), qsizetype(std::size(expected)));

@@ -37,6 +37,8 @@ inline constexpr int kSaveConfig = 32782;
 inline constexpr int kLoadConfig = 32783;
 inline constexpr int kRefreshDevices = 32784;
 inline constexpr int kAbout = 32789;
+// Opens the Production window.
+inline constexpr int kProductionMode = 32790;
 inline constexpr int kAboutSystemMenu = 16;
 }  // namespace CommandIds
 

@@ -1,0 +1,475 @@
+// The Production window's layout, its job commands and what it shows of the running station.
+#include "app/ProductionWindow.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QRegularExpressionValidator>
+#include <QSaveFile>
+#include <QSysInfo>
+#include <QVBoxLayout>
+#include <fstream>
+#include <iterator>
+
+#include "app/AppTexts.h"
+#include "app/QtText.h"
+#include "app/WindowCaption.h"
+#include "core/production/JobPlanning.h"
+#include "core/production/ReportCsv.h"
+#include "core/text/Latin1.h"
+#include "store/SociProductionStore.h"
+#include "store/StoreLocation.h"
+
+namespace lorvane {
+
+namespace {
+
+// The window's own texts (UTF-8).
+const char* const kCaption = "生产模式";
+const char* const kJobLabel = "任务:";
+const char* const kClosedJobFormat = "%1（已关闭）";
+const char* const kStoreFormat = "数据库: %1";
+const char* const kNoStoreFormat = "无法打开数据库: %1";
+const char* const kNewJobTitle = "新建任务";
+const char* const kNewJobName = "任务名称:";
+const char* const kProfileFile = "配置文件:";
+const char* const kBrowse = "浏览…";
+const char* const kSerialPrefix = "序列号前缀:";
+const char* const kSerialFirst = "起始号:";
+const char* const kSerialWidth = "位数:";
+const char* const kSerialLast = "结束号:";
+const char* const kSerialLastHint = "（空: 位数的最大值）";
+const char* const kCreateJob = "创建任务";
+const char* const kStationLabel = "工位:";
+const char* const kIncludePresent = "也处理已插入的芯片";
+const char* const kStart = "开始";
+const char* const kStop = "停止";
+const char* const kWaiting = "等待芯片…";
+const char* const kIdle = "未运行";
+const char* const kCountsFormat = "通过 %1    失败 %2    作废 %3    剩余 %4";
+const char* const kNextSerialFormat = "下一个序列号: %1";
+const char* const kPlanUsedUp = "下一个序列号: —（序列号已用完）";
+const char* const kExport = "导出报告 CSV…";
+const char* const kColumnTitles[] = {"时间", "序列号", "端口", "芯片", "结果"};
+const char* const kCsvFilter = "CSV (*.csv)";
+const char* const kProfileFilter = "配置文件 (*.cfg)";
+
+// Status line messages.
+const char* const kChooseJob = "请选择任务";
+const char* const kJobIsClosed = "任务已关闭";
+const char* const kNameTheStation = "请输入工位名称";
+const char* const kNameTheJob = "请输入任务名称";
+const char* const kBadSerialNumbers = "起始号和结束号须为十进制数";
+const char* const kCannotReadProfileFormat = "无法读取配置文件 %1";
+const char* const kJobNotCreatedFormat = "无法创建任务: %1";
+const char* const kJobCreatedFormat = "已创建任务 %1";
+const char* const kStartedFormat = "工位已启动; 已插入的芯片 %1 个";
+const char* const kSpoiledAtStartFormat = "; 上次中断的 %1 个芯片记为作废";
+const char* const kStopping = "正在完成当前芯片, 然后停止…";
+const char* const kStopped = "工位已停止";
+const char* const kStoppedBecauseFormat = "工位已停止: %1";
+const char* const kExportedFormat = "报告已导出: %1";
+const char* const kExportFailedFormat = "无法导出报告: %1";
+
+// The result panel: its colours (background, text) and its letters, large enough to read from
+// two metres.
+const char* const kPassStyle = "background:#1e9e4a; color:white;";
+const char* const kFailStyle = "background:#c62828; color:white;";
+const char* const kWaitingStyle = "background:#9e9e9e; color:white;";
+constexpr int kResultPointSize = 40;
+constexpr int kResultMinimumHeight = 170;
+constexpr int kDefaultSerialWidth = 4;
+// A .cfg file is small; a larger file is no golden profile.
+constexpr qint64 kProfileFileLimit = 1 << 20;
+
+enum UnitColumn { kTimeColumn, kSerialColumn, kPortColumn, kChipColumn, kOutcomeColumn };
+
+QString Text(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QString Latin1(const std::string& latin1) {
+    return QString::fromLatin1(latin1.data(), static_cast<qsizetype>(latin1.size()));
+}
+
+// The unit's end (or start, while it runs) in local time.
+QString UnitTime(const UnitRecord& unit) {
+    const std::string& at = unit.endedAt.empty() ? unit.startedAt : unit.endedAt;
+    return QDateTime::fromString(Utf8(at), Qt::ISODateWithMs).toLocalTime().toString("HH:mm:ss");
+}
+
+QString OutcomeText(const UnitRecord& unit) {
+    QString text = QString::fromLatin1(NameOf(unit.outcome));
+    if (!unit.reason.empty())
+        text += QStringLiteral(" ") + Utf8(unit.reason);
+    return text;
+}
+
+std::optional<std::uint64_t> SerialNumberIn(const QLineEdit& edit) {
+    bool ok = false;
+    const std::uint64_t number = edit.text().toULongLong(&ok);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+}  // namespace
+
+ProductionWindow::ProductionWindow(const StationPlatform& platform, const std::string& store,
+                                   std::function<void(bool)> stationRunning)
+    : QWidget(nullptr, Qt::Window),
+      platform_(platform),
+      stationRunning_(std::move(stationRunning)),
+      jobs_(new QComboBox),
+      newName_(new QLineEdit),
+      profileFile_(new QLineEdit),
+      browseProfile_(new QPushButton(Text(kBrowse))),
+      serialPrefix_(new QLineEdit),
+      serialFirst_(new QLineEdit(QStringLiteral("0"))),
+      serialWidth_(new QSpinBox),
+      serialLast_(new QLineEdit),
+      createJob_(new QPushButton(Text(kCreateJob))),
+      storeLabel_(new QLabel),
+      stationName_(new QLineEdit(QSysInfo::machineHostName())),
+      includePresent_(new QCheckBox(Text(kIncludePresent))),
+      start_(new QPushButton(Text(kStart))),
+      stop_(new QPushButton(Text(kStop))),
+      result_(new QLabel),
+      counts_(new QLabel),
+      nextSerial_(new QLabel),
+      units_(new QTableWidget(0, static_cast<int>(std::size(kColumnTitles)))),
+      export_(new QPushButton(Text(kExport))),
+      status_(new QLabel) {
+    setWindowTitle(WindowCaption(Text(kCaption), platform_.backend));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/production.png")));
+    BuildLayout();
+    connect(jobs_, &QComboBox::currentIndexChanged, this, [this] { OnJobSelected(); });
+    connect(browseProfile_, &QPushButton::clicked, this, [this] { OnBrowseProfile(); });
+    connect(createJob_, &QPushButton::clicked, this, [this] { OnCreateJob(); });
+    connect(start_, &QPushButton::clicked, this, [this] { OnStart(); });
+    connect(stop_, &QPushButton::clicked, this, [this] { OnStop(); });
+    connect(export_, &QPushButton::clicked, this, [this] { OnExport(); });
+    OpenStore(store);
+    SetRunningControls(false);
+    result_->setText(Text(kIdle));
+    result_->setStyleSheet(QString::fromLatin1(kWaitingStyle));
+}
+
+ProductionWindow::~ProductionWindow() {
+    // The worker's destructor lets the unit in hand end, then stops the thread.
+    worker_.reset();
+}
+
+void ProductionWindow::BuildLayout() {
+    const QRegularExpression digits(QStringLiteral("[0-9]{0,20}"));
+    serialFirst_->setValidator(new QRegularExpressionValidator(digits, serialFirst_));
+    serialLast_->setValidator(new QRegularExpressionValidator(digits, serialLast_));
+    serialLast_->setPlaceholderText(Text(kSerialLastHint));
+    serialWidth_->setRange(1, static_cast<int>(kMaxSerialWidth));
+    serialWidth_->setValue(kDefaultSerialWidth);
+
+    auto* jobRow = new QHBoxLayout;
+    jobRow->addWidget(new QLabel(Text(kJobLabel)));
+    jobRow->addWidget(jobs_, 1);
+    jobRow->addWidget(storeLabel_, 2);
+
+    auto* newJob = new QGroupBox(Text(kNewJobTitle));
+    auto* newJobForm = new QFormLayout(newJob);
+    newJobForm->addRow(Text(kNewJobName), newName_);
+    auto* fileRow = new QHBoxLayout;
+    fileRow->addWidget(profileFile_, 1);
+    fileRow->addWidget(browseProfile_);
+    newJobForm->addRow(Text(kProfileFile), fileRow);
+    auto* serialRow = new QHBoxLayout;
+    serialRow->addWidget(new QLabel(Text(kSerialPrefix)));
+    serialRow->addWidget(serialPrefix_);
+    serialRow->addWidget(new QLabel(Text(kSerialFirst)));
+    serialRow->addWidget(serialFirst_);
+    serialRow->addWidget(new QLabel(Text(kSerialWidth)));
+    serialRow->addWidget(serialWidth_);
+    serialRow->addWidget(new QLabel(Text(kSerialLast)));
+    serialRow->addWidget(serialLast_);
+    newJobForm->addRow(serialRow);
+    newJobForm->addRow(createJob_);
+
+    auto* stationRow = new QHBoxLayout;
+    stationRow->addWidget(new QLabel(Text(kStationLabel)));
+    stationRow->addWidget(stationName_, 1);
+    stationRow->addWidget(includePresent_);
+    stationRow->addWidget(start_);
+    stationRow->addWidget(stop_);
+
+    QFont resultFont = result_->font();
+    resultFont.setPointSize(kResultPointSize);
+    resultFont.setBold(true);
+    result_->setFont(resultFont);
+    result_->setAlignment(Qt::AlignCenter);
+    result_->setWordWrap(true);
+    result_->setMinimumHeight(kResultMinimumHeight);
+
+    QFont countsFont = counts_->font();
+    countsFont.setPointSize(countsFont.pointSize() * 3 / 2);
+    counts_->setFont(countsFont);
+    nextSerial_->setFont(countsFont);
+
+    QStringList titles;
+    for (const char* title : kColumnTitles)
+        titles << Text(title);
+    units_->setHorizontalHeaderLabels(titles);
+    units_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    units_->horizontalHeader()->setStretchLastSection(true);
+    units_->verticalHeader()->hide();
+    units_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    units_->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    auto* bottomRow = new QHBoxLayout;
+    bottomRow->addWidget(status_, 1);
+    bottomRow->addWidget(export_);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(jobRow);
+    layout->addWidget(newJob);
+    layout->addLayout(stationRow);
+    layout->addWidget(result_);
+    layout->addWidget(counts_);
+    layout->addWidget(nextSerial_);
+    layout->addWidget(units_, 1);
+    layout->addLayout(bottomRow);
+    resize(760, 720);
+}
+
+void ProductionWindow::OpenStore(const std::string& store) {
+    std::string error;
+    storeAddress_ = store::ResolveStoreAddress(store, error);
+    StoreStatus opened;
+    if (storeAddress_)
+        store_ = store::SociProductionStore::Open(*storeAddress_, opened);
+    if (!store_) {
+        storeLabel_->setText(
+            Text(kNoStoreFormat).arg(Utf8(storeAddress_ ? opened.message : error)));
+        return;
+    }
+    storeLabel_->setText(Text(kStoreFormat).arg(Utf8(store_->Address())));
+    ReloadJobs({});
+}
+
+void ProductionWindow::ReloadJobs(const QString& select) {
+    const StoreResult<std::vector<Job>> jobs = store_->ListJobs();
+    if (!jobs.Ok())
+        return SetStatus(Utf8(jobs.status.message));
+    const QSignalBlocker quiet(jobs_);
+    jobs_->clear();
+    for (const Job& job : jobs.value) {
+        const QString name = Utf8(job.plan.name);
+        jobs_->addItem(job.Closed() ? Text(kClosedJobFormat).arg(name) : name, name);
+    }
+    // The job asked for, else the newest.
+    const int asked = jobs_->findData(select);
+    jobs_->setCurrentIndex(asked >= 0 ? asked : jobs_->count() - 1);
+    OnJobSelected();
+}
+
+std::optional<JobView> ProductionWindow::SelectedJobView() {
+    if (!store_ || jobs_->currentIndex() < 0)
+        return std::nullopt;
+    const StoreResult<JobView> view =
+        LoadJobView(*store_, jobs_->currentData().toString().toStdString());
+    if (!view.Ok()) {
+        SetStatus(Utf8(view.status.message));
+        return std::nullopt;
+    }
+    return view.value;
+}
+
+void ProductionWindow::OnJobSelected() {
+    if (const std::optional<JobView> view = SelectedJobView())
+        ShowJob(*view);
+    SetRunningControls(false);
+}
+
+void ProductionWindow::OnBrowseProfile() {
+    const QString file = QFileDialog::getOpenFileName(this, Text(kProfileFile),
+                                                      profileFile_->text(), Text(kProfileFilter));
+    if (!file.isEmpty())
+        profileFile_->setText(file);
+}
+
+void ProductionWindow::OnCreateJob() {
+    if (!store_)
+        return;
+    const QString name = newName_->text().trimmed();
+    if (name.isEmpty())
+        return SetStatus(Text(kNameTheJob));
+    const std::optional<std::uint64_t> first = SerialNumberIn(*serialFirst_);
+    const std::optional<std::uint64_t> last = SerialNumberIn(*serialLast_);
+    if (!first || (!last && !serialLast_->text().isEmpty()))
+        return SetStatus(Text(kBadSerialNumbers));
+    QFile file(profileFile_->text());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kProfileFileLimit)
+        return SetStatus(Text(kCannotReadProfileFormat).arg(profileFile_->text()));
+    const QByteArray bytes = file.readAll();
+
+    JobRequest request;
+    request.name = name.toStdString();
+    request.profile.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    request.serialPrefix = serialPrefix_->text().toStdString();
+    request.serialFirst = *first;
+    request.serialWidth = static_cast<std::uint32_t>(serialWidth_->value());
+    request.serialLast = last;
+    const JobPlanResult planned = PlanJob(request);
+    if (planned.problem != JobPlanProblem::None)
+        return SetStatus(Text(kJobNotCreatedFormat).arg(Utf8(planned.message)));
+    UtcClock clock;
+    const StoreStatus created = store_->CreateJob(planned.plan, clock.Now());
+    if (!created.Ok())
+        return SetStatus(Text(kJobNotCreatedFormat).arg(Utf8(created.message)));
+    ReloadJobs(name);
+    SetStatus(Text(kJobCreatedFormat).arg(name));
+}
+
+void ProductionWindow::OnStart() {
+    const std::optional<JobView> view = SelectedJobView();
+    if (!view)
+        return SetStatus(Text(kChooseJob));
+    if (view->job.Closed())
+        return SetStatus(Text(kJobIsClosed));
+    const QString station = stationName_->text().trimmed();
+    if (station.isEmpty())
+        return SetStatus(Text(kNameTheStation));
+    StationRequest request{*storeAddress_, view->job.plan.name, station.toStdString(),
+                           includePresent_->isChecked()};
+    StationEvents events{
+        [this](const StationStart& start) { OnStarted(start); },
+        [this](const UnitRecord& unit, const JobView& after) { OnUnitLogged(unit, after); },
+        [this](const std::string& reason) { OnStopped(reason); },
+    };
+    worker_ =
+        std::make_unique<StationWorker>(platform_, std::move(request), std::move(events), *this);
+    SetRunningControls(true);
+    stationRunning_(true);
+    worker_->Start();
+}
+
+void ProductionWindow::OnStop() {
+    if (!worker_)
+        return;
+    stop_->setEnabled(false);
+    SetStatus(Text(kStopping));
+    worker_->RequestStop();
+}
+
+void ProductionWindow::OnStarted(const StationStart& start) {
+    QString text = Text(kStartedFormat).arg(start.present.size());
+    if (start.spoiled > 0)
+        text += Text(kSpoiledAtStartFormat).arg(start.spoiled);
+    SetStatus(text);
+    ShowWaiting();
+}
+
+void ProductionWindow::OnUnitLogged(const UnitRecord& unit, const JobView& view) {
+    ShowUnit(unit);
+    ShowJob(view);
+}
+
+void ProductionWindow::OnStopped(const std::string& reason) {
+    worker_->Wait();
+    worker_.reset();
+    SetRunningControls(false);
+    SetStatus(reason.empty() ? Text(kStopped) : Text(kStoppedBecauseFormat).arg(Utf8(reason)));
+    stationRunning_(false);
+    if (closeWhenStopped_) {
+        closeWhenStopped_ = false;
+        close();
+    }
+}
+
+void ProductionWindow::ShowJob(const JobView& view) {
+    const JobCounts& counts = view.counts;
+    counts_->setText(Text(kCountsFormat)
+                         .arg(counts.passed)
+                         .arg(counts.failed)
+                         .arg(counts.spoiledSerials)
+                         .arg(counts.left));
+    nextSerial_->setText(view.job.PlanUsedUp() ? Text(kPlanUsedUp)
+                                               : Text(kNextSerialFormat)
+                                                     .arg(Latin1(SerialText(view.job.plan.serials,
+                                                                            view.job.nextNumber))));
+    units_->setRowCount(static_cast<int>(view.lastUnits.size()));
+    for (int row = 0; row < units_->rowCount(); ++row) {
+        const UnitRecord& unit = view.lastUnits[static_cast<std::size_t>(row)];
+        const QString cells[] = {UnitTime(unit), Latin1(unit.serial), Utf8(unit.port),
+                                 Latin1(unit.chipName), OutcomeText(unit)};
+        for (int column = 0; column < units_->columnCount(); ++column)
+            units_->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+}
+
+void ProductionWindow::ShowWaiting() {
+    result_->setText(Text(kWaiting));
+    result_->setStyleSheet(QString::fromLatin1(kWaitingStyle));
+}
+
+void ProductionWindow::ShowUnit(const UnitRecord& unit) {
+    const bool passed = unit.outcome == UnitOutcome::Pass;
+    result_->setText(passed ? QStringLiteral("PASS ") + Latin1(unit.serial)
+                            : QStringLiteral("FAIL\n") + Utf8(unit.reason));
+    result_->setStyleSheet(QString::fromLatin1(passed ? kPassStyle : kFailStyle));
+}
+
+void ProductionWindow::SetRunningControls(bool running) {
+    const bool storeOpen = store_ != nullptr;
+    jobs_->setEnabled(storeOpen && !running);
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             newName_, profileFile_, browseProfile_, serialPrefix_, serialFirst_, serialWidth_,
+             serialLast_, createJob_, stationName_, includePresent_})
+        widget->setEnabled(storeOpen && !running);
+    start_->setEnabled(storeOpen && !running && jobs_->currentIndex() >= 0);
+    stop_->setEnabled(running);
+    export_->setEnabled(storeOpen && jobs_->currentIndex() >= 0);
+}
+
+void ProductionWindow::SetStatus(const QString& text) {
+    status_->setText(text);
+}
+
+void ProductionWindow::OnExport() {
+    const QString file =
+        QFileDialog::getSaveFileName(this, Text(kExport), QString(), Text(kCsvFilter));
+    if (!file.isEmpty())
+        ExportReport(file);
+}
+
+bool ProductionWindow::ExportReport(const QString& file) {
+    const std::optional<JobView> view = SelectedJobView();
+    if (!view)
+        return false;
+    const StoreResult<std::vector<UnitRecord>> units = store_->ListUnits(view->job.id, 0);
+    if (!units.Ok()) {
+        SetStatus(Text(kExportFailedFormat).arg(Utf8(units.status.message)));
+        return false;
+    }
+    const std::string csv = ReportCsv(view->job, units.value);
+    // Written whole or not at all.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) ||
+        out.write(csv.data(), static_cast<qint64>(csv.size())) != static_cast<qint64>(csv.size()) ||
+        !out.commit()) {
+        SetStatus(Text(kExportFailedFormat).arg(out.errorString()));
+        return false;
+    }
+    SetStatus(Text(kExportedFormat).arg(file));
+    return true;
+}
+
+void ProductionWindow::closeEvent(QCloseEvent* event) {
+    if (!worker_)
+        return QWidget::closeEvent(event);
+    // The unit in hand ends first; OnStopped closes the window.
+    closeWhenStopped_ = true;
+    OnStop();
+    event->ignore();
+}
+
+}  // namespace lorvane

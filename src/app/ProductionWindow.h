@@ -1,0 +1,119 @@
+// The Production window: a station on the production line in a window of its own. The technician
+// picks a job of the store (or creates one from a .cfg file), names the station and starts it;
+// every chip plugged in is then programmed, verified and logged by the core's station cycle on a
+// worker thread, and the window shows the last unit large enough to read from two metres, the
+// job's counts, its next serial and its last units, and exports the job's report as CSV.
+#pragma once
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/StationWorker.h"
+#include "core/production/ProductionStore.h"
+#include "store/StoreAddress.h"
+
+namespace lorvane {
+
+class ProductionWindow : public QWidget {
+    Q_OBJECT
+
+  public:
+    // `store` is the store's address as --store gives it (empty: the default file).
+    // `stationRunning` is told when the station starts and when it has stopped.
+    ProductionWindow(const StationPlatform& platform, const std::string& store,
+                     std::function<void(bool)> stationRunning);
+    // A running station finishes its unit first.
+    ~ProductionWindow() override;
+
+    bool StationRunning() const { return worker_ != nullptr; }
+
+    // The widgets, for tests and screenshots.
+    QComboBox* Jobs() const { return jobs_; }
+    QLineEdit* NewJobName() const { return newName_; }
+    QLineEdit* ProfileFile() const { return profileFile_; }
+    QLineEdit* SerialPrefix() const { return serialPrefix_; }
+    QLineEdit* SerialFirst() const { return serialFirst_; }
+    QSpinBox* SerialWidth() const { return serialWidth_; }
+    QLineEdit* SerialLast() const { return serialLast_; }
+    QPushButton* CreateJobButton() const { return createJob_; }
+    QLabel* StoreLabel() const { return storeLabel_; }
+    QLineEdit* StationName() const { return stationName_; }
+    QCheckBox* IncludePresent() const { return includePresent_; }
+    QPushButton* StartButton() const { return start_; }
+    QPushButton* StopButton() const { return stop_; }
+    QLabel* ResultPanel() const { return result_; }
+    QLabel* Counts() const { return counts_; }
+    QLabel* NextSerial() const { return nextSerial_; }
+    QTableWidget* Units() const { return units_; }
+    QPushButton* ExportButton() const { return export_; }
+    QLabel* StatusLine() const { return status_; }
+
+    // Writes the selected job's report as CSV; false with the status line saying why.
+    bool ExportReport(const QString& file);
+
+  protected:
+    // Closing while a unit runs stops the station after that unit; the window closes then.
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BuildLayout();
+    void OpenStore(const std::string& store);
+    void ReloadJobs(const QString& select);
+    void OnJobSelected();
+    void OnBrowseProfile();
+    void OnCreateJob();
+    void OnStart();
+    void OnStop();
+    void OnExport();
+    void OnStarted(const StationStart& start);
+    void OnUnitLogged(const UnitRecord& unit, const JobView& view);
+    void OnStopped(const std::string& reason);
+    void ShowJob(const JobView& view);
+    void ShowWaiting();
+    void ShowUnit(const UnitRecord& unit);
+    void SetRunningControls(bool running);
+    void SetStatus(const QString& text);
+    std::optional<JobView> SelectedJobView();
+
+    StationPlatform platform_;
+    std::function<void(bool)> stationRunning_;
+    std::optional<store::StoreAddress> storeAddress_;
+    // The window's own connection, for the job list, new jobs, the view and the report; the
+    // worker opens one of its own on its thread.
+    std::unique_ptr<ProductionStore> store_;
+    std::unique_ptr<StationWorker> worker_;
+    bool closeWhenStopped_ = false;
+
+    QComboBox* jobs_;
+    QLineEdit* newName_;
+    QLineEdit* profileFile_;
+    QPushButton* browseProfile_;
+    QLineEdit* serialPrefix_;
+    QLineEdit* serialFirst_;
+    QSpinBox* serialWidth_;
+    QLineEdit* serialLast_;
+    QPushButton* createJob_;
+    QLabel* storeLabel_;
+    QLineEdit* stationName_;
+    QCheckBox* includePresent_;
+    QPushButton* start_;
+    QPushButton* stop_;
+    QLabel* result_;
+    QLabel* counts_;
+    QLabel* nextSerial_;
+    QTableWidget* units_;
+    QPushButton* export_;
+    QLabel* status_;
+};
+
+}  // namespace lorvane

@@ -1,0 +1,106 @@
+// The production station off the user-interface thread: a worker object that lives on a thread of
+// its own, runs the core's station cycle one unit at a time on that thread's event loop and hands
+// every result to the window on the window's thread. A stop is taken between units, so a unit
+// that has begun always ends written, verified and logged.
+#pragma once
+
+#include <QObject>
+#include <QSocketNotifier>
+#include <QThread>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/production/ProductionStation.h"
+#include "platform/Backend.h"
+#include "store/StoreAddress.h"
+
+namespace lorvane {
+
+// What the window shows of a job: the job as the store holds it now (its next serial), its counts
+// and its last units, newest first.
+struct JobView {
+    Job job;
+    JobCounts counts;
+    std::vector<UnitRecord> lastUnits;
+};
+
+// How many of a job's last units the window lists.
+inline constexpr std::size_t kListedUnits = 50;
+
+// Reads the job's view from the store; the status of the first read that fails.
+StoreResult<JobView> LoadJobView(ProductionStore& store, std::string_view jobName);
+
+// What the station runs on. The chips' services are shared with the main dialog: whoever talks
+// to the chips holds `chipAccess`.
+struct StationPlatform {
+    platform::Backend& backend;
+    PortLibrary& library;
+    DebugLog& log;
+    Sleeper& sleeper;
+    std::mutex& chipAccess;
+};
+
+struct StationRequest {
+    store::StoreAddress store;
+    std::string jobName;
+    std::string stationName;
+    bool includePresent = false;
+};
+
+// What the worker reports, each on the window's thread.
+struct StationEvents {
+    // The station runs: how many units of an earlier run were spoiled, the chips left alone.
+    std::function<void(const StationStart&)> started;
+    // A unit was logged; the job's view after it.
+    std::function<void(const UnitRecord&, const JobView&)> unitLogged;
+    // The station has stopped: empty after a stop that was asked for, else why (the store
+    // failed, the plan is used up).
+    std::function<void(const std::string&)> stopped;
+};
+
+class StationWorker : public QObject {
+    Q_OBJECT
+
+  public:
+    // The worker's events are delivered through `receiver`'s thread, and dropped once it is gone.
+    StationWorker(const StationPlatform& platform, StationRequest request, StationEvents events,
+                  QObject& receiver);
+    ~StationWorker() override;
+
+    // Starts the thread and the station on it.
+    void Start();
+    // Asks the station to stop after the unit it works on; `stopped` follows. Any thread.
+    void RequestStop();
+    // Blocks until the thread has ended (after `stopped`).
+    void Wait();
+
+  private:
+    // On the worker's thread.
+    void Begin();
+    void OnDeviceNotification();
+    void WorkNextUnit();
+    void Finish(const std::string& reason);
+    void ScheduleWork();
+    template <typename Function>
+    void Report(Function function);
+
+    StationPlatform platform_;
+    StationRequest request_;
+    StationEvents events_;
+    QObject& receiver_;
+    QThread thread_;
+    std::atomic<bool> stopWanted_ = false;
+    bool workScheduled_ = false;
+    bool finished_ = false;
+    UtcClock clock_;
+    std::unique_ptr<ProductionStore> store_;
+    std::unique_ptr<ProductionStation> station_;
+    std::unique_ptr<platform::HotplugMonitor> monitor_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+
+}  // namespace lorvane
