@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "app/AppTexts.h"
 #include "app/LorvaneDlg.h"
+#include "app/ProductionWindow.h"
 #include "platform/Backend.h"
 
 namespace lorvane {
@@ -21,11 +24,15 @@ namespace {
 constexpr int kExitDialogEnded = 0;
 constexpr int kExitCannotStart = 1;
 constexpr int kExitUsage = 2;
+// The longest the station may take over the chips present before the picture is taken anyway.
+constexpr int kProductionScreenshotTimeout = 60000;
 
 struct CommandLine {
     platform::BackendChoice backend;
     // Where to save a picture of the main window instead of running it; empty: run it.
     QString screenshotFile;
+    // Where to save a picture of the Production window at work instead of running the program.
+    QString productionScreenshotFile;
     // The Production window's store; empty: the default file.
     std::string productionStore;
 };
@@ -51,6 +58,12 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("Start, save a picture of the main window as FILE (PNG) and end."),
         QStringLiteral("FILE"));
     parser.addOption(screenshot);
+    const QCommandLineOption productionScreenshot(
+        QStringLiteral("production-screenshot"),
+        QStringLiteral("Start, run the Production window's station on the store's newest job "
+                       "with the chips present, save a picture of it as FILE (PNG) and end."),
+        QStringLiteral("FILE"));
+    parser.addOption(productionScreenshot);
     const QCommandLineOption store(
         QStringLiteral("store"),
         QStringLiteral("The production store: a SQLite file or a postgresql:// URL (default: "
@@ -87,6 +100,7 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
     CommandLine commandLine;
     commandLine.backend = *backend.choice;
     commandLine.screenshotFile = parser.value(screenshot);
+    commandLine.productionScreenshotFile = parser.value(productionScreenshot);
     commandLine.productionStore = parser.value(store).toStdString();
     return commandLine;
 }
@@ -101,6 +115,24 @@ int SaveScreenshot(CLorvaneDlg& dialog, const QString& file) {
 
 // The backend's port library; when it cannot be loaded, the reason goes to standard error beside
 // the dialog's message box, which tells only that it failed.
+int SaveProductionScreenshot(CLorvaneDlg& dialog, const QString& file) {
+    if (!dialog.OnInitDialog())
+        return kExitCannotStart;
+    dialog.show();
+    dialog.OnCommand(CommandIds::kProductionMode);
+    ProductionWindow* window = dialog.Production();
+    if (window == nullptr || window->Jobs()->count() == 0)
+        return kExitCannotStart;
+    window->IncludePresent()->setChecked(true);
+    QEventLoop untilWaiting;
+    QObject::connect(window, &ProductionWindow::stationWaiting, &untilWaiting, &QEventLoop::quit);
+    QTimer::singleShot(kProductionScreenshotTimeout, &untilWaiting, &QEventLoop::quit);
+    window->StartStation();
+    untilWaiting.exec();
+    QApplication::processEvents();
+    return window->grab().save(file, "PNG") ? kExitDialogEnded : kExitCannotStart;
+}
+
 std::unique_ptr<PortLibrary> LoadPortLibrary(platform::HostSystem& host) {
     std::string failure;
     std::unique_ptr<PortLibrary> library = host.LoadPortLibrary(failure);
@@ -140,6 +172,8 @@ int CLorvaneApp::InitInstance() {
                         host.Log(), host.Waits(), host.LanguageId(), commandLine->productionStore});
     if (!commandLine->screenshotFile.isEmpty())
         return SaveScreenshot(dialog, commandLine->screenshotFile);
+    if (!commandLine->productionScreenshotFile.isEmpty())
+        return SaveProductionScreenshot(dialog, commandLine->productionScreenshotFile);
     return dialog.RunModal() == kLibraryMissingResult ? kExitCannotStart : kExitDialogEnded;
 }
 

@@ -342,6 +342,7 @@ void ProductionWindow::OnStart() {
                            includePresent_->isChecked()};
     StationEvents events{
         [this](const StationStart& start) { OnStarted(start); },
+        [this] { emit stationWaiting(); },
         [this](const UnitRecord& unit, const JobView& after) { OnUnitLogged(unit, after); },
         [this](const std::string& reason) { OnStopped(reason); },
     };

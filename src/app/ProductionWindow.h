@@ -58,8 +58,15 @@ class ProductionWindow : public QWidget {
     QPushButton* ExportButton() const { return export_; }
     QLabel* StatusLine() const { return status_; }
 
+    // Starts the station on the selected job, as the Start button does.
+    void StartStation() { OnStart(); }
+
     // Writes the selected job's report as CSV; false with the status line saying why.
     bool ExportReport(const QString& file);
+
+  signals:
+    // The station has worked every chip that arrived and waits for the next.
+    void stationWaiting();
 
   protected:
     // Closing while a unit runs stops the station after that unit; the window closes then.

@@ -137,7 +137,7 @@ void StationWorker::WorkNextUnit() {
         step = station_->Step();
     }
     if (step.kind == StationStepKind::Idle)
-        return;
+        return Report([waiting = events_.waiting] { waiting(); });
     if (step.kind == StationStepKind::StoreFailed)
         return Finish(step.status.message);
     const StoreResult<JobView> view = LoadJobView(*store_, request_.jobName);

@@ -55,6 +55,8 @@ struct StationRequest {
 struct StationEvents {
     // The station runs: how many units of an earlier run were spoiled, the chips left alone.
     std::function<void(const StationStart&)> started;
+    // No chip waits to be worked (after the start, and whenever the arrived chips are done).
+    std::function<void()> waiting;
     // A unit was logged; the job's view after it.
     std::function<void(const UnitRecord&, const JobView&)> unitLogged;
     // The station has stopped: empty after a stop that was asked for, else why (the store
