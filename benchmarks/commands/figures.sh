@@ -87,3 +87,12 @@ for megabytes in 1 10; do
         "cp -r of the package" \
         "$(measure cp -r "$work/bench-1/ZOQDRV/QX75SER" "$work/package-copy")"
 done
+
+# The package copy: the package's own INF again, and a 10 MB installer beside it, so the copy is
+# most of the command's work.
+cp "$work/QX75SER.INF.original" "$inf"
+head -c $((10 * 1048576)) /dev/urandom >"$work/bench-1/ZOQDRV/QX75SER/SETUP.EXE"
+figure_row "generate-driver, 10 MB installer in the package" \
+    "$(measure "${cli[@]}" generate-driver --vid 1234 --pid 0001)" \
+    "cp -r of the package" \
+    "$(measure cp -r "$work/bench-1/ZOQDRV/QX75SER" "$work/package-copy")"
