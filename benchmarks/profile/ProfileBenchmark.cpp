@@ -117,6 +117,7 @@ constexpr long kMegabyte = 1024 * kKilobyte;
 
 void FileSizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(4 * kKilobyte)
+        ->Arg(kMegabyte / 2)
         ->Arg(kMegabyte)
         ->Arg(10 * kMegabyte)
         ->Unit(benchmark::kMillisecond);
