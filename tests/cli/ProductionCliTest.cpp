@@ -10,6 +10,7 @@
 #include <chrono>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,6 +159,26 @@ TEST_F(ProductionCliTest, AStationProgramsEveryChipOnceLogsEachAndReportsTheJob)
     EXPECT_EQ(counts["spoiled"], 1);
     EXPECT_EQ(shown.Json()["job"]["nextSerial"], "LN30003");
     EXPECT_EQ(CheckJobLog(*OpenStore(), "job"), "");
+}
+
+TEST_F(ProductionCliTest, WithJsonEveryUnitIsOneObjectBetweenTheStartAndTheSummary) {
+    ASSERT_EQ(CreateJob("job").exitCode, 0);
+    ASSERT_TRUE(PlugQx62(Bench(), "q0", 0));
+    const CliRun run =
+        Run({"--json", "produce", "job", "--station", "s1", "--include-present", "--count", "1"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::vector<nlohmann::json> objects;
+    for (std::string line; std::getline(lines, line);)
+        objects.push_back(nlohmann::json::parse(line, nullptr, false));
+    ASSERT_EQ(objects.size(), 3u) << run.out;
+    EXPECT_EQ(objects[0]["present"][0]["port"], "q0a");
+    EXPECT_EQ(objects[1]["outcome"], "PASS");
+    EXPECT_EQ(objects[1]["serial"], "LN30000");
+    EXPECT_EQ(objects[1]["instanceId"], "USB\\VID_5E2B&PID_6B26\\T0");
+    EXPECT_EQ(objects[1]["recordAfter"].get<std::string>().size(), 240u);
+    EXPECT_EQ(objects[2]["ok"], true);
+    EXPECT_EQ(objects[2]["summary"]["jobCounts"]["left"], 9999);
 }
 
 TEST_F(ProductionCliTest, ChipsPluggedWhileTheStationRunsArePassedAndCtrlCStopsItCleanly) {
