@@ -244,6 +244,21 @@ TEST(ProductionStation, ASerialTakenAndNeverConfirmedIsSpoiledAtTheNextStartNotR
     EXPECT_EQ(counts.inProgress, 1u);
 }
 
+TEST(ProductionStation, AJobClosedWhileTheStationRunsStopsItBeforeAnythingIsWritten) {
+    StationBench bench;
+    auto station = bench.Station();
+    ASSERT_TRUE(station->Start(false).Ok());
+    ASSERT_TRUE(bench.store->CloseJob("job", "closed").Ok());
+    const std::string port = bench.Plug(kQx62);
+    const std::vector<std::uint8_t> before = bench.library.ChipOf(port)->memory;
+    station->OnDeviceChange(kArrival);
+    const StationStep step = station->Step();
+    EXPECT_EQ(step.kind, StationStepKind::StoreFailed);
+    EXPECT_EQ(step.status.problem, StoreProblem::JobClosed);
+    EXPECT_EQ(bench.library.ChipOf(port)->memory, before);
+    EXPECT_TRUE(bench.store->ListUnits(bench.job.id, 0).value.empty());
+}
+
 TEST(ProductionStation, CompactChipsTakeTheCompactProfileAndRefuseASerialTooLong) {
     StationBench compact(SerialPlan{"LN34", 0, 4, 9999}, kCompactGolden);
     const std::string port = compact.Plug(MakeChipProperty(0x20, "QX72", "1", 1));
