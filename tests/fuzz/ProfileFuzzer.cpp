@@ -1,6 +1,7 @@
-// The profile engine on arbitrary bytes: a value read, a section read, a value write that must
-// read back as written, a section write whose lines must read back (as the engine returns them),
-// and the removal of a section, which must leave no such section behind.
+// The profile engine on arbitrary bytes: a value read, a section read, a chain of edits of one text
+// that must read as the same bytes read anew, a value write that must read back as written, a
+// section write whose lines must read back (as the engine returns them), and the removal of a
+// section, which must leave no such section behind.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -57,6 +58,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ProfileFile profile(kFile, store, kLimit);
     profile.ReadString(section, key, 64);
     profile.ReadSection(section);
+
+    // One text edited again and again reads as the same bytes read anew: an edit renews the header
+    // index only around its own bytes, which must come to the index of a fresh reading.
+    ProfileText edited{std::string(input.Content())};
+    const auto readsAsFresh = [&] {
+        const ProfileText fresh(edited.Content());
+        for (const std::string& name : {section, key, value, line}) {
+            Require(edited.SectionLines(name) == fresh.SectionLines(name));
+            Require(edited.Value(name, key) == fresh.Value(name, key));
+        }
+    };
+    readsAsFresh();
+    edited.SetValue(section, key, value);
+    readsAsFresh();
+    edited.SetSectionLines(key, {line, value});
+    readsAsFresh();
+    edited.SetValue(value, section, line);
+    readsAsFresh();
+    edited.RemoveSection(section);
+    readsAsFresh();
+    edited.SetSectionLines(line, {section + "\r\n" + value, key});
+    readsAsFresh();
 
     // A header holds any name without ']'; a key line any key without '=' that does not start a
     // comment or (with a ']' in its value) a header.
