@@ -4,10 +4,27 @@
 #include "platform/PortLibraryFile.h"
 #include "platform/bench/BenchBackend.h"
 #include "platform/bench/BenchFolder.h"
+#ifdef _WIN32
+#include "platform/windows/WindowsBackend.h"
+#include "platform/windows/WindowsHostSystem.h"
+#else
 #include "platform/linux/LinuxBackend.h"
 #include "platform/linux/LinuxHostSystem.h"
+#endif
 
 namespace lorvane::platform {
+
+namespace {
+
+#ifdef _WIN32
+using OwnHostSystem = WindowsHostSystem;
+using RealSystemBackend = WindowsBackend;
+#else
+using OwnHostSystem = LinuxHostSystem;
+using RealSystemBackend = LinuxBackend;
+#endif
+
+}  // namespace
 
 std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice, std::string& failure) {
     switch (choice.kind) {
@@ -18,10 +35,10 @@ std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice, std::string&
                 return nullptr;
             }
             return std::make_unique<BenchBackend>(
-                *bench, std::make_unique<LinuxHostSystem>(SimulatedPortLibraryFile()));
+                *bench, std::make_unique<OwnHostSystem>(SimulatedPortLibraryFile()));
         }
         case BackendKind::RealSystem:
-            return std::make_unique<LinuxBackend>();
+            return std::make_unique<RealSystemBackend>();
     }
     return nullptr;
 }

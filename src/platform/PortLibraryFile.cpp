@@ -9,8 +9,12 @@ std::filesystem::path SimulatedPortLibraryFile() {
     const std::optional<std::filesystem::path> programFolder = RunningProgramFolder();
     if (!programFolder)
         return {};
+#ifdef _WIN32
+    return *programFolder / "simulator" / kPortLibraryName;
+#else
     return (*programFolder / ".." / "lib" / "lorvane" / "bench" / kPortLibraryName)
         .lexically_normal();
+#endif
 }
 
 }  // namespace lorvane::platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 
 namespace lorvane::platform {
 
@@ -11,5 +12,10 @@ namespace lorvane::platform {
 // relative. Which home folder counts is the caller's to say; the result is relative only when
 // XDG_DATA_HOME does not count and `home` is relative or empty.
 std::filesystem::path ProgramDataFolder(const std::filesystem::path& home);
+
+// The program's folder among this user's data files, where the default bench lives: on Linux
+// ProgramDataFolder of $HOME, on Windows %LOCALAPPDATA%\lorvane. Empty when the system names no
+// absolute folder; it is never looked up through the user database or below a relative folder.
+std::optional<std::filesystem::path> UserProgramDataFolder();
 
 }  // namespace lorvane::platform

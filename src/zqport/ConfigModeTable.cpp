@@ -1,53 +1,44 @@
 // The configuration-mode table, shared by all threads of the process under one lock.
 #include "zqport/ConfigModeTable.h"
 
-#include <sys/stat.h>
-
 #include <map>
 #include <mutex>
 #include <optional>
 #include <utility>
 
+#include "zqport/HandleFile.h"
+
 namespace lorvane::sim {
 
 namespace {
-
-using FileIdentity = std::pair<dev_t, ino_t>;
 
 std::mutex& TableLock() {
     static std::mutex lock;
     return lock;
 }
 
-std::map<int, FileIdentity>& Table() {
-    static std::map<int, FileIdentity> table;
+std::map<ZQPORT_HANDLE, FileIdentity>& Table() {
+    static std::map<ZQPORT_HANDLE, FileIdentity> table;
     return table;
-}
-
-std::optional<FileIdentity> IdentityOf(int handle) {
-    struct stat status {};
-    if (fstat(handle, &status) != 0)
-        return std::nullopt;
-    return FileIdentity{status.st_dev, status.st_ino};
 }
 
 }  // namespace
 
-void EnterConfigMode(int handle) {
-    const auto identity = IdentityOf(handle);
+void EnterConfigMode(ZQPORT_HANDLE handle) {
+    const auto identity = IdentityOfHandle(handle);
     if (!identity)
         return;
     const std::lock_guard guard(TableLock());
     Table()[handle] = *identity;
 }
 
-void ExitConfigMode(int handle) {
+void ExitConfigMode(ZQPORT_HANDLE handle) {
     const std::lock_guard guard(TableLock());
     Table().erase(handle);
 }
 
-bool InConfigMode(int handle) {
-    const auto identity = IdentityOf(handle);
+bool InConfigMode(ZQPORT_HANDLE handle) {
+    const auto identity = IdentityOfHandle(handle);
     const std::lock_guard guard(TableLock());
     const auto entry = Table().find(handle);
     return identity && entry != Table().end() && entry->second == *identity;

@@ -2,10 +2,12 @@
 // has open, so a descriptor number that is closed and reused for another file is not in the mode.
 #pragma once
 
+#include "zqport.h"
+
 namespace lorvane::sim {
 
-void EnterConfigMode(int handle);
-void ExitConfigMode(int handle);
-bool InConfigMode(int handle);
+void EnterConfigMode(ZQPORT_HANDLE handle);
+void ExitConfigMode(ZQPORT_HANDLE handle);
+bool InConfigMode(ZQPORT_HANDLE handle);
 
 }  // namespace lorvane::sim

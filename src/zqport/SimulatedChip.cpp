@@ -1,15 +1,15 @@
-// Finding the chip from the open file behind a handle (/proc/self/fd/N) and its memory file.
+// Finding the chip from the open file behind a handle (HandleFile.h) and its memory file.
 #include "zqport/SimulatedChip.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "core/record/ChipProperty.h"
 #include "platform/RealFiles.h"
 #include "platform/bench/BenchLayout.h"
+#include "zqport/HandleFile.h"
 
 namespace lorvane::sim {
 
@@ -23,16 +23,12 @@ void CopyBounded(std::string_view text, std::uint8_t* field, std::size_t fieldSi
 
 }  // namespace
 
-std::optional<platform::BenchDevice> ChipBehindHandle(int handle) {
-    if (handle < 0)
+std::optional<platform::BenchDevice> ChipBehindHandle(ZQPORT_HANDLE handle) {
+    const std::optional<fs::path> portFile = FileBehindHandle(handle);
+    if (!portFile)
         return std::nullopt;
-    std::error_code error;
-    const fs::path portFile = fs::read_symlink("/proc/self/fd/" + std::to_string(handle), error);
-    // A port file removed while open reads as "<path> (deleted)" and leads nowhere.
-    if (error || !portFile.is_absolute())
-        return std::nullopt;
-    auto chip = platform::ReadBenchDevice(portFile.parent_path());
-    if (!chip || chip->FindPort(portFile.filename().string()) == nullptr)
+    auto chip = platform::ReadBenchDevice(portFile->parent_path());
+    if (!chip || chip->FindPort(portFile->filename().string()) == nullptr)
         return std::nullopt;
     return chip;
 }

@@ -2,6 +2,8 @@
 // its chip property area and its configuration memory.
 #pragma once
 
+#include "zqport.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -12,7 +14,7 @@ namespace lorvane::sim {
 
 // The device whose description lists the port file that `handle` has open; empty for a handle
 // that is not open on a bench port (a real tty, a closed descriptor, a deleted port file).
-std::optional<platform::BenchDevice> ChipBehindHandle(int handle);
+std::optional<platform::BenchDevice> ChipBehindHandle(ZQPORT_HANDLE handle);
 
 // The 244-byte area: type, name and firmware version (each cut to its field), configuration
 // support; every other byte zero.

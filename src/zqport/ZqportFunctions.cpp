@@ -18,7 +18,7 @@ namespace {
 enum class Direction { Read, Write };
 
 // The chip behind `handle` when it accepts a transfer of `length` bytes through `pair` now.
-std::optional<platform::BenchDevice> ChipForTransfer(int handle, FunctionPair pair,
+std::optional<platform::BenchDevice> ChipForTransfer(ZQPORT_HANDLE handle, FunctionPair pair,
                                                      Direction direction, std::uint32_t length) {
     auto chip = ChipBehindHandle(handle);
     if (!chip || !InConfigMode(handle) || chip->configSupported == 0)
@@ -31,14 +31,16 @@ std::optional<platform::BenchDevice> ChipForTransfer(int handle, FunctionPair pa
     return chip;
 }
 
-int ReadConfig(int handle, FunctionPair pair, std::uint32_t* length, std::uint8_t* record) {
+int ReadConfig(ZQPORT_HANDLE handle, FunctionPair pair, std::uint32_t* length,
+               std::uint8_t* record) {
     if (length == nullptr || record == nullptr)
         return 0;
     const auto chip = ChipForTransfer(handle, pair, Direction::Read, *length);
     return chip && ReadMemory(*chip, std::span<std::uint8_t>(record, *length)) ? 1 : 0;
 }
 
-int WriteConfig(int handle, FunctionPair pair, std::uint32_t length, const std::uint8_t* record) {
+int WriteConfig(ZQPORT_HANDLE handle, FunctionPair pair, std::uint32_t length,
+                const std::uint8_t* record) {
     if (record == nullptr)
         return 0;
     const auto chip = ChipForTransfer(handle, pair, Direction::Write, length);
@@ -63,7 +65,7 @@ using lorvane::sim::FunctionPair;
 
 extern "C" {
 
-int ZQPORT_GetChipProperty(int handle, uint8_t* chipProperty) {
+int ZQPORT_CALL ZQPORT_GetChipProperty(ZQPORT_HANDLE handle, uint8_t* chipProperty) {
     if (chipProperty == nullptr)
         return 0;
     const auto chip = lorvane::sim::ChipBehindHandle(handle);
@@ -75,34 +77,37 @@ int ZQPORT_GetChipProperty(int handle, uint8_t* chipProperty) {
     return 1;
 }
 
-int ZQPORT_EnterConfigMode(int handle) {
+int ZQPORT_CALL ZQPORT_EnterConfigMode(ZQPORT_HANDLE handle) {
     if (!lorvane::sim::ChipBehindHandle(handle))
         return 0;
     lorvane::sim::EnterConfigMode(handle);
     return 1;
 }
 
-int ZQPORT_ReadDevConfig(int handle, uint32_t* length, uint8_t* record) {
+int ZQPORT_CALL ZQPORT_ReadDevConfig(ZQPORT_HANDLE handle, uint32_t* length, uint8_t* record) {
     return lorvane::sim::ReadConfig(handle, FunctionPair::Zqport, length, record);
 }
 
-int ZQPORT_WriteDevConfig(int handle, uint32_t length, const uint8_t* record) {
+int ZQPORT_CALL ZQPORT_WriteDevConfig(ZQPORT_HANDLE handle, uint32_t length,
+                                      const uint8_t* record) {
     return lorvane::sim::WriteConfig(handle, FunctionPair::Zqport, length, record);
 }
 
-int QX78_ReadDevConfig(int handle, uint8_t* chipProperty, uint32_t* length, uint8_t* record) {
+int ZQPORT_CALL QX78_ReadDevConfig(ZQPORT_HANDLE handle, uint8_t* chipProperty, uint32_t* length,
+                                   uint8_t* record) {
     if (chipProperty == nullptr)
         return 0;
     return lorvane::sim::ReadConfig(handle, FunctionPair::Qx78, length, record);
 }
 
-int QX78_WriteDevConfig(int handle, uint8_t* chipProperty, uint32_t length, const uint8_t* record) {
+int ZQPORT_CALL QX78_WriteDevConfig(ZQPORT_HANDLE handle, uint8_t* chipProperty, uint32_t length,
+                                    const uint8_t* record) {
     if (chipProperty == nullptr)
         return 0;
     return lorvane::sim::WriteConfig(handle, FunctionPair::Qx78, length, record);
 }
 
-int ZQPORT_ExitConfigMode(int handle) {
+int ZQPORT_CALL ZQPORT_ExitConfigMode(ZQPORT_HANDLE handle) {
     lorvane::sim::ExitConfigMode(handle);
     return lorvane::sim::ChipBehindHandle(handle) ? 1 : 0;
 }

@@ -3,7 +3,6 @@
 
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
 #include <system_error>
 
@@ -25,13 +24,10 @@ bool IsFolder(const fs::path& folder) {
 }  // namespace
 
 std::optional<fs::path> DefaultBenchFolder() {
-    const char* home = std::getenv("HOME");
-    const fs::path programData = ProgramDataFolder(home != nullptr ? fs::path(home) : fs::path());
-    // Unlike new driver folders, a bench is never looked up through the user database or below a
-    // relative folder: without an absolute XDG_DATA_HOME or HOME there is no default bench.
-    if (!programData.is_absolute())
+    const std::optional<fs::path> programData = UserProgramDataFolder();
+    if (!programData)
         return std::nullopt;
-    return programData / "bench";
+    return *programData / "bench";
 }
 
 std::optional<fs::path> FindBenchTemplate() {

@@ -1,23 +1,17 @@
-// The bench's hot-plug monitor. Every batch of inotify events leads to one fresh scan of the bench,
-// compared with the devices seen before; so the order of file operations, a queue overflow or a
-// folder whose description arrives after the folder itself never lose or double an event.
+// The bench's hot-plug monitor. Every batch of changes that the folder watch reports leads to one
+// fresh scan of the bench, compared with the devices seen before; so the order of file operations,
+// a queue overflow or a folder whose description arrives after the folder itself never lose or
+// double an event.
 #include "platform/bench/BenchHotplugMonitor.h"
 
-#include <sys/inotify.h>
-#include <unistd.h>
-
-#include <array>
 #include <utility>
 
 #include "platform/bench/BenchDevice.h"
+#include "platform/bench/FolderWatch.h"
 
 namespace lorvane::platform {
 
 namespace {
-
-constexpr std::uint32_t kBenchEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
-// Inside a device folder: its description written in place or renamed into place.
-constexpr std::uint32_t kDeviceFolderEvents = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE;
 
 DeviceChangeNotice Notice(std::uint32_t eventCode, const std::string& interfaceName) {
     DeviceChangeNotice notice;
@@ -31,29 +25,25 @@ DeviceChangeNotice Notice(std::uint32_t eventCode, const std::string& interfaceN
 
 std::unique_ptr<BenchHotplugMonitor> BenchHotplugMonitor::Start(
     const std::filesystem::path& bench) {
-    const int inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (inotify < 0)
+    const int watch = StartFolderWatch(bench);
+    if (watch < 0)
         return nullptr;
-    if (inotify_add_watch(inotify, bench.c_str(), kBenchEvents | IN_ONLYDIR) < 0) {
-        close(inotify);
-        return nullptr;
-    }
-    return std::unique_ptr<BenchHotplugMonitor>(new BenchHotplugMonitor(bench, inotify));
+    return std::unique_ptr<BenchHotplugMonitor>(new BenchHotplugMonitor(bench, watch));
 }
 
-BenchHotplugMonitor::BenchHotplugMonitor(std::filesystem::path bench, int inotify)
-    : bench_(std::move(bench)), inotify_(inotify) {
+BenchHotplugMonitor::BenchHotplugMonitor(std::filesystem::path bench, int watch)
+    : bench_(std::move(bench)), watch_(watch) {
     known_ = ScanDevices();
 }
 
 BenchHotplugMonitor::~BenchHotplugMonitor() {
-    close(inotify_);
+    StopFolderWatch(watch_);
 }
 
 std::map<std::string, std::string> BenchHotplugMonitor::ScanDevices() {
     std::map<std::string, std::string> devices;
     for (const std::filesystem::path& folder : BenchDeviceFolders(bench_)) {
-        inotify_add_watch(inotify_, folder.c_str(), kDeviceFolderEvents | IN_ONLYDIR);
+        WatchDeviceFolder(watch_, folder);
         if (const auto device = ReadBenchDevice(folder))
             devices.emplace(device->Name(), DeviceInterfaceName(*device));
     }
@@ -61,13 +51,7 @@ std::map<std::string, std::string> BenchHotplugMonitor::ScanDevices() {
 }
 
 std::vector<DeviceChangeNotice> BenchHotplugMonitor::TakeEvents() {
-    // Drain what is queued; the events themselves only say that something changed.
-    alignas(inotify_event) std::array<char, 4096> buffer;
-    bool changed = false;
-    while (read(inotify_, buffer.data(), buffer.size()) > 0) {
-        changed = true;
-    }
-    if (!changed)
+    if (!TakeFolderChanges(watch_))
         return {};
 
     std::map<std::string, std::string> present = ScanDevices();

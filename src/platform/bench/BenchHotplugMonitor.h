@@ -1,4 +1,4 @@
-// Hot-plug on a bench: inotify on the bench folder and on each device folder. A device folder that
+// Hot-plug on a bench: a watch on the bench folder and its device folders. A device folder that
 // appears (created, moved in, or its description written) is an arrival (0x8000), one that goes
 // (removed or moved out) is a removal (0x8004). The interface name carries the device's vendor ID;
 // the monitor keeps the descriptions it has seen, so a removal still knows it.
@@ -15,23 +15,23 @@ namespace lorvane::platform {
 
 class BenchHotplugMonitor : public HotplugMonitor {
   public:
-    // Null when inotify cannot watch the bench folder.
+    // Null when the bench folder cannot be watched.
     static std::unique_ptr<BenchHotplugMonitor> Start(const std::filesystem::path& bench);
     ~BenchHotplugMonitor() override;
     BenchHotplugMonitor(const BenchHotplugMonitor&) = delete;
     BenchHotplugMonitor& operator=(const BenchHotplugMonitor&) = delete;
 
-    int FileDescriptor() const override { return inotify_; }
+    int FileDescriptor() const override { return watch_; }
     std::vector<DeviceChangeNotice> TakeEvents() override;
 
   private:
-    BenchHotplugMonitor(std::filesystem::path bench, int inotify);
+    BenchHotplugMonitor(std::filesystem::path bench, int watch);
     // Watches every device folder (a folder being copied in gets its description later) and
     // returns the devices present now, by folder name, with their interface names.
     std::map<std::string, std::string> ScanDevices();
 
     std::filesystem::path bench_;
-    int inotify_;
+    int watch_;  // see FolderWatch.h
     std::map<std::string, std::string> known_;
 };
 

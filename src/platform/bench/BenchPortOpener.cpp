@@ -1,12 +1,9 @@
-// Opening and closing bench ports with an exclusive, non-blocking flock.
+// Opening and closing bench ports, each file held exclusively (ExclusiveFile.h).
 #include "platform/bench/BenchPortOpener.h"
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <utility>
 
+#include "platform/ExclusiveFile.h"
 #include "platform/FileHolder.h"
 #include "platform/bench/BenchDevice.h"
 
@@ -38,21 +35,12 @@ PortHandle BenchPortOpener::OpenPort(std::string_view portName) {
     const std::optional<std::filesystem::path> folder = FolderListing(portName);
     if (!folder)
         return kInvalidPortHandle;
-    const std::filesystem::path file = *folder / portName;
-    // O_NOFOLLOW: a port file replaced by a link does not lead out of the bench.
-    const int handle = open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-    if (handle < 0)
-        return kInvalidPortHandle;
-    if (flock(handle, LOCK_EX | LOCK_NB) != 0) {
-        close(handle);
-        return kInvalidPortHandle;
-    }
-    return handle;
+    // Never through a link: a port file replaced by one does not lead out of the bench.
+    return OpenFileExclusively(*folder / portName);
 }
 
 void BenchPortOpener::ClosePort(PortHandle handle) {
-    if (handle != kInvalidPortHandle)
-        close(handle);
+    CloseExclusiveFile(handle);
 }
 
 std::optional<PortHolder> BenchPortOpener::HolderOf(std::string_view portName) {

@@ -1,5 +1,5 @@
 // Opens a bench port: the port file of that name in the device folder whose description lists it,
-// read and write, held with an exclusive flock so that a port another program holds does not open.
+// read and write, held exclusively so that a port another program holds does not open.
 #pragma once
 
 #include <filesystem>

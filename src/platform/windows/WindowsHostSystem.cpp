@@ -1,0 +1,24 @@
+// Windows' own services put together (see WindowsHostSystem.h).
+#include "platform/windows/WindowsHostSystem.h"
+
+#include <windows.h>
+
+#include "platform/windows/WindowsPortLibrary.h"
+
+namespace lorvane::platform {
+
+WindowsHostSystem::WindowsHostSystem(std::filesystem::path portLibrary)
+    : portLibrary_(std::move(portLibrary)) {}
+
+std::unique_ptr<PortLibrary> WindowsHostSystem::LoadPortLibrary(std::string& failure) {
+    WindowsPortLibraryLoad load = WindowsPortLibrary::Load(portLibrary_);
+    if (!load.library)
+        failure = "cannot load the port library " + portLibrary_.string() + ": " + load.failure;
+    return std::move(load.library);
+}
+
+std::uint16_t WindowsHostSystem::LanguageId() {
+    return GetSystemDefaultLangID();
+}
+
+}  // namespace lorvane::platform

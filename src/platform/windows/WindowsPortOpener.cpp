@@ -1,0 +1,40 @@
+// Serial ports through CreateFileA (see WindowsPortOpener.h).
+#include "platform/windows/WindowsPortOpener.h"
+
+#include <string>
+
+#include "platform/windows/Win32Handle.h"
+
+namespace lorvane::platform {
+
+namespace {
+
+constexpr std::string_view kDevicePrefix = "\\\\.\\";
+// The path buffer of the identification and the configuration access.
+constexpr std::size_t kDevicePathCapacity = 127;
+
+bool IsPlainPortName(std::string_view name) {
+    return !name.empty() && name.find_first_of("\\/:") == std::string_view::npos;
+}
+
+}  // namespace
+
+PortHandle WindowsPortOpener::OpenPort(std::string_view portName) {
+    if (!IsPlainPortName(portName) || kDevicePrefix.size() + portName.size() > kDevicePathCapacity)
+        return kInvalidPortHandle;
+    const std::string path = std::string(kDevicePrefix) + std::string(portName);
+    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                      OPEN_EXISTING, 0, nullptr);
+    return ToPortHandle(handle);
+}
+
+void WindowsPortOpener::ClosePort(PortHandle handle) {
+    if (handle != kInvalidPortHandle)
+        CloseHandle(ToWin32Handle(handle));
+}
+
+std::optional<PortHolder> WindowsPortOpener::HolderOf(std::string_view) {
+    return std::nullopt;
+}
+
+}  // namespace lorvane::platform

@@ -1,0 +1,89 @@
+// Discovery's and driver generation's services on Windows (see WindowsServices.h). No command
+// shell is involved: ShellExecuteW takes the program, its argument and its folder apart, so spaces
+// and "&" in folder names are taken literally.
+#include "platform/windows/WindowsServices.h"
+
+#include <windows.h>
+// After <windows.h>, which it needs.
+#include <shellapi.h>
+
+#include <string>
+#include <system_error>
+
+#include "platform/ProgramFolder.h"
+#include "platform/TemporaryName.h"
+#include "platform/UserDataFolder.h"
+
+namespace lorvane::platform {
+
+namespace {
+
+constexpr const char* kDriversFolderName = "drivers";
+
+// Whether this user may create files in `folder`: a probe file is created there and removed.
+bool CanCreateFilesIn(const std::filesystem::path& folder) {
+    const std::filesystem::path probe = folder / TemporaryName("probe", GetCurrentProcessId());
+    const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    CloseHandle(file);
+    return true;
+}
+
+}  // namespace
+
+std::wstring Utf16(std::string_view utf8) {
+    if (utf8.empty())
+        return {};
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
+    return text;
+}
+
+void DebuggerOutputLog::DebugOutput(std::string_view line) {
+    OutputDebugStringW(Utf16(line).c_str());
+}
+
+void WindowsSleeper::SleepMilliseconds(int milliseconds) {
+    Sleep(static_cast<DWORD>(milliseconds));
+}
+
+LocalTime WindowsDriverSystem::Now() {
+    SYSTEMTIME local{};
+    GetLocalTime(&local);
+    return LocalTime{
+        .year = local.wYear,
+        .month = local.wMonth,
+        .day = local.wDay,
+        .hour = local.wHour,
+        .minute = local.wMinute,
+        .second = local.wSecond,
+    };
+}
+
+std::filesystem::path WindowsDriverSystem::ProgramFolder() {
+    const std::optional<std::filesystem::path> executableFolder = RunningProgramFolder();
+    if (executableFolder && CanCreateFilesIn(*executableFolder))
+        return *executableFolder;
+    const std::filesystem::path drivers =
+        UserProgramDataFolder().value_or(std::filesystem::path()) / kDriversFolderName;
+    std::error_code ignored;
+    std::filesystem::create_directories(drivers, ignored);
+    return drivers;
+}
+
+void WindowsDriverSystem::ShowFolder(const std::filesystem::path& folder) {
+    ShellExecuteW(nullptr, L"explore", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void WindowsDriverSystem::StartInstaller(const std::filesystem::path& program,
+                                         std::string_view argument,
+                                         const std::filesystem::path& workingFolder) {
+    ShellExecuteW(nullptr, L"open", program.c_str(), Utf16(argument).c_str(), workingFolder.c_str(),
+                  SW_HIDE);
+}
+
+}  // namespace lorvane::platform

@@ -1,0 +1,41 @@
+// The small services of discovery and driver generation on Windows: the debug line through
+// OutputDebugStringW, Sleep, the local time, the folder for new driver folders, and the Explorer
+// and installer starts through ShellExecuteW.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+#include "core/discovery/DiscoveryServices.h"
+#include "core/driver/DriverServices.h"
+
+namespace lorvane::platform {
+
+class DebuggerOutputLog : public DebugLog {
+  public:
+    // The line is UTF-8; the debugger gets it as UTF-16.
+    void DebugOutput(std::string_view line) override;
+};
+
+class WindowsSleeper : public Sleeper {
+  public:
+    void SleepMilliseconds(int milliseconds) override;
+};
+
+class WindowsDriverSystem : public DriverSystem {
+  public:
+    LocalTime Now() override;
+    // The executable's folder when this user may create files in it; else
+    // %LOCALAPPDATA%\lorvane\drivers, created when missing.
+    std::filesystem::path ProgramFolder() override;
+    // Explorer on the folder ("explore").
+    void ShowFolder(const std::filesystem::path& folder) override;
+    // The installer with its argument and working folder, hidden, not waited for.
+    void StartInstaller(const std::filesystem::path& program, std::string_view argument,
+                        const std::filesystem::path& workingFolder) override;
+};
+
+// The UTF-16 form of a UTF-8 text.
+std::wstring Utf16(std::string_view utf8);
+
+}  // namespace lorvane::platform
