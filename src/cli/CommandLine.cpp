@@ -3,11 +3,13 @@
 
 #include <array>
 #include <iostream>
+#include <sstream>
 #include <string_view>
 
 #include <CLI/CLI.hpp>
 
 #include "cli/ExitStatus.h"
+#include "cli/FieldWords.h"
 #include "core/discovery/DeviceRecord.h"
 #include "core/form/ControlIds.h"
 #include "platform/BackendChoice.h"
@@ -74,21 +76,15 @@ struct ChoiceFieldOption {
     const char* name;
     ControlId control;
     bool isCheckBox;
-    std::array<const char*, 2> choices;
+    std::array<std::string_view, 2> choices;
     const char* help;
 };
 
 constexpr ChoiceFieldOption kChoiceFieldOptions[] = {
-    {"--power-mode",
-     ControlIds::kPowerModeCombo,
-     false,
-     {"bus", "self"},
+    {"--power-mode", ControlIds::kPowerModeCombo, false, kPowerModeWords,
      "Bus-Powered or Self-Powered"},
-    {"--wakeup", ControlIds::kWakeupCombo, false, {"off", "on"}, "remote wake-up"},
-    {"--flow-control",
-     ControlIds::kFlowControlCheck,
-     true,
-     {"off", "on"},
+    {"--wakeup", ControlIds::kWakeupCombo, false, kOffOnWords, "remote wake-up"},
+    {"--flow-control", ControlIds::kFlowControlCheck, true, kOffOnWords,
      "CTS/RTS hardware flow control in CDC mode"},
 };
 
@@ -121,7 +117,8 @@ void AddFieldOptions(CLI::App& command, FieldOptionValues& values, std::size_t t
     for (std::size_t i = 0; i < kChoiceOptionCount; ++i) {
         const ChoiceFieldOption& field = kChoiceFieldOptions[i];
         values.choiceOptions[i] = command.add_option(field.name, values.choices[i], field.help)
-                                      ->check(CLI::IsMember({field.choices[0], field.choices[1]}));
+                                      ->check(CLI::IsMember({std::string(field.choices[0]),
+                                                             std::string(field.choices[1])}));
     }
 }
 
@@ -152,13 +149,47 @@ bool CollectFieldEdits(const FieldOptionValues& values, std::vector<FieldEdit>& 
     return true;
 }
 
+// The word that names the command: the first argument that is no option of the program itself
+// (an option's value included). Empty when there is none.
+std::string CommandWord(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (!argument.starts_with("-"))
+            return std::string(argument);
+        for (const platform::BackendOption& option : platform::kBackendOptions) {
+            const bool takesValue = option.valueName != nullptr;
+            if (takesValue && argument == std::string("--") + option.name)
+                ++i;
+        }
+    }
+    return {};
+}
+
+bool AsksForJson(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--json")
+            return true;
+    }
+    return false;
+}
+
+// Accepted as the port's name: scripts often have the device path.
+std::string PortNameOf(std::string_view given) {
+    constexpr std::string_view kDeviceFolder = "/dev/";
+    if (given.starts_with(kDeviceFolder))
+        given.remove_prefix(kDeviceFolder.size());
+    return std::string(given);
+}
+
 void AddTargetOptions(CLI::App& command, std::size_t& deviceIndex, std::string& portName) {
     CLI::Option* device =
         command.add_option("--device", deviceIndex, "the device with this index in `list`")
             ->type_name("N")
             ->check(CLI::Range(std::size_t{0}, kDeviceTableSize - 1));
     CLI::Option* port =
-        command.add_option("--port", portName, "the device that owns this port (e.g. ttyUSB0)")
+        command
+            .add_option("--port", portName,
+                        "the device that owns this port (e.g. ttyUSB0 or /dev/ttyUSB0)")
             ->type_name("NAME");
     device->excludes(port);
 }
@@ -256,11 +287,33 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         ->required()
         ->check(CLI::IsMember({"on", "off"}));
 
+    const auto refused = [&](std::string message) {
+        return ParseOutcome{false, ExitCode(ExitStatus::UsageError), std::move(message),
+                            AsksForJson(argc, argv)};
+    };
+    // CLI11 would only say that the word was not expected.
+    if (const std::string word = CommandWord(argc, argv); !word.empty()) {
+        std::string names;
+        bool known = false;
+        for (const CLI::App* command : app.get_subcommands({})) {
+            known = known || command->get_name() == word;
+            names += (names.empty() ? "" : ", ") + command->get_name();
+        }
+        if (!known)
+            return refused("unknown command '" + word + "'; the commands are " + names);
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
-        const int code = app.exit(error, std::cout, std::cerr);
-        return ParseOutcome{false, code == 0 ? 0 : ExitCode(ExitStatus::UsageError)};
+        // Help and the version go to standard output and end the run with 0.
+        std::ostringstream message;
+        const int code = app.exit(error, std::cout, message);
+        if (code == 0)
+            return ParseOutcome{false, 0, {}, false};
+        std::string text = message.str();
+        while (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return refused(text);
     }
 
     const std::pair<CLI::App*, Command> commands[] = {
@@ -288,17 +341,15 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
             given.push_back({option.id, value});
     }
     const platform::BackendChoiceParse backend = platform::ParseBackendChoice(given);
-    if (!backend.choice) {
-        std::cerr << "lorvane-cli: " << backend.usageError << '\n';
-        return ParseOutcome{false, ExitCode(ExitStatus::UsageError)};
-    }
+    if (!backend.choice)
+        return refused(backend.usageError);
     request.backend = *backend.choice;
 
     for (CLI::App* command : targetCommands) {
         if (command->count("--device") > 0)
             request.target.deviceIndex = deviceIndex;
         if (command->count("--port") > 0)
-            request.target.portName = portName;
+            request.target.portName = PortNameOf(portName);
     }
     if (!fromFile.empty())
         request.fromFile = fromFile;
@@ -307,11 +358,9 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
 
     std::string error;
     if (!CollectFieldEdits(writeFields, request.fieldEdits, error) ||
-        !CollectFieldEdits(driverFields, request.fieldEdits, error)) {
-        std::cerr << "lorvane-cli: " << error << '\n';
-        return ParseOutcome{false, ExitCode(ExitStatus::UsageError)};
-    }
-    return ParseOutcome{true, ExitCode(ExitStatus::Success)};
+        !CollectFieldEdits(driverFields, request.fieldEdits, error))
+        return refused(error);
+    return ParseOutcome{true, ExitCode(ExitStatus::Success), {}, request.json};
 }
 
 }  // namespace lorvane::cli

@@ -65,6 +65,9 @@ struct ParseOutcome {
     // False: nothing to run (help was shown, or the command line was refused).
     bool run = false;
     int exitCode = 0;
+    // Why the command line was refused (empty when it was not), and whether it asked for JSON.
+    std::string usageError;
+    bool json = false;
 };
 
 ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request);

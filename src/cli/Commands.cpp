@@ -35,23 +35,43 @@ struct CommandReport {
     bool printForm = false;
     // The layout of the record the command showed or used, as its result tells it.
     std::optional<ConfigLayout> layout;
+    // A stable ASCII code of what happened: the core's outcome, or one of lorvane-cli's own.
+    std::string outcome = "done";
+    // Whether the command reached its device: only then do the form and the status line tell
+    // about it.
+    bool targetReached = false;
+    // "Device 1: QX62 FwVer:6.2, port ttyUSB5", printed before the status line on success.
+    std::string deviceLine;
 };
 
-CommandReport Failed(std::string note, ExitStatus status = ExitStatus::Failure) {
+// lorvane-cli's own outcome codes.
+constexpr const char* kUsageErrorCode = "usageError";
+constexpr const char* kNoSuchTargetCode = "noSuchTarget";
+constexpr const char* kSetupFailedCode = "setupFailed";
+constexpr const char* kFileExistsCode = "fileExists";
+constexpr const char* kOtherChipFileCode = "otherChipFile";
+constexpr const char* kNoDeviceCode = "noDevice";
+constexpr const char* kBenchRefusedCode = "benchRefused";
+
+CommandReport Failed(std::string note, ExitStatus status, std::string outcome) {
     CommandReport report;
     report.status = status;
     report.note = std::move(note);
+    report.outcome = std::move(outcome);
     return report;
 }
 
 // The report of a core command's result: success or failure as its outcome tells, and the
 // layout it used.
 CommandReport FromResult(const std::optional<CommandResult>& result) {
-    if (!result || result->outcome == Outcome::NoLayout)
-        return Failed("nothing was done: the chip type has no configuration layout");
+    if (!result || result->outcome == Outcome::NoLayout) {
+        return Failed("nothing was done: the chip type has no configuration layout",
+                      ExitStatus::Failure, std::string(RowOf(Outcome::NoLayout).code));
+    }
     CommandReport report;
     report.status = result->Succeeded() ? ExitStatus::Success : ExitStatus::Failure;
     report.layout = result->layout;
+    report.outcome = result->Code();
     return report;
 }
 
@@ -101,22 +121,54 @@ CommandReport RunList(CliSession& session) {
     if (deviceCount == 0) {
         report.status = ExitStatus::Failure;
         report.note = "no device found";
+        report.outcome = kNoDeviceCode;
     }
     return report;
 }
 
+// The selected device and the port its last read or write went through, for the report.
+void NameTarget(CliSession& session, CommandReport& report) {
+    std::uint8_t index = 0;
+    if (!session.Core().tree.GetSelectedDevice(&index))
+        return;
+    report.targetReached = true;
+    const DeviceRecord& device = session.Core().tree.Devices()[index];
+    const std::vector<TreeItem> items = session.TreeView().Children(session.TreeView().UsbRoot());
+    const std::string text = index < items.size() ? session.TreeView().Text(items[index]) : "";
+    nlohmann::ordered_json named{{"index", index}, {"text", text}};
+    report.deviceLine = "Device " + std::to_string(index) + ": " + text;
+    const std::string& port = session.Core().config.LastPort();
+    for (std::size_t p = 0; p < device.portCount && p < kPortsPerDevice; ++p) {
+        if (device.ports[p].portName.View() == port) {
+            named["port"] = port;
+            report.deviceLine += ", port " + port;
+        }
+    }
+    report.results["device"] = named;
+}
+
 // Rebuilds the tree and selects the target, which reads it. With `needRead`, a read that did not
 // succeed ends the command: the later steps would work on a form that does not hold the chip's
-// configuration.
+// configuration. With `mustName`, a command line without a target is refused when more than one
+// device is present: a script must say which chip it changes.
 std::optional<CommandReport> SelectAndRead(CliSession& session, const DeviceTarget& target,
-                                           bool needRead) {
+                                           bool needRead, bool mustName = false) {
     const std::size_t deviceCount = session.RebuildTree();
+    if (mustName && !target.deviceIndex && !target.portName && deviceCount > 1) {
+        return Failed(std::to_string(deviceCount) +
+                          " devices are present; say which one with --device N or --port NAME",
+                      ExitStatus::UsageError, kUsageErrorCode);
+    }
     std::string error;
     if (!session.SelectTarget(target, deviceCount, error))
-        return Failed(error);
+        return Failed(error, ExitStatus::Failure,
+                      deviceCount == 0 ? kNoDeviceCode : kNoSuchTargetCode);
     const std::optional<CommandResult>& read = session.SelectionRead();
-    if (needRead && !(read && read->outcome == Outcome::ReadSucceeded))
-        return FromResult(read);
+    if (needRead && !(read && read->outcome == Outcome::ReadSucceeded)) {
+        CommandReport failed = FromResult(read);
+        NameTarget(session, failed);
+        return failed;
+    }
     return std::nullopt;
 }
 
@@ -124,6 +176,7 @@ CommandReport RunRead(CliSession& session, const CliRequest& request) {
     if (auto failed = SelectAndRead(session, request.target, false))
         return *failed;
     CommandReport report = FromResult(session.SelectionRead());
+    NameTarget(session, report);
     report.printForm = true;
     return report;
 }
@@ -133,12 +186,23 @@ CommandReport RunDefaults(CliSession& session, const CliRequest& request) {
     if (auto failed = SelectAndRead(session, request.target, false))
         return *failed;
     CommandReport report = FromResult(RunCoreCommand(session, ControlIds::kRestoreButton));
+    NameTarget(session, report);
     report.printForm = true;
     return report;
 }
 
+CommandReport WriteToTarget(CliSession& session, const CliRequest& request);
+
 CommandReport RunWrite(CliSession& session, const CliRequest& request) {
-    if (auto failed = SelectAndRead(session, request.target, true))
+    CommandReport report = WriteToTarget(session, request);
+    if (report.outcome != kUsageErrorCode && report.outcome != kNoSuchTargetCode &&
+        report.outcome != kNoDeviceCode)
+        NameTarget(session, report);
+    return report;
+}
+
+CommandReport WriteToTarget(CliSession& session, const CliRequest& request) {
+    if (auto failed = SelectAndRead(session, request.target, true, true))
         return *failed;
     InMemoryForm& form = session.Form();
     if (request.fromFile) {
@@ -149,6 +213,7 @@ CommandReport RunWrite(CliSession& session, const CliRequest& request) {
             CommandReport refused = FromResult(loaded);
             refused.status = ExitStatus::Failure;
             refused.note = "the file was saved from another chip; --any-family writes it anyway";
+            refused.outcome = kOtherChipFileCode;
             return refused;
         }
         if (!loaded.Succeeded())
@@ -156,7 +221,7 @@ CommandReport RunWrite(CliSession& session, const CliRequest& request) {
     }
     std::string error;
     if (!ApplyFieldEdits(form, request.fieldEdits, error))
-        return Failed(error, ExitStatus::UsageError);
+        return Failed(error, ExitStatus::UsageError, kUsageErrorCode);
     if (request.autoSerial)
         form.SetChecked(ControlIds::kAutoIncrementCheck, true);
     CommandReport report = FromResult(RunCoreCommand(session, ControlIds::kWriteButton));
@@ -173,8 +238,10 @@ CommandReport RunSave(CliSession& session, const CliRequest& request) {
         return *failed;
     const CommandResult saved = RunCoreCommand(session, CommandIds::kSaveConfig);
     if (const auto& refused = session.Files().RefusedExisting())
-        return Failed(refused->string() + " exists; --force replaces it");
+        return Failed(refused->string() + " exists; --force replaces it", ExitStatus::Failure,
+                      kFileExistsCode);
     CommandReport report = FromResult(saved);
+    NameTarget(session, report);
     if (const auto& file = session.Files().ChosenSaveFile()) {
         report.results["file"] = file->string();
         if (report.status == ExitStatus::Success)
@@ -188,9 +255,10 @@ CommandReport RunGenerateDriver(CliSession& session, const CliRequest& request) 
         return *failed;
     std::string error;
     if (!ApplyFieldEdits(session.Form(), request.fieldEdits, error))
-        return Failed(error, ExitStatus::UsageError);
+        return Failed(error, ExitStatus::UsageError, kUsageErrorCode);
     // A finished generation leaves the status line as it was; it ends by showing the new folder.
     CommandReport report = FromResult(RunCoreCommand(session, ControlIds::kGenerateDriverButton));
+    NameTarget(session, report);
     const auto& folder = session.DriverSystem().ShownFolder();
     if (report.status == ExitStatus::Success && folder) {
         report.results["folder"] = folder->string();
@@ -207,10 +275,12 @@ CommandReport RunBench(const CliRequest& request) {
     const std::unique_ptr<platform::Backend> backend =
         platform::CreateBackend(request.backend, error);
     if (!backend)
-        return Failed(error);
+        return Failed(error, ExitStatus::Failure, kSetupFailedCode);
     platform::BenchControl* bench = backend->Bench();
-    if (bench == nullptr)
-        return Failed("bench commands need --simulate or --bench DIR", ExitStatus::UsageError);
+    if (bench == nullptr) {
+        return Failed("bench commands need --simulate or --bench DIR", ExitStatus::UsageError,
+                      kUsageErrorCode);
+    }
     const std::string folder = bench->Folder().string();
     CommandReport report;
     report.results["bench"] = folder;
@@ -235,8 +305,10 @@ CommandReport RunBench(const CliRequest& request) {
             break;
         }
     }
-    if (!changed)
-        return Failed("the bench " + folder + " cannot make that change to " + request.benchDevice);
+    if (!changed) {
+        return Failed("the bench " + folder + " cannot make that change to " + request.benchDevice,
+                      ExitStatus::Failure, kBenchRefusedCode);
+    }
     report.lines.push_back(done + request.benchDevice + " (bench " + folder + ")");
     return report;
 }
@@ -266,9 +338,15 @@ bool IsBenchCommand(Command command) {
 void Print(const CliRequest& request, const CommandReport& report, const FormControls& form,
            std::ostream& out, std::ostream& err) {
     const bool ok = report.status == ExitStatus::Success;
-    const std::string status = form.Text(ControlIds::kStatusLine);
+    // A command that did not reach its device must not pass off another chip's form or status.
+    const std::string status = report.targetReached ? form.Text(ControlIds::kStatusLine) : "";
     if (request.json) {
-        nlohmann::ordered_json object = FormReportJson(form, ok, report.layout);
+        nlohmann::ordered_json object{{"ok", ok}, {"outcome", report.outcome}, {"status", status}};
+        if (report.targetReached) {
+            object.update(FormReportJson(form, ok, report.layout));
+            if (report.layout)
+                object["fields"] = FieldsJson(form, *report.layout);
+        }
         object.update(report.results);
         if (!report.note.empty())
             object["error"] = report.note;
@@ -278,7 +356,9 @@ void Print(const CliRequest& request, const CommandReport& report, const FormCon
             out << TerminalSafe(line) << '\n';
         if (report.printForm)
             PrintFormText(form, report.layout, out);
-        if (!IsBenchCommand(request.command) && request.command != Command::List)
+        if (!report.deviceLine.empty())
+            out << TerminalSafe(report.deviceLine) << '\n';
+        if (report.targetReached)
             out << TerminalSafe(status) << '\n';
     }
     if (!ok)
@@ -286,6 +366,17 @@ void Print(const CliRequest& request, const CommandReport& report, const FormCon
 }
 
 }  // namespace
+
+int ReportUsageError(bool json, std::string_view error, std::ostream& out, std::ostream& err) {
+    if (json) {
+        const nlohmann::ordered_json object{
+            {"ok", false}, {"outcome", kUsageErrorCode}, {"error", std::string(error)}};
+        out << object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+    } else {
+        err << "lorvane-cli: " << TerminalSafe(error) << '\n';
+    }
+    return ExitCode(ExitStatus::UsageError);
+}
 
 int RunCommand(const CliRequest& request, std::ostream& out, std::ostream& err) {
     if (request.production.command != ProductionCommand::None)
@@ -298,7 +389,7 @@ int RunCommand(const CliRequest& request, std::ostream& out, std::ostream& err) 
     std::string error;
     std::unique_ptr<CliSession> session = CliSession::Open(request, error);
     if (!session) {
-        const CommandReport report = Failed(error);
+        const CommandReport report = Failed(error, ExitStatus::Failure, kSetupFailedCode);
         Print(request, report, InMemoryForm(), out, err);
         return ExitCode(report.status);
     }

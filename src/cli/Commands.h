@@ -4,6 +4,7 @@
 #pragma once
 
 #include <ostream>
+#include <string_view>
 
 #include "cli/CommandLine.h"
 
@@ -11,5 +12,9 @@ namespace lorvane::cli {
 
 // Runs the request; the exit code (see ExitStatus).
 int RunCommand(const CliRequest& request, std::ostream& out, std::ostream& err);
+
+// Prints a refused command line, as one JSON object on `out` with `json`, else on `err`; the exit
+// code of a usage error.
+int ReportUsageError(bool json, std::string_view error, std::ostream& out, std::ostream& err);
 
 }  // namespace lorvane::cli

@@ -1,8 +1,11 @@
 // Printing the form.
 #include "cli/FormReport.h"
 
+#include <array>
+#include <string>
 #include <string_view>
 
+#include "cli/FieldWords.h"
 #include "cli/TerminalText.h"
 #include "core/form/FormLabels.h"
 #include "core/text/Latin1.h"
@@ -48,7 +51,84 @@ std::vector<std::string_view> DumpLines(std::string_view dump) {
     return lines;
 }
 
+enum class ScriptValue {
+    Text,       // the edit's text
+    Milliamps,  // the edit's decimal number; null when it is empty or holds other characters
+    Choice,     // the word of the combo item or check state
+    String,     // the edit's text, and "present": whether its box is checked
+};
+
+struct ScriptField {
+    const char* key;
+    ControlId control;
+    ScriptValue value;
+    bool fullLayoutOnly;
+    std::array<std::string_view, 2> words{};
+    ControlId checkBox = 0;
+};
+
+constexpr ScriptField kScriptFields[] = {
+    {"vid", ControlIds::kVidEdit, ScriptValue::Text, false},
+    {"pid", ControlIds::kPidEdit, ScriptValue::Text, false},
+    {"bcd", ControlIds::kBcdDeviceEdit, ScriptValue::Text, true},
+    {"powerMa", ControlIds::kMaxPowerEdit, ScriptValue::Milliamps, false},
+    {"powerMode", ControlIds::kPowerModeCombo, ScriptValue::Choice, true, kPowerModeWords},
+    {"wakeup", ControlIds::kWakeupCombo, ScriptValue::Choice, true, kOffOnWords},
+    {"flowControl", ControlIds::kFlowControlCheck, ScriptValue::Choice, true, kOffOnWords},
+    {"manufacturer",
+     ControlIds::kManufacturerEdit,
+     ScriptValue::String,
+     true,
+     {},
+     ControlIds::kManufacturerCheck},
+    {"product",
+     ControlIds::kProductEdit,
+     ScriptValue::String,
+     false,
+     {},
+     ControlIds::kProductCheck},
+    {"serial", ControlIds::kSerialEdit, ScriptValue::String, false, {}, ControlIds::kSerialCheck},
+};
+
+nlohmann::ordered_json ScriptFieldValue(const FormControls& form, const ScriptField& field) {
+    const std::string text = Latin1ToUtf8(form.Text(field.control));
+    switch (field.value) {
+        case ScriptValue::Milliamps: {
+            const bool digits =
+                !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+            return digits ? nlohmann::ordered_json(std::stoi(text)) : nlohmann::ordered_json();
+        }
+        case ScriptValue::Choice: {
+            // A check box is the control itself; a combo box tells its item.
+            const int index = field.control == ControlIds::kFlowControlCheck
+                                  ? (form.Checked(field.control) ? 1 : 0)
+                                  : form.ComboSelection(field.control);
+            const bool known = index == 0 || index == 1;
+            return known ? nlohmann::ordered_json(std::string(field.words[index]))
+                         : nlohmann::ordered_json();
+        }
+        case ScriptValue::Text:
+        case ScriptValue::String:
+            break;
+    }
+    return text;
+}
+
 }  // namespace
+
+nlohmann::ordered_json FieldsJson(const FormControls& form, ConfigLayout layout) {
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    for (const ScriptField& field : kScriptFields) {
+        if (field.fullLayoutOnly && layout == ConfigLayout::Compact)
+            continue;
+        nlohmann::ordered_json entry{{"value", ScriptFieldValue(form, field)}};
+        if (field.value == ScriptValue::String)
+            entry["present"] = form.Checked(field.checkBox);
+        entry["enabled"] = form.Enabled(field.control);
+        fields[field.key] = entry;
+    }
+    return fields;
+}
 
 std::string_view LayoutName(ConfigLayout layout) {
     return layout == ConfigLayout::Full ? "full" : "compact";

@@ -7,6 +7,8 @@
 int main(int argc, char** argv) {
     lorvane::cli::CliRequest request;
     const lorvane::cli::ParseOutcome parsed = lorvane::cli::ParseCommandLine(argc, argv, request);
+    if (!parsed.usageError.empty())
+        return lorvane::cli::ReportUsageError(parsed.json, parsed.usageError, std::cout, std::cerr);
     if (!parsed.run)
         return parsed.exitCode;
     return lorvane::cli::RunCommand(request, std::cout, std::cerr);

@@ -253,7 +253,10 @@ TEST_F(CliTest, AnEmptyBenchIsAFailureForEveryDeviceCommand) {
         const CliRun run = RunJson({command});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_EQ(run.err, "lorvane-cli: no device found\n");
-        EXPECT_EQ(run.Json()["status"], "操作状态:无效的选择");
+        // No device was reached: neither a form nor a status line stands for one.
+        EXPECT_EQ(run.Json()["status"], "");
+        EXPECT_EQ(run.Json()["outcome"], "noDevice");
+        EXPECT_FALSE(run.Json().contains("form"));
     }
 }
 
@@ -294,6 +297,81 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     // The compact chip's memory is unchanged by the refused write.
     EXPECT_EQ(ReadFile(Bench() / "02-qx72" / "memory.bin"),
               ReadFile(fs::path(LORVANE_BENCH_TEMPLATE) / "02-qx72" / "memory.bin"));
+}
+
+// What a script relies on: the device and port acted on, one JSON object for every outcome, stable
+// keys, and no other chip's form when the target fails.
+TEST_F(CliTest, ScriptsGetOneJsonObjectForEveryOutcomeAndTheDeviceActedOn) {
+    struct ScriptCase {
+        const char* name;
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* outcome;
+        bool withForm;
+    };
+    const std::vector<ScriptCase> cases = {
+        {"read by a device path", {"read", "--port", "/dev/ttyUSB6"}, 0, "readSucceeded", true},
+        {"a usage error", {"read", "--frobnicate"}, 2, "usageError", false},
+        {"an unknown command", {"lsit"}, 2, "usageError", false},
+        // Used to print the last device's form and its "读取配置成功".
+        {"no such device", {"read", "--device", "15"}, 1, "noSuchTarget", false},
+        {"no such port",
+         {"write", "--port", "ttyUSB99", "--pid", "0001"},
+         1,
+         "noSuchTarget",
+         false},
+        // A script must say which chip it writes.
+        {"write without a target", {"write", "--pid", "0001"}, 2, "usageError", false},
+        {"a failed write",
+         {"write", "--port", kDualPortChipPort, "--power", "999"},
+         1,
+         "powerOutOfRange",
+         true},
+    };
+    for (const ScriptCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = RunJson(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        const nlohmann::json report = run.Json();
+        ASSERT_TRUE(report.is_object()) << run.out;
+        EXPECT_EQ(report["ok"].get<bool>(), c.exitCode == 0);
+        EXPECT_EQ(report["outcome"], c.outcome);
+        EXPECT_EQ(report.contains("form"), c.withForm);
+        EXPECT_EQ(report.contains("fields"), c.withForm);
+        if (c.exitCode != 0 && !c.withForm) {
+            EXPECT_TRUE(report.contains("error"));
+            EXPECT_NE(report.value("status", std::string("x")), "操作状态:读取配置成功");
+        }
+    }
+    EXPECT_EQ(ReadFile(Bench() / kDualPortChipFolder / "memory.bin"),
+              ReadFile(fs::path(LORVANE_BENCH_TEMPLATE) / kDualPortChipFolder / "memory.bin"));
+
+    const CliRun unknown = Run({"lsit"});
+    EXPECT_NE(unknown.err.find("unknown command 'lsit'"), std::string::npos) << unknown.err;
+    EXPECT_NE(unknown.err.find("list, read, defaults, write, save"), std::string::npos);
+
+    const CliRun text = Run({"read", "--port", "ttyUSB6"});
+    EXPECT_NE(text.out.find("\nDevice 5: QX62 FwVer:6.2, port ttyUSB5\n操作状态:读取配置成功\n"),
+              std::string::npos)
+        << text.out;
+    const nlohmann::json full = RunJson({"read", "--port", "ttyUSB6"}).Json();
+    EXPECT_EQ(full["device"]["index"], 5);
+    EXPECT_EQ(full["device"]["port"], "ttyUSB5");
+    EXPECT_EQ(full["fields"]["vid"]["value"], "5E2B");
+    EXPECT_EQ(full["fields"]["powerMa"]["value"], 128);
+    EXPECT_EQ(full["fields"]["powerMode"]["value"], "bus");
+    EXPECT_EQ(full["fields"]["wakeup"]["value"], "on");
+    EXPECT_EQ(full["fields"]["flowControl"]["value"], "off");
+    EXPECT_EQ(full["fields"]["product"]["value"], "USB Dual Serial");
+    EXPECT_TRUE(full["fields"]["serial"]["present"].get<bool>());
+    // A compact chip has no bcdDevice, power mode, wake-up, flow control or manufacturer: they are
+    // absent, not the window's stale texts.
+    const nlohmann::json compact = RunJson({"read", "--port", kCompactChipPort}).Json();
+    EXPECT_EQ(compact["layout"], "compact");
+    for (const char* absent : {"bcd", "powerMode", "wakeup", "flowControl", "manufacturer"})
+        EXPECT_FALSE(compact["fields"].contains(absent)) << absent;
+    for (const char* present : {"vid", "pid", "powerMa", "product", "serial"})
+        EXPECT_TRUE(compact["fields"].contains(present)) << present;
 }
 
 TEST_F(CliTest, HelpAndVersionExitWithZero) {
@@ -341,7 +419,9 @@ TEST_F(CliTest, WriteThenReadInANewProcessShowsTheNewValues) {
     const CliRun next = Run({"write", "--port", kDualPortChipPort, "--serial",
                              written["serial"].get<std::string>(), "--auto-sn"});
     ASSERT_EQ(next.exitCode, 0) << next.err;
-    EXPECT_EQ(next.out, "Advanced serial: ABCD0043\n操作状态:写入配置成功\n");
+    EXPECT_EQ(next.out,
+              "Advanced serial: ABCD0043\nDevice 5: QX62 FwVer:6.2, port "
+              "ttyUSB5\n操作状态:写入配置成功\n");
     EXPECT_EQ(FieldText(RunJson({"read", "--port", kDualPortChipPort}).Json(), "Serial String"),
               "ABCD0042");
 }
@@ -378,7 +458,8 @@ TEST_F(CliTest, SaveWritesTheFormAndReplacesAFileOnlyWithForce) {
     const CliRun save = Run({"save", file.string(), "--port", kDualPortChipPort});
     ASSERT_EQ(save.exitCode, 0) << save.err;
     const fs::path saved = Scratch() / "dual.cfg";
-    EXPECT_EQ(save.out, "Saved: " + saved.string() + "\n操作状态:保存配置成功!\n");
+    EXPECT_EQ(save.out, "Saved: " + saved.string() +
+                            "\nDevice 5: QX62 FwVer:6.2, port ttyUSB5\n操作状态:保存配置成功!\n");
     const std::string content = ReadFile(saved);
     EXPECT_NE(content.find("[MODULE]"), std::string::npos);
     EXPECT_NE(content.find("Pid=6B26"), std::string::npos) << content;
@@ -488,7 +569,9 @@ TEST_F(CliTest, GenerateDriverPrintsTheNewFolderAndInstallsOnlyWhenAsked) {
     const CliRun install = Run({"generate-driver", "--port", kOctalChipPort, "--install"}, program);
     ASSERT_EQ(install.exitCode, 0) << install.err;
     const fs::path octalFolder = install.out.substr(0, install.out.find('\n'));
-    EXPECT_EQ(install.out, octalFolder.string() + "\nInstaller started\n操作状态:读取配置成功\n");
+    EXPECT_EQ(install.out, octalFolder.string() +
+                               "\nInstaller started\nDevice 8: QX78 FwVer:3.0, port ttyUSB13\n"
+                               "操作状态:读取配置成功\n");
     EXPECT_NE(WaitForInstallerLog(octalFolder).find("QXQUIET.EXE with 1 argument(s): [/s]"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "installer.log"));

@@ -108,8 +108,11 @@ bool ConfigCommands::OpenConfigPort() {
     // Any port of the device reaches the chip's configuration; a busy port is passed over.
     const DeviceRecord& device = tree_.Devices()[index];
     m_portHandle = kInvalidPortHandle;
-    for (std::size_t p = 0; p < device.portCount && m_portHandle == kInvalidPortHandle; ++p)
+    for (std::size_t p = 0; p < device.portCount && m_portHandle == kInvalidPortHandle; ++p) {
         m_portHandle = ports_.OpenPort(device.ports[p].portName.View());
+        if (m_portHandle != kInvalidPortHandle)
+            lastPort_ = device.ports[p].portName.View();
+    }
     if (m_portHandle == kInvalidPortHandle)
         return false;
     library_.ZQPORT_EnterConfigMode(m_portHandle);
@@ -197,6 +200,8 @@ Outcome ConfigCommands::WriteRecord(DeviceRecord& device, Record& record) {
 
     const VerifiedWrite<Record> written =
         WriteAndVerifyConfig(ConfigPort{ports_, library_, m_portHandle}, device, collected);
+    if (written.outcome != VerifiedWriteOutcome::NoPortOpens)
+        lastPort_ = device.ports[written.portIndex].portName.View();
     switch (written.outcome) {
         case VerifiedWriteOutcome::NoPortOpens:
             return ShowOutcome(form_, Outcome::PortOpenFailed, {UnopenedPortsText(device, ports_)});

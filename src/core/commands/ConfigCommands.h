@@ -2,6 +2,8 @@
 // the selected chip through an openable port of its device in configuration mode.
 #pragma once
 
+#include <string>
+
 #include "core/discovery/DeviceTree.h"
 #include "core/discovery/PortAccess.h"
 #include "core/form/CommandOutcome.h"
@@ -30,6 +32,8 @@ class ConfigCommands {
 
     // The port open for configuration; kInvalidPortHandle whenever no read or write runs.
     PortHandle PortHandleInUse() const { return m_portHandle; }
+    // The name of the port the last read or write went through; empty before the first.
+    const std::string& LastPort() const { return lastPort_; }
 
   private:
     // Runs `exchange` on the selected device with its configuration port open and in
@@ -54,6 +58,7 @@ class ConfigCommands {
     PortOpener& ports_;
     PortLibrary& library_;
     PortHandle m_portHandle = kInvalidPortHandle;
+    std::string lastPort_;
 };
 
 }  // namespace lorvane
