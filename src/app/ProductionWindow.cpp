@@ -464,6 +464,12 @@ bool ProductionWindow::ExportReport(const QString& file) {
     return true;
 }
 
+void ProductionWindow::showEvent(QShowEvent* event) {
+    if (store_ && !worker_)
+        ReloadJobs(jobs_->currentData().toString());
+    QWidget::showEvent(event);
+}
+
 void ProductionWindow::closeEvent(QCloseEvent* event) {
     if (!worker_)
         return QWidget::closeEvent(event);

@@ -71,6 +71,9 @@ class ProductionWindow : public QWidget {
   protected:
     // Closing while a unit runs stops the station after that unit; the window closes then.
     void closeEvent(QCloseEvent* event) override;
+    // Each time the window is shown the job list is read again: another station or lorvane-cli
+    // may have added jobs or units.
+    void showEvent(QShowEvent* event) override;
 
   private:
     void BuildLayout();

@@ -12,6 +12,7 @@
 
 #include "DialogFixture.h"
 #include "app/ProductionWindow.h"
+#include "core/production/JobPlanning.h"
 #include "store/SociProductionStore.h"
 #include "support/BenchChips.h"
 #include "support/GoldenProfiles.h"
@@ -253,6 +254,18 @@ void ProductionWindowTest::aJobThatCannotBeMadeIsRefused() {
     QTest::mouseClick(window.CreateJobButton(), Qt::LeftButton);
     QVERIFY(window.StatusLine()->text().startsWith(QStringLiteral("无法读取配置文件 ")));
     QCOMPARE(window.Jobs()->count(), 1);
+
+    // A job another program adds is listed the next time the window is shown; the selection
+    // stays.
+    const auto store = station.OpenStore();
+    QVERIFY(store);
+    const JobPlanResult planned = PlanJob({"LN4", kFullGolden, "LN4", 0, 4, std::nullopt});
+    QVERIFY(store->CreateJob(planned.plan, "2026-12-21T10:00:00.000Z").Ok());
+    window.hide();
+    station.bench.ClickToolbar(CommandIds::kProductionMode);
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.Jobs()->count(), 2);
+    QCOMPARE(window.Jobs()->currentText(), QStringLiteral("LN3"));
 }
 
 QTEST_MAIN(ProductionWindowTest)
