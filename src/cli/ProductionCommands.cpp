@@ -134,12 +134,14 @@ Json UnitJson(const UnitRecord& unit, const std::string& jobName) {
 
 // PASS LN30042 ttyUSB5 QX62 / FAIL - ttyUSB7 QX71 wrong family (job is for QX62)
 std::string UnitLine(const UnitRecord& unit) {
+    // Appended piece by piece: GCC 12's release build reports a false -Wrestrict error on
+    // " " + a temporary.
     std::string line = NameOf(unit.outcome);
-    line += " " + (unit.serialNumber ? Shown(unit.serial) : std::string("-"));
-    line +=
-        " " + TerminalSafe(unit.port) + " " + (unit.chipName.empty() ? "?" : Shown(unit.chipName));
+    line.append(" ").append(unit.serialNumber ? Shown(unit.serial) : std::string("-"));
+    line.append(" ").append(TerminalSafe(unit.port));
+    line.append(" ").append(unit.chipName.empty() ? "?" : Shown(unit.chipName));
     if (!unit.reason.empty())
-        line += " " + unit.reason;
+        line.append(" ").append(unit.reason);
     return line;
 }
 
