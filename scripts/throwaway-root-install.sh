@@ -5,7 +5,8 @@
 #   - `lorvane-cli list` on the real system finds no maker's port library and says so: the
 #     installed simulator is never loaded by accident;
 #   - `generate-driver` puts its new folder under the user's ~/.local/share/lorvane/drivers, never
-#     beside the installed program.
+#     beside the installed program;
+#   - a production station passes a chip on the default store (SOCI's SQLite back end installed).
 # Usage (as root): throwaway-root-install.sh WORK-FOLDER PACKAGE-FOLDER
 # The base root (debootstrap --variant=minbase bookworm from Debian's package registry) is made once
 # in WORK-FOLDER and copied for each run, so that every run starts from a fresh system.
@@ -67,3 +68,14 @@ for user in technician root; do
         fail "generate-driver as $user put its folder elsewhere: $report"
 done
 echo "generate-driver as a normal user and as root: under ~/.local/share/lorvane/drivers"
+
+# The production store's SQLite back end is loaded by name at run time: the package's dependency
+# must have brought it. The template's sixth chip is the first QX62 (the five before it fail as
+# another family, so the exit status is 1).
+station='lorvane-cli --simulate save golden.cfg --port ttyUSB5 --force >/dev/null &&
+    lorvane-cli job create line3 --from golden.cfg --serial-prefix LN3 --serial-first 0 --serial-width 4 &&
+    timeout 60 lorvane-cli --simulate produce line3 --include-present --count 6'
+produced=$(as_technician "$station" 2>&1) || [[ $produced == *"PASS LN30000"* ]] ||
+    fail "a production station failed: $produced"
+[[ $produced == *"PASS LN30000"* ]] || fail "the station passed no chip: $produced"
+echo "produce as a normal user, on the default SQLite store: $(grep -m1 '^PASS' <<<"$produced")"
