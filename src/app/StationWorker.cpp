@@ -10,7 +10,8 @@ namespace lorvane {
 
 namespace {
 
-const char* const kNoHotplug = "cannot watch for arriving chips";
+// Without a hot-plug monitor the station enumerates this often instead.
+constexpr int kRescanWithoutMonitorMilliseconds = 1000;
 
 }  // namespace
 
@@ -89,9 +90,8 @@ void StationWorker::Begin() {
         return Finish(job.status.message);
     if (job.value.PlanUsedUp())
         return Finish(UnitFailureFormat(UnitFailure::PlanUsedUp));
+    // Watching before the chips present are taken, so that no arrival falls between the two.
     monitor_ = platform_.backend.CreateHotplugMonitor();
-    if (!monitor_)
-        return Finish(kNoHotplug);
     station_ = std::make_unique<ProductionStation>(
         StationServices{platform_.backend.Candidates(), platform_.backend.Ports(),
                         platform_.library, platform_.log, platform_.sleeper, *store_, clock_},
@@ -103,9 +103,19 @@ void StationWorker::Begin() {
     }
     if (!start.Ok())
         return Finish(start.status.message);
-    notifier_ =
-        std::make_unique<QSocketNotifier>(monitor_->FileDescriptor(), QSocketNotifier::Read);
-    connect(notifier_.get(), &QSocketNotifier::activated, this, [this] { OnDeviceNotification(); });
+    if (monitor_) {
+        notifier_ =
+            std::make_unique<QSocketNotifier>(monitor_->FileDescriptor(), QSocketNotifier::Read);
+        connect(notifier_.get(), &QSocketNotifier::activated, this,
+                [this] { OnDeviceNotification(); });
+    } else {
+        rescanTimer_ = std::make_unique<QTimer>();
+        connect(rescanTimer_.get(), &QTimer::timeout, this, [this] {
+            station_->RequestRescan();
+            ScheduleWork();
+        });
+        rescanTimer_->start(kRescanWithoutMonitorMilliseconds);
+    }
     Report([started = events_.started, value = start.value] { started(value); });
     // The chips present now, when they are to be worked too.
     ScheduleWork();
@@ -154,6 +164,7 @@ void StationWorker::WorkNextUnit() {
 
 void StationWorker::Finish(const std::string& reason) {
     finished_ = true;
+    rescanTimer_.reset();
     notifier_.reset();
     monitor_.reset();
     station_.reset();

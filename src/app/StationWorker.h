@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -103,6 +104,7 @@ class StationWorker : public QObject {
     std::unique_ptr<ProductionStation> station_;
     std::unique_ptr<platform::HotplugMonitor> monitor_;
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QTimer> rescanTimer_;
 };
 
 }  // namespace lorvane
