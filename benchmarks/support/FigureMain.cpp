@@ -25,6 +25,9 @@ struct Measured {
 // Keeps every run's time and floor name while the console reporter prints as usual.
 class FigureReporter : public benchmark::ConsoleReporter {
   public:
+    // Without colour codes: the output goes into files and docs/performance.md.
+    FigureReporter() : ConsoleReporter(OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
