@@ -40,11 +40,9 @@ QWidget* CreateEdit(QWidget& parent, const ControlTemplate& control) {
     return pane;
 }
 
-QWidget* CreateCombo(QWidget& parent, const ControlTemplate& control) {
-    auto* combo = new QComboBox(&parent);
-    combo->setEditable(Has(control, kDropDownWithEdit));
-    combo->setInsertPolicy(QComboBox::NoInsert);
-    return combo;
+// A drop-down list: its items only, no edit field.
+QWidget* CreateCombo(QWidget& parent, const ControlTemplate&) {
+    return new QComboBox(&parent);
 }
 
 QWidget* CreateLabel(QWidget& parent, const ControlTemplate& control) {

@@ -18,7 +18,8 @@ constexpr std::string_view LabelOf(ControlId id) {
 }
 
 constexpr unsigned kEditStyles = kBordered | kTabStop;
-constexpr unsigned kComboStyles = kDropDownWithEdit | kVerticalScroll | kTabStop;
+// Drop-down lists without an edit field: a typed text would show one thing and write another.
+constexpr unsigned kComboStyles = kVerticalScroll | kTabStop;
 constexpr unsigned kCheckStyles = kAutoCheck | kTabStop;
 
 constexpr ControlTemplate kControls[] = {

@@ -24,7 +24,6 @@ enum ControlStyle : unsigned {
     kMultiLine = 1u << 4,
     kReadOnly = 1u << 5,
     kVerticalScroll = 1u << 6,
-    kDropDownWithEdit = 1u << 7,
     kAutoCheck = 1u << 8,
     kTabStop = 1u << 9,
 };

@@ -2,6 +2,7 @@
 #include "app/LorvaneDlg.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -154,10 +155,40 @@ bool CLorvaneDlg::LoadPortLibrary() {
         m_platform.sleeper, *m_files, m_platform.driverSystem, *m_questions, backend.Host().Files(),
         backend.DriverPackageRoot()});
     m_treeView.SetSelectionChanged([this] { OnTreeSelChanged(); });
+    WatchFormEdits();
     // A double click on the tree does nothing beyond the selection it causes.
     connect(m_deviceTree, &QTreeWidget::itemDoubleClicked, this,
             [this] { m_core->tree.OnTreeNotifyIgnored(); });
     return true;
+}
+
+void CLorvaneDlg::WatchFormEdits() {
+    // Only the user's own changes count (textEdited, activated and clicked are not sent for the
+    // texts, items and checks the commands set). The auto-increment box is no field of the record.
+    const auto edited = [this] { m_core->OnFormEdited(); };
+    for (const LabelledControl& entry : kLabelledControls) {
+        if (entry.control == ControlIds::kAutoIncrementCheck)
+            continue;
+        switch (entry.kind) {
+            case ControlKind::Edit:
+                connect(m_controls.Get<QLineEdit>(entry.control), &QLineEdit::textEdited, this,
+                        edited);
+                break;
+            case ControlKind::ComboBox:
+                connect(m_controls.Get<QComboBox>(entry.control), &QComboBox::activated, this,
+                        edited);
+                break;
+            case ControlKind::CheckBox:
+                connect(m_controls.Get<QCheckBox>(entry.control), &QCheckBox::clicked, this,
+                        edited);
+                break;
+            case ControlKind::Button:
+                break;
+        }
+        if (entry.checkBox) {
+            connect(m_controls.Get<QCheckBox>(*entry.checkBox), &QCheckBox::clicked, this, edited);
+        }
+    }
 }
 
 void CLorvaneDlg::RegisterDeviceNotifications() {
@@ -292,21 +323,46 @@ void CLorvaneDlg::OnAbout() {
 }
 
 void CLorvaneDlg::keyPressEvent(QKeyEvent* event) {
-    // Enter ends the dialog like its OK command, except on a push button, which it clicks.
+    // Enter clicks a focused push button and never ends the dialog: a technician presses it to
+    // confirm a value.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
             button->click();
-        else
-            accept();
         return;
     }
-    // Esc ends it like Cancel.
+    // Esc ends it like Cancel, through reject().
     QDialog::keyPressEvent(event);
 }
 
+bool CLorvaneDlg::MayClose() {
+    if (m_closing || !m_core || !m_core->FormEdited())
+        return true;
+    return m_questions->AskYesNo(kProgramCaption, MessageTemplate(MessageId::CloseWithEdits));
+}
+
+void CLorvaneDlg::reject() {
+    // Esc and the title bar's close both end here; one question per attempt.
+    if (!MayClose())
+        return;
+    const bool outermost = !m_closing;
+    m_closing = true;
+    StopDeviceNotifications();
+    QDialog::reject();
+    if (outermost)
+        m_closing = false;
+}
+
 void CLorvaneDlg::closeEvent(QCloseEvent* event) {
+    if (isVisible() && !MayClose()) {
+        event->ignore();
+        return;
+    }
+    const bool outermost = !m_closing;
+    m_closing = true;
     StopDeviceNotifications();
     QDialog::closeEvent(event);
+    if (outermost)
+        m_closing = false;
 }
 
 void CLorvaneDlg::contextMenuEvent(QContextMenuEvent* event) {

@@ -88,11 +88,17 @@ class CLorvaneDlg : public QDialog {
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Closing while the form holds edits not yet written or saved asks first.
+    void reject() override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void CreateToolbar();
+    // True when the window may close now: no unsaved edits, or the user agreed to drop them.
+    bool MayClose();
+    // Tells the core about every change the user makes to the form's fields.
+    void WatchFormEdits();
     bool LoadPortLibrary();
     void RegisterDeviceNotifications();
     void StopDeviceNotifications();
@@ -126,6 +132,8 @@ class CLorvaneDlg : public QDialog {
     DevicesWindow* m_devicesWindow = nullptr;
     std::unique_ptr<ProductionWindow> m_productionWindow;
     bool m_commandRunning = false;
+    // Set while a close that was agreed to runs (reject and the close event call each other).
+    bool m_closing = false;
     bool m_stationRunning = false;
     // Held by whoever talks to the chips: the dialog's commands and the station's units. The
     // dialog only ever tries it, so the event loop never waits for a unit.

@@ -104,11 +104,6 @@ void FieldHelpTest::helpPaneKeepsItsText() {
     Click(bench, ControlIds::kBcdDeviceEdit);
     Click(bench, ControlIds::kHelpPane);
     QCOMPARE(Help(bench), QString::fromUtf8(kBcdEnglish));
-
-    // The edit part of a combo box is not the combo box: a click into it empties the pane.
-    auto* combo = bench.dialog->Controls().Get<QComboBox>(ControlIds::kPowerModeCombo);
-    ClickAt(bench, combo->lineEdit());
-    QCOMPARE(Help(bench), QString());
 }
 
 void FieldHelpTest::otherButtonsAndMovesChangeNothing() {

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -83,7 +84,7 @@ class LorvaneDlgTest : public QObject {
     void removedDeviceLeavesTheTree();
     void deviceChangeWaitsForTheRunningCommand();
     void runningStationHoldsTheChipCommands();
-    void enterAndEscapeEndTheDialog();
+    void workInTheFormIsNotLost();
     void missingPortLibraryEndsTheStart();
 };
 
@@ -123,7 +124,7 @@ void LorvaneDlgTest::startUpListsTheBenchAndReadsTheLastDevice() {
     QCOMPARE(powerMode->count(), 2);
     QCOMPARE(powerMode->itemText(0), QStringLiteral("Bus-Powered"));
     QCOMPARE(powerMode->itemText(1), QStringLiteral("Self-Powered"));
-    QVERIFY(powerMode->isEditable());
+    QVERIFY(!powerMode->isEditable());
     auto* wakeup = bench.dialog->Controls().Get<QComboBox>(ControlIds::kWakeupCombo);
     QCOMPARE(wakeup->itemText(0), QStringLiteral("Disable"));
     QCOMPARE(wakeup->itemText(1), QStringLiteral("Enable"));
@@ -524,16 +525,124 @@ void LorvaneDlgTest::runningStationHoldsTheChipCommands() {
     QVERIFY(toolbarEnabled(CommandIds::kSaveConfig));
 }
 
-void LorvaneDlgTest::enterAndEscapeEndTheDialog() {
-    for (const auto& [key, result] : {std::pair{Qt::Key_Return, int(QDialog::Accepted)},
-                                      {Qt::Key_Escape, int(QDialog::Rejected)}}) {
+void LorvaneDlgTest::workInTheFormIsNotLost() {
+    // Each case used to cost the user the form: Enter and Esc closed the window, a rebuild read
+    // the last device over the edits, and a typed combo text showed one thing and wrote another.
+    struct WindowCase {
+        const char* name;
+        bool typeIntoVid;
+        std::function<void(DialogOnBench&)> act;
+        bool answer;
+        bool staysOpen;
+        std::size_t questions;
+        std::function<void(DialogOnBench&)> check;
+    };
+    const auto press = [](ControlId id, Qt::Key key) {
+        return [id, key](DialogOnBench& bench) {
+            bench.Widget(id)->setFocus();
+            QTest::keyClick(bench.dialog->windowHandle(), key);
+        };
+    };
+    const auto keptForm = [](DialogOnBench& bench) {
+        QCOMPARE(bench.Text(ControlIds::kVidEdit), QStringLiteral("12"));
+        QCOMPARE(bench.Tree()->currentItem(), bench.DeviceItem(kQx62Index));
+        QCOMPARE(bench.Text(ControlIds::kStatusLine),
+                 Status("设备列表已更新,表单中未写入的修改已保留"));
+    };
+    const WindowCase cases[] = {
+        {"Enter in an edit", true, press(ControlIds::kVidEdit, Qt::Key_Return), false, true, 0, {}},
+        {"Enter in a combo box",
+         false,
+         press(ControlIds::kPowerModeCombo, Qt::Key_Enter),
+         false,
+         true,
+         0,
+         {}},
+        {"Esc with edits, kept",
+         true,
+         press(ControlIds::kVidEdit, Qt::Key_Escape),
+         false,
+         true,
+         1,
+         {}},
+        {"Esc with edits, dropped",
+         true,
+         press(ControlIds::kVidEdit, Qt::Key_Escape),
+         true,
+         false,
+         1,
+         {}},
+        {"Esc without edits",
+         false,
+         press(ControlIds::kVidEdit, Qt::Key_Escape),
+         false,
+         false,
+         0,
+         {}},
+        {"the title bar's close with edits, kept",
+         true,
+         [](DialogOnBench& bench) { QVERIFY(!bench.dialog->close()); },
+         false,
+         true,
+         1,
+         {}},
+        {"refresh with edits", true,
+         [](DialogOnBench& bench) { bench.ClickToolbar(CommandIds::kRefreshDevices); }, false, true,
+         0, keptForm},
+        {"another chip plugged with edits", true,
+         [](DialogOnBench& bench) {
+             std::filesystem::remove_all(bench.Bench() / "01-qx71");
+             QTRY_COMPARE(bench.UsbRoot()->childCount(), kBenchDevices - 1);
+         },
+         false, true, 0,
+         [](DialogOnBench& bench) {
+             QCOMPARE(bench.Text(ControlIds::kVidEdit), QStringLiteral("12"));
+             QCOMPARE(bench.Tree()->currentItem()->text(0), QStringLiteral("QX62 FwVer:6.2"));
+         }},
+        {"refresh without edits reads the last device", false,
+         [](DialogOnBench& bench) { bench.ClickToolbar(CommandIds::kRefreshDevices); }, false, true,
+         0,
+         [](DialogOnBench& bench) {
+             QCOMPARE(bench.Tree()->currentItem(), bench.DeviceItem(kHarborIndex));
+             QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("读取配置成功"));
+         }},
+        {"typing into a combo box", false,
+         [](DialogOnBench& bench) {
+             bench.Widget(ControlIds::kPowerModeCombo)->setFocus();
+             for (const char key : {'x', 'y', 'z'})
+                 QTest::keyClick(bench.dialog->windowHandle(), key);
+         },
+         false, true, 0,
+         [](DialogOnBench& bench) {
+             auto* combo = bench.dialog->Controls().Get<QComboBox>(ControlIds::kPowerModeCombo);
+             QVERIFY(!combo->isEditable());
+             QCOMPARE(combo->currentText(), QStringLiteral("Bus-Powered"));
+         }},
+    };
+    for (const WindowCase& c : cases) {
+        qInfo() << c.name;
         DialogOnBench bench;
         QVERIFY(bench.Start());
-        bench.dialog->setResult(-2);
-        bench.Widget(ControlIds::kVidEdit)->setFocus();
-        QTest::keyClick(bench.dialog->windowHandle(), key);
-        QVERIFY(!bench.dialog->isVisible());
-        QCOMPARE(bench.dialog->result(), result);
+        bench.Select(bench.DeviceItem(kQx62Index));
+        bench.questions.answer = c.answer;
+        if (c.typeIntoVid) {
+            auto* vid = bench.dialog->Controls().Get<QLineEdit>(ControlIds::kVidEdit);
+            vid->setFocus();
+            vid->selectAll();
+            // Typed as the user types: through the window, to the focused edit.
+            for (const char key : {'1', '2'})
+                QTest::keyClick(bench.dialog->windowHandle(), key);
+            QCOMPARE(vid->text(), QStringLiteral("12"));
+        }
+        c.act(bench);
+        QCOMPARE(bench.dialog->isVisible(), c.staysOpen);
+        QCOMPARE(bench.questions.texts.size(), c.questions);
+        if (c.questions > 0) {
+            QCOMPARE(QString::fromStdString(bench.questions.texts.front()),
+                     QStringLiteral("配置已修改，尚未写入芯片或保存到文件，是否关闭?"));
+        }
+        if (c.check)
+            c.check(bench);
     }
 }
 

@@ -39,14 +39,36 @@ MainDialogCore::MainDialogCore(const MainDialogServices& services)
     tree.SetLeftOutNotice([&form = services.form](const LeftOut& leftOut) {
         AppendToStatus(form, LeftOutNote(leftOut));
     });
+    tree.SetReadCommand([this] { return Settle(config.OnReadConfig()); });
+    tree.SetFormKeeping([this] { return formEdited_; },
+                        [&form = services.form] { ShowOutcome(form, Outcome::ListChanged); });
 }
 
 std::optional<CommandResult> MainDialogCore::OnCommand(int commandId) {
     for (const CommandRoute& route : kCommandRoutes) {
         if (route.commandId == commandId)
-            return route.run(*this);
+            return Settle(route.run(*this));
     }
     return std::nullopt;
+}
+
+CommandResult MainDialogCore::Settle(CommandResult result) {
+    switch (result.outcome) {
+        case Outcome::ReadSucceeded:
+        case Outcome::InvalidSelection:
+        case Outcome::WriteSucceeded:
+        case Outcome::Saved:
+        case Outcome::Loaded:
+        case Outcome::LoadedOtherFamily:
+            formEdited_ = false;
+            break;
+        case Outcome::DefaultsLoaded:
+            formEdited_ = true;
+            break;
+        default:
+            break;
+    }
+    return result;
 }
 
 }  // namespace lorvane

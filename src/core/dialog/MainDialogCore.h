@@ -40,11 +40,24 @@ class MainDialogCore {
     // id.
     std::optional<CommandResult> OnCommand(int commandId);
 
+    // The user changed a field of the form (typed, picked an item, checked a box).
+    void OnFormEdited() { formEdited_ = true; }
+    // Whether the form holds edits not yet written to the chip or saved to a file: closing the
+    // window asks first, and a rebuild keeps the selected device and the form.
+    bool FormEdited() const { return formEdited_; }
+
     DeviceDiscovery discovery;
     DeviceTreeModel tree;
     ConfigCommands config;
     ConfigFileCommands files;
     DriverGenerator driver;
+
+  private:
+    // Follows a command's result: a form that now shows the chip or a file, or was written or
+    // saved, holds no edits of its own; restored defaults are edits not yet written.
+    CommandResult Settle(CommandResult result);
+
+    bool formEdited_ = false;
 };
 
 }  // namespace lorvane

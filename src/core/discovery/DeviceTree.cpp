@@ -30,13 +30,26 @@ void DeviceTreeModel::SetLeftOutNotice(std::function<void(const LeftOut&)> notic
     leftOutNotice_ = std::move(notice);
 }
 
+void DeviceTreeModel::SetFormKeeping(std::function<bool()> formEdited, std::function<void()> kept) {
+    formEdited_ = std::move(formEdited);
+    kept_ = std::move(kept);
+}
+
 CommandResult DeviceTreeModel::RefreshDeviceTree() {
+    // The device whose edits the form holds, told apart from the others by its instance ID (the
+    // table's indexes and node numbers change with every enumeration).
+    std::optional<std::string> keptDevice;
+    std::uint8_t selected = 0;
+    if (formEdited_ && formEdited_() && GetSelectedDevice(&selected))
+        keptDevice = std::string(discovery_.Devices()[selected].ports[0].deviceInstanceId.View());
+
     view_.DeleteAllItems();
     const TreeItem usbRoot = InsertTreeItem(kNullTreeItem, kUsbRootText);
     InsertTreeItem(kNullTreeItem, kBleRootText);
 
     const std::size_t deviceCount = discovery_.EnumerateDevices();
     TreeItem lastDeviceItem = kNullTreeItem;
+    TreeItem keptItem = kNullTreeItem;
     for (std::size_t d = 0; d < deviceCount; ++d) {
         const DeviceRecord& device = discovery_.Devices()[d];
         // A device none of whose ports opened has no chip name or version to show: its item
@@ -47,11 +60,21 @@ CommandResult DeviceTreeModel::RefreshDeviceTree() {
                                 Latin1ToUtf8(device.chip.FirmwareVersion()).c_str())
                 : UnopenedPortsText(device, discovery_.PortAccess());
         lastDeviceItem = InsertTreeItem(usbRoot, text);
+        if (keptDevice && device.ports[0].deviceInstanceId.View() == *keptDevice)
+            keptItem = lastDeviceItem;
         for (std::size_t p = 0; p < device.portCount; ++p)
             InsertTreeItem(lastDeviceItem, device.ports[p].friendlyName.View());
         view_.Expand(lastDeviceItem);
     }
     view_.Expand(usbRoot);
+    if (keptItem != kNullTreeItem) {
+        keepingForm_ = true;
+        view_.SelectItem(keptItem);
+        keepingForm_ = false;
+        if (kept_)
+            kept_();
+        return {Outcome::ListChanged};
+    }
     // The view reports the selection change, which runs the read command.
     selectionResult_.reset();
     view_.SelectItem(deviceCount > 0 ? lastDeviceItem : usbRoot);
@@ -111,6 +134,8 @@ CommandResult DeviceTreeModel::OnRefreshDevices() {
 
 std::optional<CommandResult> DeviceTreeModel::OnTreeSelChanged() {
     selectionResult_.reset();
+    if (keepingForm_)
+        return std::nullopt;
     if (readCommand_)
         selectionResult_ = readCommand_();
     return selectionResult_;

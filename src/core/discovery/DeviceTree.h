@@ -33,9 +33,14 @@ class DeviceTreeModel {
     void SetReadCommand(std::function<CommandResult()> readCommand);
     // Told after a rebuild (and its read) that found more devices or ports than the tables hold.
     void SetLeftOutNotice(std::function<void(const LeftOut&)> notice);
+    // Whether the form holds edits not yet written or saved (a rebuild then keeps the selected
+    // device and the form), and what to tell when it kept them.
+    void SetFormKeeping(std::function<bool()> formEdited, std::function<void()> kept);
 
     // Lists the devices anew and selects the last one (or the USB root): the result of the read
-    // that the new selection ran, ListRebuilt when the view reported no selection change.
+    // that the new selection ran, ListRebuilt when the view reported no selection change. While
+    // the form holds edits and the selected device is still present (the same instance ID), that
+    // device stays selected without a read and the form stays as it is: ListChanged.
     CommandResult RefreshDeviceTree();
     TreeItem InsertTreeItem(TreeItem parent, std::string_view text);
     bool GetTreeItemPath(TreeItem item, TreeItemPath* path) const;
@@ -59,7 +64,11 @@ class DeviceTreeModel {
     Sleeper& sleeper_;
     std::function<CommandResult()> readCommand_;
     std::function<void(const LeftOut&)> leftOutNotice_;
+    std::function<bool()> formEdited_;
+    std::function<void()> kept_;
     std::optional<CommandResult> selectionResult_;
+    // Set while a rebuild selects the device it keeps: that selection reads nothing.
+    bool keepingForm_ = false;
 };
 
 }  // namespace lorvane

@@ -57,6 +57,9 @@ enum class Outcome {
     DriverGenerated,
     // The device list was rebuilt and the new selection ran no read.
     ListRebuilt,
+    // The device list was rebuilt while the form held edits: the device stayed selected, the form
+    // as it was.
+    ListChanged,
 };
 
 struct OutcomeRow {
@@ -105,6 +108,7 @@ inline constexpr OutcomeRow kOutcomes[] = {
     {Outcome::GenerationFailed, "generationFailed", false, MessageId::GenerationFailed},
     {Outcome::DriverGenerated, "driverGenerated", true, std::nullopt},
     {Outcome::ListRebuilt, "listRebuilt", true, std::nullopt},
+    {Outcome::ListChanged, "listChanged", true, MessageId::ListChanged},
 };
 
 consteval bool OutcomeRowsFollowTheOutcomes() {

@@ -56,6 +56,8 @@ enum class MessageId {
     LoadedOtherFamily,
     GenerationFailed,
     InstallQuestion,
+    ListChanged,
+    CloseWithEdits,
     DevicesLeftOut,
     PortsLeftOut,
     DevicesAndPortsLeftOut,
@@ -115,6 +117,8 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::InstallQuestion,
      "驱动修改已完成，只支持32位操作系統，如需要支持64位，需要给驱动做微软数字签名。\r\n"
      "現在是否立刻安装?"},
+    {MessageId::ListChanged, "设备列表已更新,表单中未写入的修改已保留"},
+    {MessageId::CloseWithEdits, "配置已修改，尚未写入芯片或保存到文件，是否关闭?"},
     // Added to the status line after a rebuild that found more than the tables hold.
     {MessageId::DevicesLeftOut, "另有%d个设备未列出"},
     {MessageId::PortsLeftOut, "另有%d个端口未列出"},
