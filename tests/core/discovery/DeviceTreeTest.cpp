@@ -206,3 +206,45 @@ TEST(OnRefreshDevices, RebuildsFromAFreshEnumeration) {
 
 }  // namespace
 }  // namespace lorvane::testing
+
+namespace lorvane::testing {
+namespace {
+
+TEST(RefreshDeviceTree, WhileTheFormHoldsEditsKeepsTheSelectedDeviceWithoutARead) {
+    struct KeepCase {
+        const char* name;
+        bool edited;
+        bool selectedDeviceLeaves;
+        Outcome outcome;
+        // The device item selected afterwards, by its text.
+        const char* selected;
+    };
+    const KeepCase cases[] = {
+        {"edits, the device stays", true, false, Outcome::ListChanged, "QX71 FwVer:V1"},
+        {"edits, the device is gone", true, true, Outcome::ReadSucceeded, "QX78 FwVer:V3"},
+        {"no edits", false, false, Outcome::ReadSucceeded, "QX78 FwVer:V3"},
+    };
+    for (const KeepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TreeBench bench;
+        bench.AddDevice(MakeChipProperty(0x33, "QX71", "V1", 1));
+        bench.AddDevice(MakeChipProperty(0x60, "QX72", "V2", 1), 2);
+        int kept = 0;
+        bench.tree.SetFormKeeping([&c] { return c.edited; }, [&kept] { ++kept; });
+        bench.tree.RefreshDeviceTree();
+        bench.view.SelectDevice(0);
+        bench.reads.clear();
+
+        // Another chip arrives (it is listed last); the selected one may leave at the same time.
+        bench.AddDevice(MakeChipProperty(0xE1, "QX78", "V3", 1));
+        if (c.selectedDeviceLeaves)
+            bench.candidates.candidates.erase(bench.candidates.candidates.begin());
+        EXPECT_EQ(bench.tree.RefreshDeviceTree().outcome, c.outcome);
+        EXPECT_EQ(bench.view.Text(bench.view.SelectedItem()), c.selected);
+        EXPECT_EQ(kept, c.outcome == Outcome::ListChanged ? 1 : 0);
+        EXPECT_EQ(bench.reads.empty(), c.outcome == Outcome::ListChanged);
+    }
+}
+
+}  // namespace
+}  // namespace lorvane::testing
