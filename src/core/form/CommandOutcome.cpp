@@ -8,7 +8,7 @@ namespace lorvane {
 Outcome ShowOutcome(FormControls& form, Outcome outcome,
                     std::initializer_list<std::string_view> arguments) {
     if (const std::optional<MessageId> message = RowOf(outcome).message)
-        ShowMessage(form, *message, arguments);
+        ShowStatus(form, *message, arguments);
     return outcome;
 }
 

@@ -111,7 +111,7 @@ template <typename Record>
 bool CollectHexWord(FormControls& form, Record& record, const HexWordField& field) {
     const std::string text = LimitedText(form, field.edit);
     if (text.empty()) {
-        ShowMessage(form, field.emptyMessage);
+        ShowStatus(form, field.emptyMessage);
         return false;
     }
     record.SetWord(field.field, static_cast<std::uint16_t>(ParseHexText(text)));
@@ -137,12 +137,12 @@ CollectedNumbers CollectNumbers(FormControls& form, Record& record,
     }
     const std::string text = LimitedText(form, ControlIds::kMaxPowerEdit);
     if (text.empty()) {
-        ShowMessage(form, MessageId::PowerEmpty);
+        ShowStatus(form, MessageId::PowerEmpty);
         return {CollectResult::EmptyField};
     }
     const long milliamps = LeadingDecimal(text);
     if (milliamps < 0 || milliamps > kMaxMilliamps) {
-        ShowMessage(form, MessageId::PowerOutOfRange);
+        ShowStatus(form, MessageId::PowerOutOfRange);
         return {CollectResult::PowerOutOfRange};
     }
     return {CollectResult::Collected, milliamps};

@@ -1,10 +1,8 @@
 // Formatting and showing the status line.
 #include "core/form/StatusLine.h"
 
-#include <cstdarg>
 #include <cstdint>
 
-#include "core/text/FormattedText.h"
 #include "core/text/Utf8.h"
 
 namespace lorvane {
@@ -21,14 +19,6 @@ std::string StatusLineText(std::string_view message) {
     return std::string(Utf8Prefix(line, kStatusLineCapacity));
 }
 
-void ShowStatus(FormControls& form, const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
-    const std::string message = FormattedTextV(format, arguments);
-    va_end(arguments);
-    form.SetText(ControlIds::kStatusLine, StatusLineText(message));
-}
-
 void AppendToStatus(FormControls& form, std::string_view note) {
     const std::string line = form.Text(ControlIds::kStatusLine);
     // A text without the prefix is not a status message this program showed.
@@ -39,8 +29,8 @@ void AppendToStatus(FormControls& form, std::string_view note) {
     form.SetText(ControlIds::kStatusLine, StatusLineText(text));
 }
 
-void ShowMessage(FormControls& form, MessageId id,
-                 std::initializer_list<std::string_view> arguments) {
+void ShowStatus(FormControls& form, MessageId id,
+                std::initializer_list<std::string_view> arguments) {
     form.SetText(ControlIds::kStatusLine, StatusLineText(MessageText(id, arguments)));
 }
 

@@ -1,5 +1,5 @@
 // The status line (control 1022): the one channel through which commands report. ShowStatus
-// formats a printf-style message and shows it as "操作状态:<message>", replacing the line's text.
+// shows a message of the message table as "操作状态:<message>", replacing the line's text.
 #pragma once
 
 #include <cstddef>
@@ -21,14 +21,12 @@ inline constexpr std::size_t kStatusLineCapacity = 599;
 // to 599, never inside a UTF-8 character.
 std::string StatusLineText(std::string_view message);
 
-// Arguments are UTF-8; texts that come from a chip (its name) are converted with Latin1ToUtf8.
-void ShowStatus(FormControls& form, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
 // Adds `note` to the message on the status line, after "；"; shows it alone on an empty line.
 void AppendToStatus(FormControls& form, std::string_view note);
 
-// Shows a message of the message table, its placeholders filled from `arguments`.
-void ShowMessage(FormControls& form, MessageId id,
-                 std::initializer_list<std::string_view> arguments = {});
+// Shows a message of the message table, its placeholders filled from `arguments` (UTF-8; texts
+// that come from a chip, its name say, are converted with Latin1ToUtf8).
+void ShowStatus(FormControls& form, MessageId id,
+                std::initializer_list<std::string_view> arguments = {});
 
 }  // namespace lorvane

@@ -154,7 +154,7 @@ TEST(ConfigFileCommands, SaveWritesTheKeysOfTheDevicesLayout) {
 TEST(ConfigFileCommands, CancelledSaveDoesNothing) {
     Rig rig;
     rig.AddSelectedDevice(0x60);
-    ShowStatus(rig.form, "%s", "before");
+    rig.form.SetText(ControlIds::kStatusLine, StatusLineText("before"));
     rig.commands.OnSaveConfig();
     EXPECT_EQ(StatusOf(rig.form), "操作状态:before");
     EXPECT_EQ(rig.folder.EntryCount(), 0u);
