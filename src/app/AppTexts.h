@@ -3,9 +3,7 @@
 
 namespace lorvane {
 
-// Caption of the main dialog and of its message boxes.
+// Caption of the main dialog and of its message boxes, the same in every language.
 inline constexpr const char* kProgramCaption = "Lorvane";
-// The About item of the main dialog's context menu (command 16).
-inline constexpr const char* kAboutMenuText = "关于 Lorvane(&A)...";
 
 }  // namespace lorvane

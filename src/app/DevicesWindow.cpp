@@ -4,22 +4,28 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
+#include "app/QtText.h"
+#include "core/form/Messages.h"
+
 namespace lorvane {
 
 namespace {
 
-const char* const kDevicesCaption = "设备管理";
 // A device's row fills the first three columns and the driver; a port's row its friendly name,
 // its port name and its driver.
 enum Column { kNameColumn, kManufacturerColumn, kInstanceIdColumn, kPortColumn, kDriverColumn };
-const char* const kColumnTitles[] = {"USB设备 / 串口", "制造商", "实例ID", "端口", "驱动"};
-const char* const kUnknownDevice = "(未知USB设备)";
-// The group of the serial ports that no USB device carries.
-const char* const kOtherPortsGroup = "其他串口";
+constexpr MessageId kColumnTitles[] = {
+    MessageId::DevicesDeviceColumn, MessageId::DevicesManufacturerColumn,
+    MessageId::DevicesInstanceIdColumn, MessageId::DevicesPortColumn,
+    MessageId::DevicesDriverColumn};
 const char* const kDriverSeparator = ", ";
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
+}
+
+QString Message(MessageId id) {
+    return Utf8(MessageTemplate(id));
 }
 
 void AddPort(QTreeWidgetItem* parent, const platform::SystemPort& port) {
@@ -33,10 +39,10 @@ void AddPort(QTreeWidgetItem* parent, const platform::SystemPort& port) {
 
 DevicesWindow::DevicesWindow(platform::Backend& backend, QWidget* parent)
     : QDialog(parent), backend_(backend), list_(new QTreeWidget(this)) {
-    setWindowTitle(QString::fromUtf8(kDevicesCaption));
+    setWindowTitle(Message(MessageId::DevicesCaption));
     QStringList titles;
-    for (const char* title : kColumnTitles)
-        titles << QString::fromUtf8(title);
+    for (const MessageId title : kColumnTitles)
+        titles << Message(title);
     list_->setHeaderLabels(titles);
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     auto* layout = new QVBoxLayout(this);
@@ -49,7 +55,7 @@ void DevicesWindow::Reload() {
     const platform::SystemDevices system = backend_.ListSystemDevices();
     for (const platform::SystemUsbDevice& device : system.usbDevices) {
         auto* item = new QTreeWidgetItem(list_);
-        item->setText(kNameColumn, device.product.empty() ? QString::fromUtf8(kUnknownDevice)
+        item->setText(kNameColumn, device.product.empty() ? Message(MessageId::UnknownUsbDevice)
                                                           : Text(device.product));
         item->setText(kManufacturerColumn, Text(device.manufacturer));
         item->setText(kInstanceIdColumn, Text(device.instanceId));
@@ -61,7 +67,7 @@ void DevicesWindow::Reload() {
             AddPort(item, port);
     }
     if (!system.otherPorts.empty()) {
-        auto* group = new QTreeWidgetItem(list_, {QString::fromUtf8(kOtherPortsGroup)});
+        auto* group = new QTreeWidgetItem(list_, {Message(MessageId::OtherSerialPorts)});
         for (const platform::SystemPort& port : system.otherPorts)
             AddPort(group, port);
     }

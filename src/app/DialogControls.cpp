@@ -45,14 +45,19 @@ QWidget* CreateCombo(QWidget& parent, const ControlTemplate&) {
     return new QComboBox(&parent);
 }
 
+// The control's text in the selected language.
+QString ShownText(const ControlTemplate& control) {
+    return Utf8(control.message ? MessageTemplate(*control.message) : control.text);
+}
+
 QWidget* CreateLabel(QWidget& parent, const ControlTemplate& control) {
-    auto* label = new QLabel(Utf8(control.text), &parent);
+    auto* label = new QLabel(ShownText(control), &parent);
     label->setTextFormat(Qt::PlainText);
     return label;
 }
 
 QWidget* CreateWidget(QWidget& parent, const ControlTemplate& control) {
-    const QString text = Utf8(control.text);
+    const QString text = ShownText(control);
     switch (control.kind) {
         case WidgetKind::TreeView:
             return CreateTree(parent, control);

@@ -17,6 +17,15 @@ constexpr std::string_view LabelOf(ControlId id) {
     return {};
 }
 
+// The message of the control's text where it differs by language.
+constexpr std::optional<MessageId> MessageOf(ControlId id) {
+    for (const LabelledControl& entry : kLabelledControls) {
+        if (entry.control == id || entry.checkBox == id)
+            return entry.text;
+    }
+    return std::nullopt;
+}
+
 constexpr unsigned kEditStyles = kBordered | kTabStop;
 // Drop-down lists without an edit field: a typed text would show one thing and write another.
 constexpr unsigned kComboStyles = kVerticalScroll | kTabStop;
@@ -48,7 +57,8 @@ constexpr ControlTemplate kControls[] = {
      WidgetKind::CheckBox,
      LabelOf(ControlIds::kFlowControlCheck),
      kCheckStyles,
-     {197, 69, 124, 10}},
+     {197, 69, 124, 10},
+     MessageOf(ControlIds::kFlowControlCheck)},
     {ControlIds::kManufacturerCheck,
      WidgetKind::CheckBox,
      LabelOf(ControlIds::kManufacturerCheck),
@@ -70,7 +80,8 @@ constexpr ControlTemplate kControls[] = {
      WidgetKind::CheckBox,
      LabelOf(ControlIds::kAutoIncrementCheck),
      kCheckStyles,
-     {438, 143, 50, 10}},
+     {438, 143, 50, 10},
+     MessageOf(ControlIds::kAutoIncrementCheck)},
     {ControlIds::kSerialEdit, WidgetKind::Edit, "", kEditStyles, {197, 157, 302, 12}},
     {ControlIds::kDumpPane,
      WidgetKind::Edit,
@@ -81,22 +92,26 @@ constexpr ControlTemplate kControls[] = {
      WidgetKind::Button,
      LabelOf(ControlIds::kReadButton),
      kTabStop,
-     {214, 212, 50, 14}},
+     {214, 212, 50, 14},
+     MessageOf(ControlIds::kReadButton)},
     {ControlIds::kWriteButton,
      WidgetKind::Button,
      LabelOf(ControlIds::kWriteButton),
      kTabStop,
-     {275, 212, 50, 14}},
+     {275, 212, 50, 14},
+     MessageOf(ControlIds::kWriteButton)},
     {ControlIds::kRestoreButton,
      WidgetKind::Button,
      LabelOf(ControlIds::kRestoreButton),
      kTabStop,
-     {339, 212, 50, 14}},
+     {339, 212, 50, 14},
+     MessageOf(ControlIds::kRestoreButton)},
     {ControlIds::kGenerateDriverButton,
      WidgetKind::Button,
      LabelOf(ControlIds::kGenerateDriverButton),
      kTabStop,
-     {428, 212, 50, 14}},
+     {428, 212, 50, 14},
+     MessageOf(ControlIds::kGenerateDriverButton)},
     {ControlIds::kHelpPane,
      WidgetKind::Edit,
      "",

@@ -2,11 +2,13 @@
 // and rectangle in dialog units. CLorvaneDlg creates its widgets from this one table.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 
 #include "app/DialogUnits.h"
 #include "core/form/ControlIds.h"
+#include "core/form/Messages.h"
 
 namespace lorvane {
 
@@ -36,6 +38,8 @@ struct ControlTemplate {
     std::string_view text;  // UTF-8
     unsigned styles;
     DialogRect place;
+    // Where the text shown differs by language: its message, shown instead of `text`.
+    std::optional<MessageId> message = std::nullopt;
 };
 
 inline constexpr int kMainDialogWidth = 507;

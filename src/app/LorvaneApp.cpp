@@ -29,6 +29,8 @@ constexpr int kProductionScreenshotTimeout = 60000;
 
 struct CommandLine {
     platform::BackendChoice backend;
+    // --lang; none: the locale's language.
+    std::optional<Language> language;
     // Where to save a picture of the main window instead of running it; empty: run it.
     QString screenshotFile;
     // Where to save a picture of the Production window at work instead of running the program.
@@ -99,6 +101,7 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
     }
     CommandLine commandLine;
     commandLine.backend = *backend.choice;
+    commandLine.language = backend.language;
     commandLine.screenshotFile = parser.value(screenshot);
     commandLine.productionScreenshotFile = parser.value(productionScreenshot);
     commandLine.productionStore = parser.value(store).toStdString();
@@ -168,6 +171,7 @@ int CLorvaneApp::InitInstance() {
         return kExitCannotStart;
     }
     platform::HostSystem& host = backend->Host();
+    SelectLanguage(platform::ChosenLanguage(commandLine->language, host));
     CLorvaneDlg dialog({*backend, [&host] { return LoadPortLibrary(host); }, host.Drivers(),
                         host.Log(), host.Waits(), host.LanguageId(), commandLine->productionStore});
     if (!commandLine->screenshotFile.isEmpty())

@@ -81,7 +81,7 @@ CLorvaneDlg::CLorvaneDlg(const DialogPlatform& platform)
     setFont(DialogFont());
     setFixedSize(
         ToPixels({0, 0, kMainDialogWidth, kMainDialogHeight}, MeasureBaseUnits(font())).size());
-    m_form.SetText(ControlIds::kStatusLine, StatusLineText(kStatusReadyMessage));
+    m_form.SetText(ControlIds::kStatusLine, StatusLineText(StatusReadyMessage()));
 
     for (ControlId id : {ControlIds::kReadButton, ControlIds::kWriteButton,
                          ControlIds::kRestoreButton, ControlIds::kGenerateDriverButton}) {
@@ -367,7 +367,7 @@ void CLorvaneDlg::closeEvent(QCloseEvent* event) {
 
 void CLorvaneDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    menu.addAction(QString::fromUtf8(kAboutMenuText), this,
+    menu.addAction(Utf8(MessageTemplate(MessageId::AboutMenuItem)), this,
                    [this] { OnCommand(CommandIds::kAboutSystemMenu); });
     menu.exec(event->globalPos());
 }

@@ -4,7 +4,9 @@
 #include <QIcon>
 #include <QToolButton>
 
+#include "app/QtText.h"
 #include "core/form/ControlIds.h"
+#include "core/form/Messages.h"
 
 namespace lorvane {
 
@@ -17,21 +19,21 @@ constexpr QSize kIconSize(32, 32);
 struct ToolbarSlot {
     int commandId;     // kSeparator for a separator
     const char* icon;  // Qt resource path
-    const char* text;  // UTF-8; also the button's tooltip
+    MessageId text;    // also the button's tooltip
 };
 
 constexpr ToolbarSlot kToolbarSlots[] = {
-    {CommandIds::kRefreshDevices, ":/icons/refresh.png", "刷新设备"},
-    {kSeparator, nullptr, nullptr},
-    {CommandIds::kLoadConfig, ":/icons/load.png", "加载配置"},
-    {kSeparator, nullptr, nullptr},
-    {CommandIds::kSaveConfig, ":/icons/save.png", "保存配置"},
-    {kSeparator, nullptr, nullptr},
-    {CommandIds::kDeviceManager, ":/icons/devices.png", "设备管理"},
-    {kSeparator, nullptr, nullptr},
-    {CommandIds::kAbout, ":/icons/about.png", "关于"},
-    {kSeparator, nullptr, nullptr},
-    {CommandIds::kProductionMode, ":/icons/production.png", "生产模式"},
+    {CommandIds::kRefreshDevices, ":/icons/refresh.png", MessageId::RefreshDevicesCommand},
+    {kSeparator, nullptr, {}},
+    {CommandIds::kLoadConfig, ":/icons/load.png", MessageId::LoadConfigCommand},
+    {kSeparator, nullptr, {}},
+    {CommandIds::kSaveConfig, ":/icons/save.png", MessageId::SaveConfigCommand},
+    {kSeparator, nullptr, {}},
+    {CommandIds::kDeviceManager, ":/icons/devices.png", MessageId::DeviceManagerCommand},
+    {kSeparator, nullptr, {}},
+    {CommandIds::kAbout, ":/icons/about.png", MessageId::AboutCommand},
+    {kSeparator, nullptr, {}},
+    {CommandIds::kProductionMode, ":/icons/production.png", MessageId::ProductionModeCommand},
 };
 
 }  // namespace
@@ -46,7 +48,7 @@ QToolBar* BuildToolbar(QWidget& dialog, const std::function<void(int)>& onComman
             toolbar->addSeparator();
             continue;
         }
-        const QString text = QString::fromUtf8(slot.text);
+        const QString text = Utf8(MessageTemplate(slot.text));
         QAction* action = toolbar->addAction(QIcon(QString::fromLatin1(slot.icon)), text);
         action->setToolTip(text);
         action->setData(slot.commandId);

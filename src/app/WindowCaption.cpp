@@ -1,20 +1,17 @@
 // The windows' caption with the bench it runs on.
 #include "app/WindowCaption.h"
 
+#include "core/form/Messages.h"
+
 namespace lorvane {
-
-namespace {
-
-constexpr const char* kBenchCaptionFormat = "%1 — 模拟台 %2";
-
-}  // namespace
 
 QString WindowCaption(const QString& caption, platform::Backend& backend) {
     const platform::BenchControl* bench = backend.Bench();
     if (bench == nullptr)
         return caption;
-    return QString::fromUtf8(kBenchCaptionFormat)
-        .arg(caption, QString::fromStdString(bench->Folder().string()));
+    const std::string text =
+        MessageText(MessageId::BenchCaption, {caption.toStdString(), bench->Folder().string()});
+    return QString::fromStdString(text);
 }
 
 }  // namespace lorvane

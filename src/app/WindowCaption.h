@@ -8,7 +8,7 @@
 
 namespace lorvane {
 
-// `caption` on the real system; "caption — 模拟台 DIR" on a bench.
+// `caption` on the real system; "caption — 模拟台 DIR" on a bench (in the selected language).
 QString WindowCaption(const QString& caption, platform::Backend& backend);
 
 }  // namespace lorvane

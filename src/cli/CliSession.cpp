@@ -10,6 +10,7 @@ std::unique_ptr<CliSession> CliSession::Open(const CliRequest& request, std::str
     std::unique_ptr<platform::Backend> backend = platform::CreateBackend(request.backend, error);
     if (!backend)
         return nullptr;
+    SelectLanguage(platform::ChosenLanguage(request.language, backend->Host()));
     std::unique_ptr<PortLibrary> library = backend->Host().LoadPortLibrary(error);
     if (!library)
         return nullptr;

@@ -344,6 +344,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     if (!backend.choice)
         return refused(backend.usageError);
     request.backend = *backend.choice;
+    request.language = backend.language;
 
     for (CLI::App* command : targetCommands) {
         if (command->count("--device") > 0)

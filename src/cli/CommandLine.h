@@ -37,6 +37,8 @@ struct DeviceTarget {
 
 struct CliRequest {
     platform::BackendChoice backend;
+    // --lang; none: the locale's language.
+    std::optional<Language> language;
     bool json = false;
     Command command = Command::List;
     DeviceTarget target;

@@ -159,7 +159,7 @@ void PrintFormText(const FormControls& form, std::optional<ConfigLayout> layout,
     for (const LabelledControl& entry : kLabelledControls) {
         if (const std::optional<ControlId> checkBox = CheckBoxOf(entry))
             out << (form.Checked(*checkBox) ? "[x] " : "[ ] ");
-        out << entry.label;
+        out << ShownLabel(entry);
         if (HasText(entry))
             out << ": " << TerminalSafe(ShownText(form, entry));
         if (!EntryEnabled(form, entry))

@@ -43,4 +43,8 @@ std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice, std::string&
     return nullptr;
 }
 
+Language ChosenLanguage(std::optional<Language> asked, HostSystem& host) {
+    return asked.value_or(host.MessageLanguage());
+}
+
 }  // namespace lorvane::platform

@@ -52,4 +52,8 @@ class Backend {
 // set up.
 std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice, std::string& failure);
 
+// The language of the program's texts: the one --lang asks for, else the locale's. The programs
+// select it (SelectLanguage) before they show anything.
+Language ChosenLanguage(std::optional<Language> asked, HostSystem& host);
+
 }  // namespace lorvane::platform

@@ -5,8 +5,23 @@ namespace lorvane::platform {
 
 namespace {
 
+struct LanguageName {
+    std::string_view name;
+    Language language;
+};
+
+constexpr LanguageName kLanguageNames[] = {{"zh", Language::Chinese}, {"en", Language::English}};
+
+std::optional<Language> LanguageNamed(std::string_view name) {
+    for (const LanguageName& entry : kLanguageNames) {
+        if (entry.name == name)
+            return entry.language;
+    }
+    return std::nullopt;
+}
+
 BackendChoiceParse Refused(std::string usageError) {
-    return BackendChoiceParse{std::nullopt, std::move(usageError)};
+    return BackendChoiceParse{std::nullopt, std::move(usageError), std::nullopt};
 }
 
 }  // namespace
@@ -14,6 +29,7 @@ BackendChoiceParse Refused(std::string usageError) {
 BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given) {
     bool simulate = false;
     std::optional<std::filesystem::path> benchFolder;
+    std::optional<Language> language;
     for (const GivenBackendOption& option : given) {
         switch (option.id) {
             case BackendOptionId::Simulate:
@@ -26,6 +42,13 @@ BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given)
                     return Refused("--bench needs a folder");
                 benchFolder = option.value;
                 break;
+            case BackendOptionId::Lang:
+                if (language)
+                    return Refused("--lang is given more than once");
+                language = LanguageNamed(option.value);
+                if (!language)
+                    return Refused("--lang takes zh or en");
+                break;
         }
     }
     if (simulate && benchFolder)
@@ -35,7 +58,7 @@ BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given)
         choice.kind = BackendKind::SimulatedBench;
         choice.benchFolder = benchFolder.value_or(std::filesystem::path());
     }
-    return BackendChoiceParse{choice, {}};
+    return BackendChoiceParse{choice, {}, language};
 }
 
 }  // namespace lorvane::platform

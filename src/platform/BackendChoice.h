@@ -1,5 +1,6 @@
 // Which platform a program runs on, as its command line asks: the real system, the default
-// simulated bench (--simulate) or the bench in a folder (--bench DIR). Both programs declare the
+// simulated bench (--simulate) or the bench in a folder (--bench DIR), and the language of the
+// texts (--lang zh|en, else the locale's). Both programs declare the
 // options from kBackendOptions, so their help lists the same options, and hand what was given to
 // ParseBackendChoice, so that one rule turns them into a choice.
 #pragma once
@@ -8,6 +9,8 @@
 #include <optional>
 #include <span>
 #include <string>
+
+#include "core/form/Messages.h"
 
 namespace lorvane::platform {
 
@@ -19,7 +22,7 @@ struct BackendChoice {
     std::filesystem::path benchFolder;
 };
 
-enum class BackendOptionId { Simulate, Bench };
+enum class BackendOptionId { Simulate, Bench, Lang };
 
 struct BackendOption {
     BackendOptionId id;
@@ -32,6 +35,8 @@ inline constexpr BackendOption kBackendOptions[] = {
     {BackendOptionId::Simulate, "simulate", nullptr, "use the default simulated bench"},
     {BackendOptionId::Bench, "bench", "DIR",
      "use the simulated bench in DIR (created from the template when it does not exist)"},
+    {BackendOptionId::Lang, "lang", "zh|en",
+     "show the texts in Chinese (zh) or English (en) instead of the locale's language"},
 };
 
 // One option as it was given: its value is the folder for --bench, empty for --simulate.
@@ -44,11 +49,14 @@ struct GivenBackendOption {
 struct BackendChoiceParse {
     std::optional<BackendChoice> choice;
     std::string usageError;  // empty when `choice` is set
+    // The language --lang asks for; none: the locale's (see ChosenLanguage).
+    std::optional<Language> language = std::nullopt;
 };
 
 // No option: the real system. --simulate: the default bench. --bench DIR: that bench. Refused:
 // --simulate together with --bench, --bench more than once, and --bench with an empty DIR (an
-// unset variable in a script must not silently mean the default bench).
+// unset variable in a script must not silently mean the default bench). --lang takes zh or en,
+// once.
 BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given);
 
 }  // namespace lorvane::platform

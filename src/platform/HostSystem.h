@@ -9,6 +9,7 @@
 #include "core/discovery/DiscoveryServices.h"
 #include "core/discovery/PortAccess.h"
 #include "core/driver/DriverServices.h"
+#include "core/form/Messages.h"
 #include "core/profile/ProfileStore.h"
 
 namespace lorvane::platform {
@@ -25,8 +26,11 @@ class HostSystem {
     virtual DebugLog& Log() = 0;
     // The wait before an arrival's rebuild.
     virtual Sleeper& Waits() = 0;
-    // The system's default language as a Windows language ID (0x0409 US English, 0x0804 PRC).
+    // The system's default language as a Windows language ID (0x0409 US English, 0x0804 PRC),
+    // which chooses the field help's language.
     virtual std::uint16_t LanguageId() = 0;
+    // The language of every other text, from the locale.
+    virtual Language MessageLanguage() = 0;
     // The real files (.cfg files, INF files) as the profile engine reads and replaces them.
     virtual ProfileStore& Files() = 0;
 };

@@ -27,6 +27,9 @@ constexpr const char* kDualPortChipFolder = "06-qx62";
 class CliTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The program's own Chinese texts, whatever the locale of whoever runs the tests; the
+        // language test sets its own.
+        setenv("LC_ALL", "C.UTF-8", 1);
         ASSERT_FALSE(scratch_.Path().empty());
         fs::copy(LORVANE_BENCH_TEMPLATE, Bench(), fs::copy_options::recursive);
     }
@@ -372,6 +375,48 @@ TEST_F(CliTest, ScriptsGetOneJsonObjectForEveryOutcomeAndTheDeviceActedOn) {
         EXPECT_FALSE(compact["fields"].contains(absent)) << absent;
     for (const char* present : {"vid", "pid", "powerMa", "product", "serial"})
         EXPECT_TRUE(compact["fields"].contains(present)) << present;
+}
+
+TEST_F(CliTest, TheTextsFollowTheLocaleUnlessLangChoosesOne) {
+    const std::string chinese = "操作状态:读取配置成功";
+    const std::string english = "Status: Configuration read";
+    struct Case {
+        const char* locale;
+        std::vector<std::string> options;
+        const std::string& status;
+        const char* readButton;
+    };
+    const Case cases[] = {
+        {"en_US.UTF-8", {}, english, "Read"},
+        {"de_DE.UTF-8", {}, english, "Read"},
+        {"zh_CN.UTF-8", {}, chinese, "读取配置"},
+        {"zh_TW.UTF-8", {}, chinese, "读取配置"},
+        {"C", {}, chinese, "读取配置"},
+        {"POSIX", {}, chinese, "读取配置"},
+        {"zh_CN.UTF-8", {"--lang", "en"}, english, "Read"},
+        {"en_US.UTF-8", {"--lang", "zh"}, chinese, "读取配置"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.locale << " " << c.options.size());
+        setenv("LC_ALL", c.locale, 1);
+        std::vector<std::string> arguments = c.options;
+        arguments.push_back("read");
+        const CliRun text = Run(arguments);
+        EXPECT_EQ(text.exitCode, 0) << text.err;
+        EXPECT_NE(text.out.find("\n" + c.status + "\n"), std::string::npos) << text.out;
+        EXPECT_NE(text.out.find(std::string("\n") + c.readButton + "\n"), std::string::npos);
+
+        arguments.insert(arguments.begin(), "--json");
+        const nlohmann::json report = Run(arguments).Json();
+        EXPECT_EQ(report["status"], c.status);
+        // The controls keep their names in every language: scripts read them by it.
+        EXPECT_TRUE(report["form"].contains("读取配置"));
+        EXPECT_TRUE(report["form"].contains("Serial String"));
+    }
+    setenv("LC_ALL", "C.UTF-8", 1);
+    const CliRun wrong = Run({"--lang", "fr", "read"});
+    EXPECT_EQ(wrong.exitCode, 2);
+    EXPECT_NE(wrong.err.find("--lang takes zh or en"), std::string::npos) << wrong.err;
 }
 
 TEST_F(CliTest, HelpAndVersionExitWithZero) {

@@ -62,6 +62,36 @@ TEST(BackendChoice, TheGivenOptionsMakeOneChoiceOrAUsageError) {
     }
 }
 
+TEST(BackendChoice, LangChoosesTheLanguageOrIsAUsageError) {
+    struct Case {
+        const char* what;
+        std::vector<GivenBackendOption> given;
+        bool accepted;
+        std::optional<Language> language;
+    };
+    const Case cases[] = {
+        {"no --lang", {{BackendOptionId::Simulate, ""}}, true, std::nullopt},
+        {"--lang zh", {{BackendOptionId::Lang, "zh"}}, true, Language::Chinese},
+        {"--lang en with --bench",
+         {{BackendOptionId::Lang, "en"}, {BackendOptionId::Bench, "lab"}},
+         true,
+         Language::English},
+        {"--lang fr", {{BackendOptionId::Lang, "fr"}}, false, std::nullopt},
+        {"--lang EN", {{BackendOptionId::Lang, "EN"}}, false, std::nullopt},
+        {"--lang twice",
+         {{BackendOptionId::Lang, "en"}, {BackendOptionId::Lang, "zh"}},
+         false,
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform::BackendChoiceParse parse = platform::ParseBackendChoice(c.given);
+        EXPECT_EQ(parse.choice.has_value(), c.accepted) << parse.usageError;
+        EXPECT_EQ(parse.usageError.empty(), c.accepted);
+        EXPECT_EQ(parse.language, c.language);
+    }
+}
+
 TEST(BackendChoice, OnlyTheBenchGivesBenchControlOverItsFolder) {
     std::string failure;
     const auto real = platform::CreateBackend({BackendKind::RealSystem, {}}, failure);

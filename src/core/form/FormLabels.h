@@ -1,7 +1,9 @@
 // The form's controls as a reader sees them, each under the label or caption the window shows for
 // it, in the window's order: the edits, the combo boxes with their item texts in index order, the
 // check boxes and the command buttons. The window's control table and combo boxes take their texts
-// from this table, and the command-line tool prints the form by it.
+// from this table, and the command-line tool prints the form by it. A label is the control's name,
+// the same in every language (lorvane-cli's JSON names the controls by it); where the window's text
+// differs by language, `text` names it in the message table.
 #pragma once
 
 #include <array>
@@ -9,6 +11,7 @@
 #include <string_view>
 
 #include "core/form/ControlIds.h"
+#include "core/form/Messages.h"
 
 namespace lorvane {
 
@@ -26,6 +29,8 @@ struct LabelledControl {
     std::optional<ControlId> checkBox = std::nullopt;
     // A combo box's items; empty for the other kinds.
     std::array<std::string_view, 2> comboItems{};
+    // The text shown, when it is not the label in every language.
+    std::optional<MessageId> text = std::nullopt;
 };
 
 inline constexpr LabelledControl kLabelledControls[] = {
@@ -36,16 +41,51 @@ inline constexpr LabelledControl kLabelledControls[] = {
     {"Power Mode", ControlKind::ComboBox, ControlIds::kPowerModeCombo, std::nullopt,
      kPowerModeItems},
     {"WakeupEnable", ControlKind::ComboBox, ControlIds::kWakeupCombo, std::nullopt, kWakeupItems},
-    {"CDC模式下启用(CTS/RTS)硬件流控", ControlKind::CheckBox, ControlIds::kFlowControlCheck},
+    {"CDC模式下启用(CTS/RTS)硬件流控",
+     ControlKind::CheckBox,
+     ControlIds::kFlowControlCheck,
+     std::nullopt,
+     {},
+     MessageId::FlowControlCheck},
     {"Manufacturer String", ControlKind::Edit, ControlIds::kManufacturerEdit,
      ControlIds::kManufacturerCheck},
     {"Product String", ControlKind::Edit, ControlIds::kProductEdit, ControlIds::kProductCheck},
     {"Serial String", ControlKind::Edit, ControlIds::kSerialEdit, ControlIds::kSerialCheck},
-    {"序列号自增", ControlKind::CheckBox, ControlIds::kAutoIncrementCheck},
-    {"读取配置", ControlKind::Button, ControlIds::kReadButton},
-    {"写入配置", ControlKind::Button, ControlIds::kWriteButton},
-    {"恢复默认值", ControlKind::Button, ControlIds::kRestoreButton},
-    {"生成新驱动", ControlKind::Button, ControlIds::kGenerateDriverButton},
+    {"序列号自增",
+     ControlKind::CheckBox,
+     ControlIds::kAutoIncrementCheck,
+     std::nullopt,
+     {},
+     MessageId::AutoIncrementCheck},
+    {"读取配置",
+     ControlKind::Button,
+     ControlIds::kReadButton,
+     std::nullopt,
+     {},
+     MessageId::ReadButton},
+    {"写入配置",
+     ControlKind::Button,
+     ControlIds::kWriteButton,
+     std::nullopt,
+     {},
+     MessageId::WriteButton},
+    {"恢复默认值",
+     ControlKind::Button,
+     ControlIds::kRestoreButton,
+     std::nullopt,
+     {},
+     MessageId::RestoreButton},
+    {"生成新驱动",
+     ControlKind::Button,
+     ControlIds::kGenerateDriverButton,
+     std::nullopt,
+     {},
+     MessageId::GenerateDriverButton},
 };
+
+// The text the window shows for the control, in the selected language.
+inline std::string_view ShownLabel(const LabelledControl& entry) {
+    return entry.text ? MessageTemplate(*entry.text) : entry.label;
+}
 
 }  // namespace lorvane

@@ -7,7 +7,7 @@
 namespace lorvane {
 
 InMemoryForm::InMemoryForm() {
-    texts_[ControlIds::kStatusLine] = StatusLineText(kStatusReadyMessage);
+    texts_[ControlIds::kStatusLine] = StatusLineText(StatusReadyMessage());
 }
 
 std::string InMemoryForm::Text(ControlId id) const {

@@ -1,7 +1,31 @@
-// Filling a message's placeholders.
+// The selected language and filling a message's placeholders.
 #include "core/form/Messages.h"
 
 namespace lorvane {
+
+namespace {
+
+// Program-wide, as the window's texts are: set once at start, read by every text shown after.
+Language selectedLanguage = Language::Chinese;
+
+}  // namespace
+
+void SelectLanguage(Language language) {
+    selectedLanguage = language;
+}
+
+Language SelectedLanguage() {
+    return selectedLanguage;
+}
+
+std::string_view MessageTemplate(MessageId id, Language language) {
+    const MessageRow& row = kMessages[static_cast<std::size_t>(id)];
+    return language == Language::English ? row.english : row.chinese;
+}
+
+std::string_view MessageTemplate(MessageId id) {
+    return MessageTemplate(id, selectedLanguage);
+}
 
 std::string MessageText(MessageId id, std::initializer_list<std::string_view> arguments) {
     const std::string_view text = MessageTemplate(id);

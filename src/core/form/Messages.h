@@ -1,7 +1,11 @@
-// Every text the core shows or logs, each declared once with its id: the status-line messages of
-// the commands, the status line's own prefix, the install question and the debug log line. A text
-// may hold placeholders (%s, %d) that MessageText fills in order. The window and lorvane-cli never
-// compare these texts: the commands' outcomes tell what happened.
+// Every text the user reads, each declared once with its id and in both languages: the status-line
+// messages of the commands, the status line's own prefix, the install question and the debug log
+// line, and the window's check boxes, buttons, toolbar, captions and dialogs. A text may hold
+// placeholders (%s, %d) that MessageText fills in order; both renderings hold the same ones. The
+// window and lorvane-cli never compare these texts: the commands' outcomes tell what happened.
+//
+// The Chinese texts are the program's own and the default; a program selects English once at start
+// (from the locale or its --lang option), before it shows anything.
 #pragma once
 
 #include <cstddef>
@@ -61,68 +65,156 @@ enum class MessageId {
     DevicesLeftOut,
     PortsLeftOut,
     DevicesAndPortsLeftOut,
+    NoteSeparator,
+    // The window's own texts.
+    FlowControlCheck,
+    AutoIncrementCheck,
+    ReadButton,
+    WriteButton,
+    RestoreButton,
+    GenerateDriverButton,
+    RefreshDevicesCommand,
+    LoadConfigCommand,
+    SaveConfigCommand,
+    DeviceManagerCommand,
+    AboutCommand,
+    ProductionModeCommand,
+    AboutMenuItem,
+    AboutCaption,
+    AboutVersion,
+    AboutDescription,
+    AboutPlatform,
+    OkButton,
+    BenchCaption,
+    DevicesCaption,
+    DevicesDeviceColumn,
+    DevicesManufacturerColumn,
+    DevicesInstanceIdColumn,
+    DevicesPortColumn,
+    DevicesDriverColumn,
+    UnknownUsbDevice,
+    OtherSerialPorts,
 };
+
+enum class Language { Chinese, English };
 
 struct MessageRow {
     MessageId id;
     std::string_view chinese;
+    std::string_view english;
 };
 
 // In the order of MessageId, one row an id.
 inline constexpr MessageRow kMessages[] = {
-    {MessageId::StatusPrefix, "操作状态:"},
-    {MessageId::StatusReady, "就绪"},
-    {MessageId::LibraryLoadFailed, "加载DLL文件失败！"},
-    {MessageId::EnumeratedDevice, "枚举到第%d个设备:%s"},
-    {MessageId::InvalidSelection, "无效的选择"},
-    {MessageId::ChipNotConfigurable, "%s芯片不支持配置"},
-    {MessageId::NoDeviceSelected, "未选择设备"},
+    {MessageId::StatusPrefix, "操作状态:", "Status: "},
+    {MessageId::StatusReady, "就绪", "Ready"},
+    {MessageId::LibraryLoadFailed, "加载DLL文件失败！", "Loading the port library failed!"},
+    {MessageId::EnumeratedDevice, "枚举到第%d个设备:%s", "Enumerated device %d: %s"},
+    {MessageId::InvalidSelection, "无效的选择", "Invalid selection"},
+    {MessageId::ChipNotConfigurable, "%s芯片不支持配置",
+     "The %s chip does not support configuration"},
+    {MessageId::NoDeviceSelected, "未选择设备", "No device selected"},
     // Followed by what each port answered (PortHeldBy, PortNotOpened).
-    {MessageId::PortOpenFailed, "串口打开失败,获取数据失败!%s"},
-    {MessageId::PortHeldBy, "%s 被占用 (%s, 进程 %s)"},
-    {MessageId::PortNotOpened, "%s 无法打开"},
-    {MessageId::PortListSeparator, "，"},
-    {MessageId::ReadFailed, "读取失败请重试"},
-    {MessageId::ReadSucceeded, "读取配置成功"},
-    {MessageId::FormDataError, "从界面获取数据出错"},
-    {MessageId::WriteFailed, "写配置数据出错"},
-    {MessageId::WriteSucceeded, "写入配置成功"},
-    {MessageId::DefaultsFailed, "加载默认配置值失败"},
-    {MessageId::DefaultsLoaded, "加载默认配置值"},
-    {MessageId::VidEmpty, "VID不能为空"},
-    {MessageId::PidEmpty, "PID不能为空"},
-    {MessageId::BcdEmpty, "BCD不能为空"},
-    {MessageId::PowerEmpty, "power不能为空"},
-    {MessageId::PowerOutOfRange, "power必须在0到510之间"},
-    {MessageId::SerialTooLong, "序列号超过%s个字符,芯片无法完整保存"},
-    {MessageId::VerifyReadFailed, "写入后读取配置失败,无法校验"},
-    {MessageId::VerifyMismatch, "写入校验失败,芯片中的配置与写入的不一致"},
-    {MessageId::SaveCollectFailed, "从界面获取参数出错!"},
-    {MessageId::SaveCreateFailed, "创建配置文件失败!"},
-    {MessageId::SaveChipTypeFailed, "保存ChipType数据至配置文件出错!"},
-    {MessageId::SaveVidFailed, "保存Vid数据至配置文件出错!"},
-    {MessageId::SavePidFailed, "保存Pid数据至配置文件出错!"},
-    {MessageId::SaveBcdFailed, "保存BCD数据至配置文件出错!"},
-    {MessageId::SavePowerFailed, "保存Power数据至配置文件出错!"},
-    {MessageId::SaveAttributesFailed, "保存Attributes数据至配置文件出错!"},
-    {MessageId::SaveCfgFailed, "保存CFG数据至配置文件出错!"},
-    {MessageId::SaveSnFailed, "保存SN数据至配置文件出错!"},
-    {MessageId::SaveProdFailed, "保存PROD数据至配置文件出错!"},
-    {MessageId::SaveMauFailed, "保存MAU数据至配置文件出错!"},
-    {MessageId::Saved, "保存配置成功!"},
-    {MessageId::Loaded, "加载配置成功!"},
-    {MessageId::LoadFailed, "加载配置失败!"},
-    {MessageId::LoadedOtherFamily, "加载配置成功!配置文件用于%s芯片,当前芯片为%s"},
-    {MessageId::GenerationFailed, "生成新驱动失败！"},
+    {MessageId::PortOpenFailed, "串口打开失败,获取数据失败!%s",
+     "The serial port did not open, no data read!%s"},
+    {MessageId::PortHeldBy, "%s 被占用 (%s, 进程 %s)", "%s is in use (%s, process %s)"},
+    {MessageId::PortNotOpened, "%s 无法打开", "%s cannot be opened"},
+    {MessageId::PortListSeparator, "，", ", "},
+    {MessageId::ReadFailed, "读取失败请重试", "Reading failed, please try again"},
+    {MessageId::ReadSucceeded, "读取配置成功", "Configuration read"},
+    {MessageId::FormDataError, "从界面获取数据出错", "The form's data could not be taken"},
+    {MessageId::WriteFailed, "写配置数据出错", "Writing the configuration data failed"},
+    {MessageId::WriteSucceeded, "写入配置成功", "Configuration written"},
+    {MessageId::DefaultsFailed, "加载默认配置值失败", "Loading the default configuration failed"},
+    {MessageId::DefaultsLoaded, "加载默认配置值", "Default configuration loaded"},
+    {MessageId::VidEmpty, "VID不能为空", "VID must not be empty"},
+    {MessageId::PidEmpty, "PID不能为空", "PID must not be empty"},
+    {MessageId::BcdEmpty, "BCD不能为空", "BCD must not be empty"},
+    {MessageId::PowerEmpty, "power不能为空", "Power must not be empty"},
+    {MessageId::PowerOutOfRange, "power必须在0到510之间", "Power must be between 0 and 510"},
+    {MessageId::SerialTooLong, "序列号超过%s个字符,芯片无法完整保存",
+     "The serial number is longer than %s characters; the chip cannot keep all of it"},
+    {MessageId::VerifyReadFailed, "写入后读取配置失败,无法校验",
+     "Reading the configuration back after the write failed; it could not be verified"},
+    {MessageId::VerifyMismatch, "写入校验失败,芯片中的配置与写入的不一致",
+     "Verification failed: the configuration in the chip differs from the one written"},
+    {MessageId::SaveCollectFailed, "从界面获取参数出错!",
+     "The form's parameters could not be taken!"},
+    {MessageId::SaveCreateFailed, "创建配置文件失败!", "Creating the configuration file failed!"},
+    {MessageId::SaveChipTypeFailed, "保存ChipType数据至配置文件出错!",
+     "Saving ChipType to the configuration file failed!"},
+    {MessageId::SaveVidFailed, "保存Vid数据至配置文件出错!",
+     "Saving Vid to the configuration file failed!"},
+    {MessageId::SavePidFailed, "保存Pid数据至配置文件出错!",
+     "Saving Pid to the configuration file failed!"},
+    {MessageId::SaveBcdFailed, "保存BCD数据至配置文件出错!",
+     "Saving BCD to the configuration file failed!"},
+    {MessageId::SavePowerFailed, "保存Power数据至配置文件出错!",
+     "Saving Power to the configuration file failed!"},
+    {MessageId::SaveAttributesFailed, "保存Attributes数据至配置文件出错!",
+     "Saving Attributes to the configuration file failed!"},
+    {MessageId::SaveCfgFailed, "保存CFG数据至配置文件出错!",
+     "Saving CFG to the configuration file failed!"},
+    {MessageId::SaveSnFailed, "保存SN数据至配置文件出错!",
+     "Saving SN to the configuration file failed!"},
+    {MessageId::SaveProdFailed, "保存PROD数据至配置文件出错!",
+     "Saving PROD to the configuration file failed!"},
+    {MessageId::SaveMauFailed, "保存MAU数据至配置文件出错!",
+     "Saving MAU to the configuration file failed!"},
+    {MessageId::Saved, "保存配置成功!", "Configuration saved!"},
+    {MessageId::Loaded, "加载配置成功!", "Configuration loaded!"},
+    {MessageId::LoadFailed, "加载配置失败!", "Loading the configuration failed!"},
+    {MessageId::LoadedOtherFamily, "加载配置成功!配置文件用于%s芯片,当前芯片为%s",
+     "Configuration loaded! The file is for a %s chip, this chip is a %s"},
+    {MessageId::GenerationFailed, "生成新驱动失败！", "Generating the new driver failed!"},
     {MessageId::InstallQuestion,
      "驱动修改已完成，只支持32位操作系統，如需要支持64位，需要给驱动做微软数字签名。\r\n"
-     "現在是否立刻安装?"},
-    {MessageId::ListChanged, "设备列表已更新,表单中未写入的修改已保留"},
-    {MessageId::CloseWithEdits, "配置已修改，尚未写入芯片或保存到文件，是否关闭?"},
+     "現在是否立刻安装?",
+     "The driver has been modified. It supports 32-bit systems only; for 64-bit systems the driver "
+     "needs a Microsoft digital signature.\r\nInstall it now?"},
+    {MessageId::ListChanged, "设备列表已更新,表单中未写入的修改已保留",
+     "The device list changed; the edits not yet written stay in the form"},
+    {MessageId::CloseWithEdits, "配置已修改，尚未写入芯片或保存到文件，是否关闭?",
+     "The configuration was changed and is neither written to the chip nor saved to a file. "
+     "Close?"},
     // Added to the status line after a rebuild that found more than the tables hold.
-    {MessageId::DevicesLeftOut, "另有%d个设备未列出"},
-    {MessageId::PortsLeftOut, "另有%d个端口未列出"},
-    {MessageId::DevicesAndPortsLeftOut, "另有%d个设备和%d个端口未列出"},
+    {MessageId::DevicesLeftOut, "另有%d个设备未列出", "%d more devices not listed"},
+    {MessageId::PortsLeftOut, "另有%d个端口未列出", "%d more ports not listed"},
+    {MessageId::DevicesAndPortsLeftOut, "另有%d个设备和%d个端口未列出",
+     "%d more devices and %d more ports not listed"},
+    // Between a message and a note added to it.
+    {MessageId::NoteSeparator, "；", "; "},
+    {MessageId::FlowControlCheck, "CDC模式下启用(CTS/RTS)硬件流控",
+     "CTS/RTS flow control in CDC mode"},
+    {MessageId::AutoIncrementCheck, "序列号自增", "Auto SN"},
+    {MessageId::ReadButton, "读取配置", "Read"},
+    {MessageId::WriteButton, "写入配置", "Write"},
+    {MessageId::RestoreButton, "恢复默认值", "Defaults"},
+    {MessageId::GenerateDriverButton, "生成新驱动", "New driver"},
+    {MessageId::RefreshDevicesCommand, "刷新设备", "Refresh"},
+    {MessageId::LoadConfigCommand, "加载配置", "Load"},
+    {MessageId::SaveConfigCommand, "保存配置", "Save"},
+    {MessageId::DeviceManagerCommand, "设备管理", "Devices"},
+    {MessageId::AboutCommand, "关于", "About"},
+    {MessageId::ProductionModeCommand, "生产模式", "Production"},
+    {MessageId::AboutMenuItem, "关于 Lorvane(&A)...", "&About Lorvane..."},
+    {MessageId::AboutCaption, "关于 Lorvane", "About Lorvane"},
+    // The placeholder is the program's version.
+    {MessageId::AboutVersion, "Lorvane，V%s", "Lorvane, V%s"},
+    {MessageId::AboutDescription, "ZOQ USB转串口芯片的USB标识配置工具",
+     "USB identity of ZOQ USB-to-serial chips"},
+    {MessageId::AboutPlatform, "Linux版，Qt 6界面", "Linux edition, Qt 6 interface"},
+    {MessageId::OkButton, "确定", "OK"},
+    // The main dialog's caption on a bench: the caption, then the bench's folder.
+    {MessageId::BenchCaption, "%s — 模拟台 %s", "%s — bench %s"},
+    {MessageId::DevicesCaption, "设备管理", "Devices"},
+    {MessageId::DevicesDeviceColumn, "USB设备 / 串口", "USB device / serial port"},
+    {MessageId::DevicesManufacturerColumn, "制造商", "Manufacturer"},
+    {MessageId::DevicesInstanceIdColumn, "实例ID", "Instance ID"},
+    {MessageId::DevicesPortColumn, "端口", "Port"},
+    {MessageId::DevicesDriverColumn, "驱动", "Driver"},
+    {MessageId::UnknownUsbDevice, "(未知USB设备)", "(unknown USB device)"},
+    {MessageId::OtherSerialPorts, "其他串口", "Other serial ports"},
 };
 
 consteval bool RowsFollowTheIds() {
@@ -134,10 +226,35 @@ consteval bool RowsFollowTheIds() {
 }
 static_assert(RowsFollowTheIds(), "kMessages holds one row per MessageId, in the enum's order");
 
-// The message's text (UTF-8) as it stands, placeholders included.
-constexpr std::string_view MessageTemplate(MessageId id) {
-    return kMessages[static_cast<std::size_t>(id)].chinese;
+// The placeholders of a text in their order, as one letter each ("sd" for "%s ... %d").
+constexpr std::string PlaceholderLetters(std::string_view text) {
+    std::string letters;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '%' && (text[i + 1] == 's' || text[i + 1] == 'd'))
+            letters += text[++i];
+    }
+    return letters;
 }
+
+consteval bool BothRenderingsTakeTheSameArguments() {
+    for (const MessageRow& row : kMessages) {
+        if (row.chinese.empty() || row.english.empty() ||
+            PlaceholderLetters(row.chinese) != PlaceholderLetters(row.english))
+            return false;
+    }
+    return true;
+}
+static_assert(BothRenderingsTakeTheSameArguments(),
+              "every message has both renderings, with the same placeholders in the same order");
+
+// The language of every text from here on; Chinese until a program selects another.
+void SelectLanguage(Language language);
+Language SelectedLanguage();
+
+// The message's text (UTF-8) in the selected language as it stands, placeholders included.
+std::string_view MessageTemplate(MessageId id);
+// The same in the given language.
+std::string_view MessageTemplate(MessageId id, Language language);
 
 // The message with each placeholder (%s or %d) replaced by the next argument; a placeholder
 // without an argument is left out, any other '%' stays as it is.

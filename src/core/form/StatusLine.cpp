@@ -7,14 +7,8 @@
 
 namespace lorvane {
 
-namespace {
-
-constexpr std::string_view kNoteSeparator = "；";
-
-}  // namespace
-
 std::string StatusLineText(std::string_view message) {
-    std::string line(kStatusPrefix);
+    std::string line(StatusPrefix());
     line += Utf8Prefix(message, kStatusMessageCapacity);
     return std::string(Utf8Prefix(line, kStatusLineCapacity));
 }
@@ -22,9 +16,10 @@ std::string StatusLineText(std::string_view message) {
 void AppendToStatus(FormControls& form, std::string_view note) {
     const std::string line = form.Text(ControlIds::kStatusLine);
     // A text without the prefix is not a status message this program showed.
-    std::string text = line.starts_with(kStatusPrefix) ? line.substr(kStatusPrefix.size()) : "";
+    const std::string_view prefix = StatusPrefix();
+    std::string text = line.starts_with(prefix) ? line.substr(prefix.size()) : "";
     if (!text.empty())
-        text += kNoteSeparator;
+        text += MessageTemplate(MessageId::NoteSeparator);
     text += note;
     form.SetText(ControlIds::kStatusLine, StatusLineText(text));
 }

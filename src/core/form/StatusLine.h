@@ -11,9 +11,14 @@
 
 namespace lorvane {
 
-inline constexpr std::string_view kStatusPrefix = MessageTemplate(MessageId::StatusPrefix);
+// "操作状态:" (or its English rendering) before every message.
+inline std::string_view StatusPrefix() {
+    return MessageTemplate(MessageId::StatusPrefix);
+}
 // The message the status line starts with.
-inline constexpr std::string_view kStatusReadyMessage = MessageTemplate(MessageId::StatusReady);
+inline std::string_view StatusReadyMessage() {
+    return MessageTemplate(MessageId::StatusReady);
+}
 inline constexpr std::size_t kStatusMessageCapacity = 511;
 inline constexpr std::size_t kStatusLineCapacity = 599;
 
@@ -21,7 +26,8 @@ inline constexpr std::size_t kStatusLineCapacity = 599;
 // to 599, never inside a UTF-8 character.
 std::string StatusLineText(std::string_view message);
 
-// Adds `note` to the message on the status line, after "；"; shows it alone on an empty line.
+// Adds `note` to the message on the status line, after "；" ("; " in English); shows it alone on
+// an empty line.
 void AppendToStatus(FormControls& form, std::string_view note);
 
 // Shows a message of the message table, its placeholders filled from `arguments` (UTF-8; texts

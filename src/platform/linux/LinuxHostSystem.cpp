@@ -20,4 +20,8 @@ std::uint16_t LinuxHostSystem::LanguageId() {
     return SystemDefaultLangId();
 }
 
+Language LinuxHostSystem::MessageLanguage() {
+    return SystemMessageLanguage();
+}
+
 }  // namespace lorvane::platform

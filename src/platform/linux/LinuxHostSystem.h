@@ -22,6 +22,7 @@ class LinuxHostSystem : public HostSystem {
     DebugLog& Log() override { return log_; }
     Sleeper& Waits() override { return sleeper_; }
     std::uint16_t LanguageId() override;
+    Language MessageLanguage() override;
     ProfileStore& Files() override { return RealFiles(); }
 
   private:

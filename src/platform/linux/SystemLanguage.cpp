@@ -22,6 +22,21 @@ constexpr LocaleLanguage kLocaleLanguages[] = {
 // Consulted in this order; the first one that is set and not empty decides.
 constexpr const char* kLocaleVariables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
 
+// The locales under which the program's own Chinese texts are shown, by their language part:
+// Chinese, and the two names that choose no language.
+constexpr std::string_view kChineseTextLanguages[] = {"zh", "C", "POSIX"};
+
+// The locale of the messages, or null when no variable is set.
+const char* MessagesLocale() {
+    for (const char* variable : kLocaleVariables) {
+        const char* value = std::getenv(variable);
+        if (value != nullptr && value[0] != '\0') {
+            return value;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::uint16_t LangIdFromLocale(std::string_view locale) {
@@ -36,13 +51,24 @@ std::uint16_t LangIdFromLocale(std::string_view locale) {
 }
 
 std::uint16_t SystemDefaultLangId() {
-    for (const char* variable : kLocaleVariables) {
-        const char* value = std::getenv(variable);
-        if (value != nullptr && value[0] != '\0') {
-            return LangIdFromLocale(value);
+    const char* locale = MessagesLocale();
+    return locale != nullptr ? LangIdFromLocale(locale) : kLangIdEnglishUs;
+}
+
+Language MessageLanguageFromLocale(std::string_view locale) {
+    // language[_territory][.codeset][@modifier]
+    const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+    for (const std::string_view chinese : kChineseTextLanguages) {
+        if (language == chinese) {
+            return Language::Chinese;
         }
     }
-    return kLangIdEnglishUs;
+    return Language::English;
+}
+
+Language SystemMessageLanguage() {
+    const char* locale = MessagesLocale();
+    return locale != nullptr ? MessageLanguageFromLocale(locale) : Language::Chinese;
 }
 
 }  // namespace lorvane::platform

@@ -1,9 +1,12 @@
-// The system's default language as a Windows language ID, taken from the locale: LC_ALL, else
-// LC_MESSAGES, else LANG (an empty variable counts as unset, as POSIX has it).
+// The system's language, taken from the locale: LC_ALL, else LC_MESSAGES, else LANG (an empty
+// variable counts as unset, as POSIX has it). Two rules read it: the field help's Windows language
+// ID, and the language of every other text.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+
+#include "core/form/Messages.h"
 
 namespace lorvane::platform {
 
@@ -14,5 +17,13 @@ inline constexpr std::uint16_t kLangIdEnglishUs = 0x0409;
 std::uint16_t LangIdFromLocale(std::string_view locale);
 
 std::uint16_t SystemDefaultLangId();
+
+// The language of the program's texts for a locale name: Chinese for a Chinese locale (zh, zh_CN,
+// zh_TW, ...) and for C and POSIX, which choose no language, so that the program's own Chinese
+// texts stay the default; English for every other language.
+Language MessageLanguageFromLocale(std::string_view locale);
+
+// The same for the locale variables; Chinese when none is set.
+Language SystemMessageLanguage();
 
 }  // namespace lorvane::platform

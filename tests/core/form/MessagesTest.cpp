@@ -1,7 +1,10 @@
-// The message table: placeholders filled in order, texts with none left as they stand.
+// The message table: placeholders filled in order, texts with none left as they stand; every
+// message in both languages, the selected one shown, on the status line too.
 #include <gtest/gtest.h>
 
+#include "core/form/InMemoryForm.h"
 #include "core/form/Messages.h"
+#include "core/form/StatusLine.h"
 
 namespace lorvane {
 namespace {
@@ -27,6 +30,42 @@ TEST(MessageText, FillsThePlaceholdersInOrder) {
         SCOPED_TRACE(c.expected);
         EXPECT_EQ(MessageText(c.id, c.arguments), c.expected);
     }
+}
+
+// Selects a language for one scope and puts Chinese, the default, back.
+class ScopedLanguage {
+  public:
+    explicit ScopedLanguage(Language language) { SelectLanguage(language); }
+    ~ScopedLanguage() { SelectLanguage(Language::Chinese); }
+};
+
+TEST(MessageText, EveryMessageHasBothRenderingsAndTheSelectedOneIsShown) {
+    EXPECT_EQ(SelectedLanguage(), Language::Chinese);
+    for (const MessageRow& row : kMessages) {
+        SCOPED_TRACE(row.chinese);
+        EXPECT_FALSE(row.english.empty());
+        EXPECT_NE(row.english, row.chinese);
+        EXPECT_EQ(MessageTemplate(row.id), row.chinese);
+        {
+            const ScopedLanguage english(Language::English);
+            EXPECT_EQ(MessageTemplate(row.id), row.english);
+        }
+        EXPECT_EQ(MessageTemplate(row.id, Language::English), row.english);
+        EXPECT_EQ(MessageTemplate(row.id, Language::Chinese), row.chinese);
+    }
+    const ScopedLanguage english(Language::English);
+    EXPECT_EQ(MessageText(MessageId::LoadedOtherFamily, {"QX72", "QX75"}),
+              "Configuration loaded! The file is for a QX72 chip, this chip is a QX75");
+}
+
+TEST(MessageText, TheStatusLineSpeaksTheSelectedLanguage) {
+    const ScopedLanguage english(Language::English);
+    InMemoryForm form;
+    EXPECT_EQ(form.Text(ControlIds::kStatusLine), "Status: Ready");
+    ShowStatus(form, MessageId::ReadSucceeded);
+    AppendToStatus(form, MessageText(MessageId::DevicesLeftOut, {"2"}));
+    EXPECT_EQ(form.Text(ControlIds::kStatusLine),
+              "Status: Configuration read; 2 more devices not listed");
 }
 
 }  // namespace

@@ -17,10 +17,10 @@ TEST(StatusLine, CapsTheMessageAt511BytesWithoutSplittingACharacter) {
     for (int i = 0; i < 171; ++i)
         message += "状";
     const std::string line = StatusLineText(message);
-    EXPECT_EQ(line.size(), kStatusPrefix.size() + 510);
+    EXPECT_EQ(line.size(), StatusPrefix().size() + 510);
 
     const std::string ascii(600, 'x');
-    EXPECT_EQ(StatusLineText(ascii), std::string(kStatusPrefix) + std::string(511, 'x'));
+    EXPECT_EQ(StatusLineText(ascii), std::string(StatusPrefix()) + std::string(511, 'x'));
 }
 
 }  // namespace

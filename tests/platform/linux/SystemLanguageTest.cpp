@@ -58,5 +58,44 @@ TEST(SystemLanguageTest, LcAllThenLcMessagesThenLangDecide) {
     }
 }
 
+TEST(SystemLanguageTest, TheTextsAreChineseUnderAChineseOrNoLanguageAndEnglishElse) {
+    struct Case {
+        const char* locale;
+        Language language;
+    };
+    const Case cases[] = {
+        {"zh_CN.UTF-8", Language::Chinese},
+        {"zh_TW.Big5", Language::Chinese},
+        {"zh_HK@stroke", Language::Chinese},
+        {"zh", Language::Chinese},
+        {"C", Language::Chinese},
+        {"C.UTF-8", Language::Chinese},
+        {"POSIX", Language::Chinese},
+        {"en_US.UTF-8", Language::English},
+        {"de_DE", Language::English},
+        {"en", Language::English},
+        {"zhx_CN", Language::English},
+        {"Chinese", Language::English},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.locale);
+        EXPECT_EQ(MessageLanguageFromLocale(test.locale), test.language);
+    }
+
+    // The same precedence as the language ID; no locale at all chooses no language.
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    for (const char* name : names)
+        unsetenv(name);
+    EXPECT_EQ(SystemMessageLanguage(), Language::Chinese);
+    setenv("LANG", "en_US.UTF-8", 1);
+    EXPECT_EQ(SystemMessageLanguage(), Language::English);
+    setenv("LC_MESSAGES", "zh_CN.UTF-8", 1);
+    EXPECT_EQ(SystemMessageLanguage(), Language::Chinese);
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    EXPECT_EQ(SystemMessageLanguage(), Language::English);
+    for (const char* name : names)
+        unsetenv(name);
+}
+
 }  // namespace
 }  // namespace lorvane::platform
