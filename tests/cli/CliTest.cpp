@@ -375,6 +375,13 @@ TEST_F(CliTest, ScriptsGetOneJsonObjectForEveryOutcomeAndTheDeviceActedOn) {
         EXPECT_FALSE(compact["fields"].contains(absent)) << absent;
     for (const char* present : {"vid", "pid", "powerMa", "product", "serial"})
         EXPECT_TRUE(compact["fields"].contains(present)) << present;
+
+    // A chip that keeps other bytes than written: the write reads it back and fails.
+    ASSERT_EQ(Run({"bench", "fault", kDualPortChipFolder, "corrupt", "on"}).exitCode, 0);
+    const CliRun corrupt = RunJson({"write", "--port", kDualPortChipPort, "--pid", "0001"});
+    EXPECT_EQ(corrupt.exitCode, 1);
+    EXPECT_EQ(corrupt.Json()["outcome"], "verifyMismatch");
+    EXPECT_EQ(corrupt.Json()["status"], "操作状态:写入校验失败,芯片中的配置与写入的不一致");
 }
 
 TEST_F(CliTest, TheTextsFollowTheLocaleUnlessLangChoosesOne) {

@@ -1,8 +1,6 @@
 // Formatting and showing the status line.
 #include "core/form/StatusLine.h"
 
-#include <cstdint>
-
 #include "core/text/Utf8.h"
 
 namespace lorvane {
