@@ -18,6 +18,7 @@
 #include "app/AppTexts.h"
 #include "app/QtText.h"
 #include "app/WindowCaption.h"
+#include "core/form/Messages.h"
 #include "core/production/JobPlanning.h"
 #include "core/production/ReportCsv.h"
 #include "core/text/Latin1.h"
@@ -28,52 +29,55 @@ namespace lorvane {
 
 namespace {
 
-// The window's own texts (UTF-8).
-const char* const kCaption = "生产模式";
-const char* const kJobLabel = "任务:";
-const char* const kClosedJobFormat = "%1（已关闭）";
-const char* const kStoreFormat = "数据库: %1";
-const char* const kNoStoreFormat = "无法打开数据库: %1";
-const char* const kNewJobTitle = "新建任务";
-const char* const kNewJobName = "任务名称:";
-const char* const kProfileFile = "配置文件:";
-const char* const kBrowse = "浏览…";
-const char* const kSerialPrefix = "序列号前缀:";
-const char* const kSerialFirst = "起始号:";
-const char* const kSerialWidth = "位数:";
-const char* const kSerialLast = "结束号:";
-const char* const kSerialLastHint = "（空: 位数的最大值）";
-const char* const kCreateJob = "创建任务";
-const char* const kStationLabel = "工位:";
-const char* const kIncludePresent = "也处理已插入的芯片";
-const char* const kStart = "开始";
-const char* const kStop = "停止";
-const char* const kWaiting = "等待芯片…";
-const char* const kIdle = "未运行";
-const char* const kCountsFormat = "通过 %1    失败 %2    作废 %3    剩余 %4";
-const char* const kNextSerialFormat = "下一个序列号: %1";
-const char* const kPlanUsedUp = "下一个序列号: —（序列号已用完）";
-const char* const kExport = "导出报告 CSV…";
-const char* const kColumnTitles[] = {"时间", "序列号", "端口", "芯片", "结果"};
+// The window's own texts, from the message table; %1, %2, ... are QString::arg's.
+constexpr MessageId kCaption = MessageId::ProductionCaption;
+constexpr MessageId kJobLabel = MessageId::ProductionJobLabel;
+constexpr MessageId kClosedJobFormat = MessageId::ProductionClosedJob;
+constexpr MessageId kStoreFormat = MessageId::ProductionStore;
+constexpr MessageId kNoStoreFormat = MessageId::ProductionNoStore;
+constexpr MessageId kNewJobTitle = MessageId::ProductionNewJobTitle;
+constexpr MessageId kNewJobName = MessageId::ProductionNewJobName;
+constexpr MessageId kProfileFile = MessageId::ProductionProfileFile;
+constexpr MessageId kBrowse = MessageId::ProductionBrowse;
+constexpr MessageId kSerialPrefix = MessageId::ProductionSerialPrefix;
+constexpr MessageId kSerialFirst = MessageId::ProductionSerialFirst;
+constexpr MessageId kSerialWidth = MessageId::ProductionSerialWidth;
+constexpr MessageId kSerialLast = MessageId::ProductionSerialLast;
+constexpr MessageId kSerialLastHint = MessageId::ProductionSerialLastHint;
+constexpr MessageId kCreateJob = MessageId::ProductionCreateJob;
+constexpr MessageId kStationLabel = MessageId::ProductionStationLabel;
+constexpr MessageId kIncludePresent = MessageId::ProductionIncludePresent;
+constexpr MessageId kStart = MessageId::ProductionStart;
+constexpr MessageId kStop = MessageId::ProductionStop;
+constexpr MessageId kWaiting = MessageId::ProductionWaiting;
+constexpr MessageId kIdle = MessageId::ProductionIdle;
+constexpr MessageId kCountsFormat = MessageId::ProductionCounts;
+constexpr MessageId kNextSerialFormat = MessageId::ProductionNextSerial;
+constexpr MessageId kPlanUsedUp = MessageId::ProductionPlanUsedUp;
+constexpr MessageId kExport = MessageId::ProductionExport;
+constexpr MessageId kColumnTitles[] = {
+    MessageId::ProductionTimeColumn, MessageId::ProductionSerialColumn,
+    MessageId::ProductionPortColumn, MessageId::ProductionChipColumn,
+    MessageId::ProductionResultColumn};
 const char* const kCsvFilter = "CSV (*.csv)";
-const char* const kProfileFilter = "配置文件 (*.cfg)";
+constexpr MessageId kProfileFilter = MessageId::ProductionProfileFilter;
 
 // Status line messages.
-const char* const kChooseJob = "请选择任务";
-const char* const kJobIsClosed = "任务已关闭";
-const char* const kNameTheStation = "请输入工位名称";
-const char* const kNameTheJob = "请输入任务名称";
-const char* const kBadSerialNumbers = "起始号和结束号须为十进制数";
-const char* const kCannotReadProfileFormat = "无法读取配置文件 %1";
-const char* const kJobNotCreatedFormat = "无法创建任务: %1";
-const char* const kJobCreatedFormat = "已创建任务 %1";
-const char* const kStartedFormat = "工位已启动; 已插入的芯片 %1 个";
-const char* const kSpoiledAtStartFormat = "; 上次中断的 %1 个芯片记为作废";
-const char* const kStopping = "正在完成当前芯片, 然后停止…";
-const char* const kStopped = "工位已停止";
-const char* const kStoppedBecauseFormat = "工位已停止: %1";
-const char* const kExportedFormat = "报告已导出: %1";
-const char* const kExportFailedFormat = "无法导出报告: %1";
+constexpr MessageId kChooseJob = MessageId::ProductionChooseJob;
+constexpr MessageId kJobIsClosed = MessageId::ProductionJobIsClosed;
+constexpr MessageId kNameTheStation = MessageId::ProductionNameTheStation;
+constexpr MessageId kNameTheJob = MessageId::ProductionNameTheJob;
+constexpr MessageId kBadSerialNumbers = MessageId::ProductionBadSerialNumbers;
+constexpr MessageId kCannotReadProfileFormat = MessageId::ProductionCannotReadProfile;
+constexpr MessageId kJobNotCreatedFormat = MessageId::ProductionJobNotCreated;
+constexpr MessageId kJobCreatedFormat = MessageId::ProductionJobCreated;
+constexpr MessageId kStartedFormat = MessageId::ProductionStarted;
+constexpr MessageId kSpoiledAtStartFormat = MessageId::ProductionSpoiledAtStart;
+constexpr MessageId kStopping = MessageId::ProductionStopping;
+constexpr MessageId kStopped = MessageId::ProductionStopped;
+constexpr MessageId kStoppedBecauseFormat = MessageId::ProductionStoppedBecause;
+constexpr MessageId kExportedFormat = MessageId::ProductionExported;
+constexpr MessageId kExportFailedFormat = MessageId::ProductionExportFailed;
 
 // The result panel: its colours (background, text) and its letters, large enough to read from
 // two metres.
@@ -90,6 +94,10 @@ enum UnitColumn { kTimeColumn, kSerialColumn, kPortColumn, kChipColumn, kOutcome
 
 QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
+}
+
+QString Text(MessageId id) {
+    return Utf8(MessageTemplate(id));
 }
 
 QString Latin1(const std::string& latin1) {
@@ -215,7 +223,7 @@ void ProductionWindow::BuildLayout() {
     nextSerial_->setFont(countsFont);
 
     QStringList titles;
-    for (const char* title : kColumnTitles)
+    for (const MessageId title : kColumnTitles)
         titles << Text(title);
     units_->setHorizontalHeaderLabels(titles);
     units_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
