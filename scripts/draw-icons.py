@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws Lorvane's own icons (the application icon and the six toolbar icons) into
-src/app/icons/ as PNG files, and the application icon at the hicolor theme's usual sizes into
-packaging/icons/. Run once by hand after changing a picture; the PNGs are committed.
+src/app/icons/ as PNG files, the application icon at the hicolor theme's usual sizes into
+packaging/icons/, and the Windows dialog's pictures as icon files (.ico) into src/win32/icons/ for
+its resource script. Run once by hand after changing a picture; the files are committed.
 Standard library only: each icon is a list of filled shapes, sampled 4 x 4 times per pixel."""
 import math
 import os
@@ -93,6 +94,36 @@ def write_png(path, size, rows):
     png += chunk(b"IEND", b"")
     with open(path, "wb") as out:
         out.write(png)
+
+
+def write_ico(path, images):
+    """images: (size, rows) pairs. Each image is a 32-bit BGRA bitmap, bottom row first, with its
+    AND mask (1 where the pixel is fully transparent), as Windows' icon resources hold them."""
+    header = struct.pack("<HHH", 0, 1, len(images))
+    entries = b""
+    bodies = b""
+    offset = 6 + 16 * len(images)
+    for size, rows in images:
+        pixels = b""
+        mask = b""
+        mask_stride = (size + 31) // 32 * 4
+        for row in reversed(rows):
+            for x in range(size):
+                r, g, b, a = row[4 * x:4 * x + 4]
+                pixels += bytes((b, g, r, a))
+            bits = bytearray(mask_stride)
+            for x in range(size):
+                if row[4 * x + 3] == 0:
+                    bits[x // 8] |= 0x80 >> (x % 8)
+            mask += bytes(bits)
+        info = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, len(pixels) + len(mask),
+                           0, 0, 0, 0)
+        body = info + pixels + mask
+        entries += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(body), offset)
+        offset += len(body)
+        bodies += body
+    with open(path, "wb") as out:
+        out.write(header + entries + bodies)
 
 
 GREEN = (46, 150, 82)
@@ -195,6 +226,17 @@ ICONS = {
 # The sizes at which desktops look for an application icon in the hicolor theme.
 HICOLOR_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
+# The Windows icon files: the toolbar's at 32 x 32, the application's at the sizes of the title
+# bar, the taskbar and the About dialog.
+WINDOWS_ICONS = {
+    "refresh.ico": (REFRESH, (32,)),
+    "load.ico": (LOAD, (32,)),
+    "save.ico": (SAVE, (32,)),
+    "devices.ico": (DEVICES, (32,)),
+    "about.ico": (ABOUT, (32,)),
+    "lorvane.ico": (APPLICATION, (16, 32, 48)),
+}
+
 if __name__ == "__main__":
     root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
     folder = os.path.join(root, "src", "app", "icons")
@@ -204,3 +246,8 @@ if __name__ == "__main__":
         apps = os.path.join(root, "packaging", "icons", f"{size}x{size}", "apps")
         os.makedirs(apps, exist_ok=True)
         write_png(os.path.join(apps, "lorvane.png"), size, render(size, APPLICATION, size / 32))
+    windows = os.path.join(root, "src", "win32", "icons")
+    os.makedirs(windows, exist_ok=True)
+    for name, (shapes, sizes) in WINDOWS_ICONS.items():
+        images = [(size, render(size, shapes, size / 32)) for size in sizes]
+        write_ico(os.path.join(windows, name), images)

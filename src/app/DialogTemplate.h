@@ -30,8 +30,6 @@ enum ControlStyle : unsigned {
     kTabStop = 1u << 9,
 };
 
-inline constexpr ControlId kNoControlId = -1;
-
 struct ControlTemplate {
     ControlId id;
     WidgetKind kind;

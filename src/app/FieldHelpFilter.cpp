@@ -5,7 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "app/FieldHelpTexts.h"
+#include "core/form/FieldHelpTexts.h"
 
 namespace lorvane {
 

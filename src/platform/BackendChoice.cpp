@@ -40,7 +40,9 @@ BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given)
                     return Refused("--bench is given more than once");
                 if (option.value.empty())
                     return Refused("--bench needs a folder");
-                benchFolder = option.value;
+                // UTF-8 on every system: a Windows program converts its wide arguments.
+                benchFolder = std::filesystem::path(std::u8string(
+                    reinterpret_cast<const char8_t*>(option.value.data()), option.value.size()));
                 break;
             case BackendOptionId::Lang:
                 if (language)

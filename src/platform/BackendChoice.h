@@ -39,7 +39,8 @@ inline constexpr BackendOption kBackendOptions[] = {
      "show the texts in Chinese (zh) or English (en) instead of the locale's language"},
 };
 
-// One option as it was given: its value is the folder for --bench, empty for --simulate.
+// One option as it was given: its value is the folder for --bench (UTF-8; on Linux any bytes),
+// empty for --simulate.
 struct GivenBackendOption {
     BackendOptionId id;
     std::string value;

@@ -5,6 +5,8 @@
 namespace lorvane {
 
 using ControlId = int;
+// The id of a control that no command addresses (a label, the group box).
+inline constexpr ControlId kNoControlId = -1;
 
 namespace ControlIds {
 inline constexpr ControlId kDeviceTree = 1000;

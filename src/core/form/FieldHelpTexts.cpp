@@ -1,5 +1,5 @@
 // The field help texts of the form's controls, in Chinese and in English.
-#include "app/FieldHelpTexts.h"
+#include "core/form/FieldHelpTexts.h"
 
 namespace lorvane {
 

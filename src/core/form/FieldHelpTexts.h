@@ -1,10 +1,11 @@
 // The field help table: for each control of the form, the text the help pane shows when the user
-// clicks the control or releases a key in it, in Chinese and in English.
+// clicks the control or releases a key in it, in Chinese and in English. Both windows (Qt and
+// Win32) show it.
 #pragma once
 
 #include <array>
 
-#include "app/DialogTemplate.h"
+#include "core/form/ControlIds.h"
 
 namespace lorvane {
 

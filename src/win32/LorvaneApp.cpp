@@ -1,0 +1,142 @@
+// The program lorvane.exe: the command line, the platform, the main dialog. Without options it
+// works on the real system; --simulate and --bench DIR choose a simulated bench.
+
+// windows.h first: the other Windows headers need its types.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "win32/LorvaneDlg.h"
+#include "win32/WinText.h"
+
+namespace lorvane::win32 {
+
+namespace {
+
+constexpr int kExitDialogEnded = 0;
+constexpr int kExitCannotStart = 1;
+constexpr int kExitUsage = 2;
+
+struct CommandLine {
+    platform::BackendChoice backend;
+    bool help = false;
+    bool version = false;
+};
+
+std::string UsageText() {
+    std::string usage =
+        "Usage: lorvane [--simulate | --bench DIR]\n"
+        "Configures the USB identity of ZOQ USB-to-serial chips.\n\n";
+    for (const platform::BackendOption& option : platform::kBackendOptions) {
+        std::string name = std::string("  --") + option.name;
+        if (option.valueName)
+            name += std::string(" ") + option.valueName;
+        usage +=
+            name + std::string(name.size() < 16 ? 16 - name.size() : 1, ' ') + option.help + "\n";
+    }
+    usage += "  --help          show this text\n  --version       show the version\n";
+    return usage;
+}
+
+// The arguments as UTF-8, without the program's name.
+std::vector<std::string> Arguments() {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i)
+        arguments.push_back(Utf8FromWide(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+// The backend the command line asks for; empty with `error` for a wrong command line.
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
+                                            std::string& error) {
+    CommandLine commandLine;
+    std::vector<platform::GivenBackendOption> given;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help") {
+            commandLine.help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            commandLine.version = true;
+            continue;
+        }
+        const platform::BackendOption* match = nullptr;
+        for (const platform::BackendOption& option : platform::kBackendOptions) {
+            if (argument == std::string("--") + option.name)
+                match = &option;
+        }
+        if (!match) {
+            error = "unknown argument " + argument;
+            return std::nullopt;
+        }
+        if (!match->valueName) {
+            given.push_back({match->id, {}});
+            continue;
+        }
+        if (i + 1 == arguments.size()) {
+            error = argument + " needs a value";
+            return std::nullopt;
+        }
+        given.push_back({match->id, arguments[++i]});
+    }
+    const platform::BackendChoiceParse backend = platform::ParseBackendChoice(given);
+    if (!backend.choice) {
+        error = backend.usageError;
+        return std::nullopt;
+    }
+    commandLine.backend = *backend.choice;
+    return commandLine;
+}
+
+int InitInstance() {
+    // A console or a redirection shows the texts of --help, --version and a wrong command line.
+    std::string error;
+    const std::optional<CommandLine> commandLine = ParseCommandLine(Arguments(), error);
+    if (!commandLine) {
+        std::fprintf(stderr, "lorvane: %s\n%s", error.c_str(), UsageText().c_str());
+        return kExitUsage;
+    }
+    if (commandLine->help) {
+        std::fputs(UsageText().c_str(), stdout);
+        return kExitDialogEnded;
+    }
+    if (commandLine->version) {
+        std::printf("lorvane %s\n", LORVANE_VERSION);
+        return kExitDialogEnded;
+    }
+
+    // The common controls the dialog uses: tree view, toolbar, tooltips.
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    std::string failure;
+    const std::unique_ptr<platform::Backend> backend =
+        platform::CreateBackend(commandLine->backend, failure);
+    if (!backend) {
+        std::fprintf(stderr, "lorvane: %s\n", failure.c_str());
+        MessageBoxW(nullptr, WideFromUtf8(failure).c_str(), L"Lorvane", MB_ICONERROR | MB_OK);
+        return kExitCannotStart;
+    }
+    CLorvaneDlg dialog(*backend);
+    return dialog.RunModal() == kLibraryMissingResult ? kExitCannotStart : kExitDialogEnded;
+}
+
+}  // namespace
+
+}  // namespace lorvane::win32
+
+int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*commandLine*/,
+                   int /*show*/) {
+    return lorvane::win32::InitInstance();
+}

@@ -1,0 +1,338 @@
+// The main dialog: start-up, the message map, the message loop.
+#include "win32/LorvaneDlg.h"
+
+#include <dbt.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+
+#include "core/form/FormLabels.h"
+#include "core/form/Messages.h"
+#include "win32/AboutDlg.h"
+#include "win32/EditFilter.h"
+#include "win32/FieldHelp.h"
+#include "win32/ResourceIds.h"
+#include "win32/Toolbar.h"
+#include "win32/WinText.h"
+
+namespace lorvane::win32 {
+
+namespace {
+
+const char* const kProgramCaption = "Lorvane";
+constexpr int kSmallIconPixels = 16;
+
+HINSTANCE ProgramInstance() {
+    return GetModuleHandleW(nullptr);
+}
+
+// Puts the wait cursor up while a command runs and the previous one back afterwards.
+class ScopedWaitCursor {
+  public:
+    ScopedWaitCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
+    ~ScopedWaitCursor() { SetCursor(previous_); }
+    ScopedWaitCursor(const ScopedWaitCursor&) = delete;
+    ScopedWaitCursor& operator=(const ScopedWaitCursor&) = delete;
+
+  private:
+    HCURSOR previous_;
+};
+
+// The notice a WM_DEVICECHANGE carries: its event code and, for a device interface, the
+// interface's name.
+DeviceChangeNotice NoticeOf(WPARAM eventCode, const DEV_BROADCAST_HDR& header) {
+    DeviceChangeNotice notice;
+    notice.eventCode = static_cast<std::uint32_t>(eventCode);
+    notice.broadcast.deviceType = header.dbch_devicetype;
+    if (header.dbch_devicetype == DBT_DEVTYP_DEVICEINTERFACE) {
+        const auto& device = reinterpret_cast<const DEV_BROADCAST_DEVICEINTERFACE_W&>(header);
+        notice.broadcast.interfaceName = Utf8FromWide(device.dbcc_name);
+    }
+    return notice;
+}
+
+}  // namespace
+
+CLorvaneDlg::CLorvaneDlg(platform::Backend& backend)
+    : m_backend(backend),
+      m_hIcon(LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
+      m_hSmallIcon(
+          static_cast<HICON>(LoadImageW(ProgramInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME),
+                                        IMAGE_ICON, kSmallIconPixels, kSmallIconPixels, 0))) {}
+
+CLorvaneDlg::~CLorvaneDlg() {
+    if (m_hWnd)
+        DestroyWindow(m_hWnd);
+    if (m_toolImages)
+        ImageList_Destroy(m_toolImages);
+    DestroyIcon(m_hSmallIcon);
+}
+
+int CLorvaneDlg::RunModal() {
+    m_hWnd = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_LORVANE_DIALOG), nullptr,
+                                DialogProc, reinterpret_cast<LPARAM>(this));
+    if (!m_hWnd)
+        return IDCANCEL;
+    if (!m_ended)
+        ShowWindow(m_hWnd, SW_SHOW);
+    // The dialog's own loop, so that the field help sees each message before its window does.
+    while (!m_ended) {
+        MSG message;
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+        if (got == 0) {
+            // WM_QUIT belongs to the loop outside the dialog.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (got == -1)
+            break;
+        PreTranslateFieldHelp(m_hWnd, message, chineseUi);
+        if (!IsDialogMessageW(m_hWnd, &message)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    DestroyWindow(m_hWnd);
+    m_hWnd = nullptr;
+    return m_result;
+}
+
+INT_PTR CALLBACK CLorvaneDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<CLorvaneDlg*>(lParam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        self->m_hWnd = dialog;
+        return self->OnInitDialog();
+    }
+    auto* self = reinterpret_cast<CLorvaneDlg*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    return self ? self->OnMessage(message, wParam, lParam) : FALSE;
+}
+
+// The message map. TRUE: handled; FALSE: the default dialog processing.
+INT_PTR CLorvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_SYSCOMMAND:
+            return OnSysCommand(wParam);
+        case WM_PAINT:
+            return OnPaint();
+        case WM_QUERYDRAGICON:
+            return reinterpret_cast<INT_PTR>(m_hIcon);
+        case WM_DEVICECHANGE:
+            OnDeviceChange(wParam, lParam);
+            return TRUE;
+        case WM_COMMAND:
+            // Clicks of buttons and toolbar buttons; the edits' and combo boxes' own
+            // notifications are no commands.
+            if (HIWORD(wParam) != BN_CLICKED)
+                return FALSE;
+            OnCommand(LOWORD(wParam));
+            return TRUE;
+        case WM_CLOSE:
+            OnClose();
+            return TRUE;
+        case WM_NOTIFY:
+            OnNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
+            return TRUE;
+        default:
+            return FALSE;
+    }
+}
+
+BOOL CLorvaneDlg::OnInitDialog() {
+    m_form = std::make_unique<Win32Form>(m_hWnd);
+    m_treeView = std::make_unique<Win32TreeView>(GetDlgItem(m_hWnd, ControlIds::kDeviceTree));
+    m_files = std::make_unique<Win32FileChooser>(m_hWnd);
+    if (const platform::BenchControl* bench = m_backend.Bench())
+        SetWindowTextW(m_hWnd,
+                       WideFromUtf8(platform::BenchCaption(kProgramCaption, *bench)).c_str());
+
+    // The system menu's About item.
+    if (const HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE)) {
+        wchar_t aboutText[64] = {};
+        if (LoadStringW(ProgramInstance(), IDS_ABOUTBOX, aboutText,
+                        static_cast<int>(std::size(aboutText))) > 0) {
+            AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(systemMenu, MF_STRING, CommandIds::kAboutSystemMenu, aboutText);
+        }
+    }
+    SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+    SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
+
+    LimitFormEdits(m_hWnd);
+    FillComboBoxes();
+    chineseUi = m_backend.Host().LanguageId() == kChinesePrcLanguageId;
+
+    m_toolBar = CreateToolbar(m_hWnd, m_toolImages);
+    if (!m_toolBar) {
+        EndDialog(IDCANCEL);
+        return TRUE;
+    }
+    if (!LoadPortLibrary()) {
+        MessageBoxW(m_hWnd, WideFromUtf8(MessageTemplate(MessageId::LibraryLoadFailed)).c_str(),
+                    WideFromUtf8(kProgramCaption).c_str(), MB_ICONERROR | MB_OK);
+        EndDialog(kLibraryMissingResult);
+        return TRUE;
+    }
+    // The rebuild selects the last device, and the selection reads it into the form. The
+    // configuration port stays closed outside a read or write (MainDialogCore's config commands
+    // hold it and start with none open).
+    RunCommand([this] { m_core->tree.RefreshDeviceTree(); });
+    return TRUE;
+}
+
+void CLorvaneDlg::FillComboBoxes() {
+    // The items in index order, as the form table lists them; the form mapping turns the index
+    // into the record's bit.
+    for (const LabelledControl& entry : kLabelledControls) {
+        if (entry.kind != ControlKind::ComboBox)
+            continue;
+        for (const std::string_view item : entry.comboItems) {
+            SendDlgItemMessageW(m_hWnd, entry.control, CB_ADDSTRING, 0,
+                                reinterpret_cast<LPARAM>(WideFromUtf8(item).c_str()));
+        }
+        m_form->SetComboSelection(entry.control, 0);
+    }
+}
+
+bool CLorvaneDlg::LoadPortLibrary() {
+    const ScopedWaitCursor wait;
+    std::string failure;
+    m_portLibrary = m_backend.Host().LoadPortLibrary(failure);
+    if (!m_portLibrary) {
+        // The reason goes beside the message box, which tells only that it failed.
+        std::fprintf(stderr, "lorvane: %s\n", failure.c_str());
+        return false;
+    }
+    platform::HostSystem& host = m_backend.Host();
+    m_core = std::make_unique<MainDialogCore>(
+        MainDialogServices{*m_form, *m_treeView, m_backend.Candidates(), m_backend.Ports(),
+                           *m_portLibrary, host.Log(), host.Waits(), *m_files, host.Drivers(),
+                           m_questions, host.Files(), m_backend.DriverPackageRoot()});
+    return true;
+}
+
+bool CLorvaneDlg::OnSysCommand(WPARAM command) {
+    if ((command & 0xFFF0) != CommandIds::kAboutSystemMenu)
+        return false;
+    OnAbout();
+    return true;
+}
+
+bool CLorvaneDlg::OnPaint() {
+    if (!IsIconic(m_hWnd))
+        return false;
+    // Minimised: the icon, centred in the client area.
+    PAINTSTRUCT paint;
+    const HDC context = BeginPaint(m_hWnd, &paint);
+    SendMessageW(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(context), 0);
+    const int iconWidth = GetSystemMetrics(SM_CXICON);
+    const int iconHeight = GetSystemMetrics(SM_CYICON);
+    RECT client;
+    GetClientRect(m_hWnd, &client);
+    DrawIcon(context, (client.right - client.left - iconWidth + 1) / 2,
+             (client.bottom - client.top - iconHeight + 1) / 2, m_hIcon);
+    EndPaint(m_hWnd, &paint);
+    return true;
+}
+
+void CLorvaneDlg::OnCommand(int commandId) {
+    switch (commandId) {
+        case IDOK:
+        case IDCANCEL:
+            // Enter and Esc end the dialog.
+            EndDialog(commandId);
+            return;
+        case CommandIds::kDeviceManager:
+            OnDeviceManager();
+            return;
+        case CommandIds::kAbout:
+            OnAbout();
+            return;
+        default:
+            if (m_core)
+                RunCommand([this, commandId] { m_core->OnCommand(commandId); });
+            return;
+    }
+}
+
+void CLorvaneDlg::OnNotify(const NMHDR& header, LPARAM lParam) {
+    if (header.code == TTN_GETDISPINFOW) {
+        // The toolbar's tooltips: the button's text.
+        auto& tip = *reinterpret_cast<NMTTDISPINFOW*>(lParam);
+        if (const char* text = ToolbarText(static_cast<int>(header.idFrom)))
+            lstrcpynW(tip.szText, WideFromUtf8(text).c_str(),
+                      static_cast<int>(std::size(tip.szText)));
+        return;
+    }
+    if (header.idFrom != static_cast<UINT_PTR>(ControlIds::kDeviceTree) || !m_core)
+        return;
+    switch (header.code) {
+        case TVN_SELCHANGEDW:
+            // Emptying the tree selects nothing a command could use.
+            if (!m_treeView->Emptying())
+                RunCommand([this] { m_core->tree.OnTreeSelChanged(); });
+            break;
+        case NM_DBLCLK:
+        case NM_KILLFOCUS:
+        case TVN_KEYDOWN:
+            m_core->tree.OnTreeNotifyIgnored();
+            break;
+        default:
+            break;
+    }
+}
+
+void CLorvaneDlg::OnDeviceChange(WPARAM eventCode, LPARAM data) {
+    if (!m_core)
+        return;
+    const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
+    if (!header) {
+        RunCommand([this, eventCode] {
+            m_core->tree.OnDeviceChange(static_cast<std::uint32_t>(eventCode), nullptr);
+        });
+        return;
+    }
+    // The broadcast lives only as long as this message: a change that has to wait is copied.
+    m_waitingChanges.push_back(NoticeOf(eventCode, *header));
+    if (!m_commandRunning)
+        RunCommand([] {});
+}
+
+void CLorvaneDlg::OnClose() {
+    EndDialog(IDCANCEL);
+}
+
+void CLorvaneDlg::OnDeviceManager() {
+    // The result is not looked at: a device manager that does not start is not reported.
+    ShellExecuteW(m_hWnd, L"open", L"devmgmt.msc", L"", nullptr, SW_SHOW);
+}
+
+void CLorvaneDlg::OnAbout() {
+    CAboutDlg::DoModal(m_hWnd);
+}
+
+void CLorvaneDlg::EndDialog(int result) {
+    m_result = result;
+    m_ended = true;
+    // Wakes the message loop, which then ends.
+    PostMessageW(m_hWnd, WM_NULL, 0, 0);
+}
+
+void CLorvaneDlg::RunCommand(const std::function<void()>& command) {
+    if (m_commandRunning) {
+        command();
+        return;
+    }
+    const ScopedWaitCursor wait;
+    m_commandRunning = true;
+    command();
+    while (!m_waitingChanges.empty()) {
+        const DeviceChangeNotice notice = std::move(m_waitingChanges.front());
+        m_waitingChanges.pop_front();
+        m_core->tree.OnDeviceChange(notice.eventCode, &notice.broadcast);
+    }
+    m_commandRunning = false;
+}
+
+}  // namespace lorvane::win32

@@ -1,0 +1,82 @@
+// CLorvaneDlg: the main dialog (template 102). It fills the form, builds the toolbar, loads the
+// port library and lists the devices, reading the last one; its dialog procedure routes every
+// message of the message map: the core's commands to MainDialogCore, the device-manager and About
+// commands, the system menu, painting and closing to itself. Its own message loop hands each
+// message to the field help before dispatching it.
+#pragma once
+
+// windows.h first: the other Windows headers need its types.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "core/dialog/MainDialogCore.h"
+#include "platform/Backend.h"
+#include "win32/Win32FileChooser.h"
+#include "win32/Win32Form.h"
+#include "win32/Win32QuestionAsker.h"
+#include "win32/Win32TreeView.h"
+
+namespace lorvane::win32 {
+
+inline constexpr std::uint16_t kChinesePrcLanguageId = 0x0804;
+// The dialog's result when the port library cannot be loaded.
+inline constexpr int kLibraryMissingResult = -1;
+
+class CLorvaneDlg {
+  public:
+    explicit CLorvaneDlg(platform::Backend& backend);
+    ~CLorvaneDlg();
+    CLorvaneDlg(const CLorvaneDlg&) = delete;
+    CLorvaneDlg& operator=(const CLorvaneDlg&) = delete;
+
+    // Creates the dialog and runs it until it ends: IDOK (Enter), IDCANCEL (Esc, the close box),
+    // kLibraryMissingResult when the port library cannot be loaded.
+    int RunModal();
+
+  private:
+    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    BOOL OnInitDialog();
+    void FillComboBoxes();
+    bool LoadPortLibrary();
+    bool OnSysCommand(WPARAM command);
+    bool OnPaint();
+    void OnCommand(int commandId);
+    void OnNotify(const NMHDR& header, LPARAM lParam);
+    void OnDeviceChange(WPARAM eventCode, LPARAM data);
+    void OnClose();
+    void OnDeviceManager();
+    void OnAbout();
+    void EndDialog(int result);
+    // Runs a command of the core under the wait cursor. A command that a running command causes
+    // (the selection's read after a rebuild) runs at once; device changes that arrive meanwhile
+    // (in a file dialog or a message box of the command) wait until it has ended.
+    void RunCommand(const std::function<void()>& command);
+
+    platform::Backend& m_backend;
+    HWND m_hWnd = nullptr;
+    HICON m_hIcon;
+    HICON m_hSmallIcon;
+    HWND m_toolBar = nullptr;
+    HIMAGELIST m_toolImages = nullptr;
+    bool chineseUi = false;
+    std::unique_ptr<Win32Form> m_form;
+    std::unique_ptr<Win32TreeView> m_treeView;
+    std::unique_ptr<Win32FileChooser> m_files;
+    Win32QuestionAsker m_questions;
+    std::unique_ptr<PortLibrary> m_portLibrary;
+    std::unique_ptr<MainDialogCore> m_core;
+    bool m_commandRunning = false;
+    std::deque<DeviceChangeNotice> m_waitingChanges;
+    bool m_ended = false;
+    int m_result = IDCANCEL;
+};
+
+}  // namespace lorvane::win32

@@ -1,0 +1,16 @@
+// Resource ids shared by the resource script and the dialog's code. Plain macros: the resource
+// compiler reads this file too. The controls' own ids are core/form/ControlIds.h.
+#pragma once
+
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
+#define IDD_LORVANE_DIALOG 102
+#define IDR_MAINFRAME 128
+// The toolbar's icons, in the order of their ids (the toolbar's images take them in another).
+#define IDI_SAVE_CONFIG 135
+#define IDI_DEVICE_MANAGER 136
+#define IDI_REFRESH_DEVICES 137
+#define IDI_LOAD_CONFIG 138
+#define IDI_ABOUT 139
+// The picture control of the About dialog that shows the application icon.
+#define IDC_ABOUT_ICON 2

@@ -1,0 +1,104 @@
+// The toolbar's slots and its construction.
+#include "win32/Toolbar.h"
+
+#include <string>
+
+#include "core/form/ControlIds.h"
+#include "win32/ResourceIds.h"
+#include "win32/WinText.h"
+
+namespace lorvane::win32 {
+
+namespace {
+
+constexpr int kSeparator = -1;
+constexpr int kButtonPixels = 55;
+constexpr int kImagePixels = 32;
+// The image list: 32-bit colour with a mask, room for 3 images at first, growing by 5.
+constexpr UINT kImageListFlags = ILC_COLOR32 | ILC_MASK;
+constexpr int kInitialImages = 3;
+constexpr int kImageGrowth = 5;
+
+// The image list's icons, in image order.
+constexpr int kImageIcons[] = {IDI_REFRESH_DEVICES, IDI_LOAD_CONFIG, IDI_SAVE_CONFIG,
+                               IDI_DEVICE_MANAGER, IDI_ABOUT};
+
+struct ToolbarSlot {
+    int commandId;  // kSeparator for a separator
+    int image;
+    const char* text;  // UTF-8; also the button's tooltip
+};
+
+constexpr ToolbarSlot kToolbarSlots[] = {
+    {CommandIds::kRefreshDevices, 0, "刷新设备"},
+    {kSeparator, -1, ""},
+    {CommandIds::kLoadConfig, 1, "加载配置"},
+    {kSeparator, -1, ""},
+    {CommandIds::kSaveConfig, 2, "保存配置"},
+    {kSeparator, -1, ""},
+    {CommandIds::kDeviceManager, 3, "设备管理"},
+    {kSeparator, -1, ""},
+    {CommandIds::kAbout, 4, "关于"},
+};
+
+HIMAGELIST CreateToolbarImages(HINSTANCE instance) {
+    HIMAGELIST images =
+        ImageList_Create(kImagePixels, kImagePixels, kImageListFlags, kInitialImages, kImageGrowth);
+    ImageList_SetBkColor(images, GetSysColor(COLOR_WINDOW));
+    for (const int icon : kImageIcons) {
+        auto* picture = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
+                                                      kImagePixels, kImagePixels, 0));
+        ImageList_AddIcon(images, picture);
+        DestroyIcon(picture);
+    }
+    return images;
+}
+
+}  // namespace
+
+const char* ToolbarText(int commandId) {
+    for (const ToolbarSlot& slot : kToolbarSlots) {
+        if (slot.commandId == commandId && commandId != kSeparator)
+            return slot.text;
+    }
+    return nullptr;
+}
+
+HWND CreateToolbar(HWND dialog, HIMAGELIST& images) {
+    const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
+    // Flat, with tooltips, along the top of the dialog's client area, as wide as the dialog.
+    HWND toolbar =
+        CreateWindowExW(0, TOOLBARCLASSNAMEW, nullptr,
+                        WS_CHILD | WS_VISIBLE | TBSTYLE_FLAT | TBSTYLE_TOOLTIPS | CCS_TOP, 0, 0, 0,
+                        0, dialog, reinterpret_cast<HMENU>(kToolbarId), instance, nullptr);
+    if (!toolbar)
+        return nullptr;
+    SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
+    images = CreateToolbarImages(instance);
+    SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
+
+    // The texts stay alive until TB_ADDBUTTONSW has copied them.
+    std::wstring texts[std::size(kToolbarSlots)];
+    TBBUTTON buttons[std::size(kToolbarSlots)] = {};
+    for (std::size_t i = 0; i < std::size(kToolbarSlots); ++i) {
+        const ToolbarSlot& slot = kToolbarSlots[i];
+        texts[i] = WideFromUtf8(slot.text);
+        TBBUTTON& button = buttons[i];
+        if (slot.commandId == kSeparator) {
+            button.fsStyle = BTNS_SEP;
+            continue;
+        }
+        button.iBitmap = slot.image;
+        button.idCommand = slot.commandId;
+        button.fsState = TBSTATE_ENABLED;
+        button.fsStyle = BTNS_BUTTON;
+        button.iString = reinterpret_cast<INT_PTR>(texts[i].c_str());
+    }
+    SendMessageW(toolbar, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
+    SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(kImagePixels, kImagePixels));
+    SendMessageW(toolbar, TB_SETBUTTONSIZE, 0, MAKELPARAM(kButtonPixels, kButtonPixels));
+    SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+    return toolbar;
+}
+
+}  // namespace lorvane::win32

@@ -1,0 +1,52 @@
+// UTF-8, Latin-1 and UTF-16 conversions for the Win32 controls.
+#include "win32/WinText.h"
+
+namespace lorvane::win32 {
+
+std::wstring WideFromUtf8(std::string_view utf8) {
+    if (utf8.empty())
+        return {};
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                        length);
+    return wide;
+}
+
+std::string Utf8FromWide(std::wstring_view wide) {
+    if (wide.empty())
+        return {};
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                           nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), utf8.data(), length,
+                        nullptr, nullptr);
+    return utf8;
+}
+
+std::wstring WideFromLatin1(std::string_view latin1) {
+    std::wstring wide;
+    wide.reserve(latin1.size());
+    for (const char byte : latin1)
+        wide.push_back(static_cast<wchar_t>(static_cast<unsigned char>(byte)));
+    return wide;
+}
+
+std::string Latin1FromWide(std::wstring_view wide) {
+    std::string latin1;
+    latin1.reserve(wide.size());
+    for (const wchar_t unit : wide)
+        latin1.push_back(unit <= 0xFF ? static_cast<char>(unit) : '?');
+    return latin1;
+}
+
+std::wstring WindowText(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(window, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(copied));
+    return text;
+}
+
+}  // namespace lorvane::win32

@@ -1,0 +1,280 @@
+// lorvane-dialog-driver: starts lorvane.exe on a bench and works its main dialog from outside, as
+// a user would, through the controls' own messages. It writes what the dialog shows to a report
+// file, one "key=value" line each (UTF-8), for the test script to check against the bench:
+//
+//   lorvane-dialog-driver PROGRAM BENCH REPORT [--write-serial TEXT] [--screenshot FILE.png]
+//
+//   caption=, selected= (the tree's selected item), vid=, pid=, serial=, status=  after start;
+//   status-after-write=                                       after --write-serial;
+//   exit=                                                     the program's exit status.
+//
+// --write-serial types TEXT into the serial edit and clicks Write (BM_CLICK). --screenshot saves
+// the dialog as it is on the screen after start. Exit status 0 when every step could be done.
+
+// windows.h first: the other Windows headers need its types.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "win32/WinText.h"
+
+namespace {
+
+using lorvane::win32::Utf8FromWide;
+using lorvane::win32::WindowText;
+
+constexpr int kVidEdit = 1008;
+constexpr int kPidEdit = 1009;
+constexpr int kSerialEdit = 1016;
+constexpr int kStatusLine = 1022;
+constexpr int kWriteButton = 1004;
+constexpr int kDeviceTree = 1000;
+constexpr DWORD kStartTimeoutMilliseconds = 60000;
+constexpr DWORD kExitTimeoutMilliseconds = 20000;
+
+struct DialogSearch {
+    DWORD processId;
+    HWND dialog;
+};
+
+// The visible dialog window (class #32770) of the process.
+HWND FindDialog(DWORD processId) {
+    DialogSearch search{processId, nullptr};
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto& found = *reinterpret_cast<DialogSearch*>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            wchar_t className[16] = {};
+            GetClassNameW(window, className, 16);
+            if (owner == found.processId && IsWindowVisible(window) &&
+                lstrcmpW(className, L"#32770") == 0) {
+                found.dialog = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.dialog;
+}
+
+std::string ControlText(HWND dialog, int id) {
+    return Utf8FromWide(WindowText(GetDlgItem(dialog, id)));
+}
+
+// The tree's selected item's text, read through a buffer in the dialog's process: the tree-view
+// messages carry pointers that only mean something there.
+std::string SelectedTreeText(HWND dialog, HANDLE process) {
+    const HWND tree = GetDlgItem(dialog, kDeviceTree);
+    const auto item =
+        reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    if (!item)
+        return {};
+    constexpr std::size_t kTextUnits = 512;
+    const std::size_t size = sizeof(TVITEMW) + kTextUnits * sizeof(wchar_t);
+    auto* remote = static_cast<std::uint8_t*>(
+        VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
+    if (!remote)
+        return {};
+    TVITEMW query{};
+    query.mask = TVIF_TEXT;
+    query.hItem = item;
+    query.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(TVITEMW));
+    query.cchTextMax = kTextUnits;
+    std::wstring text(kTextUnits, L'\0');
+    if (WriteProcessMemory(process, remote, &query, sizeof query, nullptr) &&
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote)) &&
+        ReadProcessMemory(process, remote + sizeof(TVITEMW), text.data(),
+                          kTextUnits * sizeof(wchar_t), nullptr)) {
+        text.resize(text.find(L'\0'));
+    } else {
+        text.clear();
+    }
+    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return Utf8FromWide(text);
+}
+
+// PNG without compression: zlib's stored blocks, so that no library is needed.
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
+    crc = ~crc;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void AppendBigEndian(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+void AppendChunk(std::vector<std::uint8_t>& png, const char* kind,
+                 const std::vector<std::uint8_t>& data) {
+    AppendBigEndian(png, static_cast<std::uint32_t>(data.size()));
+    std::vector<std::uint8_t> body(kind, kind + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    png.insert(png.end(), body.begin(), body.end());
+    AppendBigEndian(png, Crc32(body.data(), body.size()));
+}
+
+bool WritePng(const std::wstring& file, int width, int height,
+              const std::vector<std::uint8_t>& rgbRows) {
+    std::vector<std::uint8_t> header;
+    AppendBigEndian(header, static_cast<std::uint32_t>(width));
+    AppendBigEndian(header, static_cast<std::uint32_t>(height));
+    header.insert(header.end(), {8, 2, 0, 0, 0});  // 8-bit RGB
+    std::vector<std::uint8_t> zlib{0x78, 0x01};
+    std::uint32_t a = 1;
+    std::uint32_t b = 0;
+    for (std::size_t start = 0; start < rgbRows.size() || start == 0; start += 65535) {
+        const std::size_t length = std::min<std::size_t>(65535, rgbRows.size() - start);
+        const bool last = start + length >= rgbRows.size();
+        zlib.push_back(last ? 1 : 0);
+        zlib.push_back(static_cast<std::uint8_t>(length));
+        zlib.push_back(static_cast<std::uint8_t>(length >> 8));
+        zlib.push_back(static_cast<std::uint8_t>(~length));
+        zlib.push_back(static_cast<std::uint8_t>(~length >> 8));
+        zlib.insert(zlib.end(), rgbRows.begin() + static_cast<std::ptrdiff_t>(start),
+                    rgbRows.begin() + static_cast<std::ptrdiff_t>(start + length));
+        if (last)
+            break;
+    }
+    for (const std::uint8_t byte : rgbRows) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    AppendBigEndian(zlib, (b << 16) | a);
+    std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    AppendChunk(png, "IHDR", header);
+    AppendChunk(png, "IDAT", zlib);
+    AppendChunk(png, "IEND", {});
+    FILE* out = _wfopen(file.c_str(), L"wb");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(png.data(), 1, png.size(), out) == png.size();
+    return std::fclose(out) == 0 && written;
+}
+
+// The dialog as the screen shows it, frame and caption included.
+bool SaveScreenshot(HWND dialog, const std::wstring& file) {
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    const HBITMAP picture = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ previous = SelectObject(memory, picture);
+    BitBlt(memory, 0, 0, width, height, screen, frame.left, frame.top, SRCCOPY);
+    GdiFlush();
+    std::vector<std::uint8_t> rows;
+    const auto* pixels = static_cast<const std::uint8_t*>(bits);
+    for (int y = 0; y < height; ++y) {
+        rows.push_back(0);  // filter: none
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* bgra = pixels + (static_cast<std::size_t>(y) * width + x) * 4;
+            rows.insert(rows.end(), {bgra[2], bgra[1], bgra[0]});
+        }
+    }
+    SelectObject(memory, previous);
+    DeleteObject(picture);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return WritePng(file, width, height, rows);
+}
+
+int Fail(const char* step) {
+    std::fprintf(stderr, "lorvane-dialog-driver: %s\n", step);
+    return 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 4)
+        return Fail("usage: PROGRAM BENCH REPORT [--write-serial TEXT] [--screenshot FILE.png]");
+    const std::wstring program = argv[1];
+    const std::wstring bench = argv[2];
+    std::wstring serial;
+    std::wstring screenshot;
+    for (int i = 4; i + 1 < argc; i += 2) {
+        if (lstrcmpW(argv[i], L"--write-serial") == 0)
+            serial = argv[i + 1];
+        else if (lstrcmpW(argv[i], L"--screenshot") == 0)
+            screenshot = argv[i + 1];
+        else
+            return Fail("unknown option");
+    }
+    FILE* report = _wfopen(argv[3], L"wb");
+    if (!report)
+        return Fail("cannot create the report");
+
+    std::wstring commandLine = L"\"" + program + L"\" --bench \"" + bench + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        nullptr, &startup, &started))
+        return Fail("cannot start the program");
+
+    // The dialog shows itself once it has listed the devices and read the selected one.
+    HWND dialog = nullptr;
+    for (DWORD waited = 0; !dialog && waited < kStartTimeoutMilliseconds; waited += 100) {
+        if (WaitForSingleObject(started.hProcess, 100) == WAIT_OBJECT_0)
+            break;
+        dialog = FindDialog(started.dwProcessId);
+    }
+    if (!dialog) {
+        DWORD status = 0;
+        GetExitCodeProcess(started.hProcess, &status);
+        std::fprintf(report, "exit=%lu\n", static_cast<unsigned long>(status));
+        std::fclose(report);
+        return Fail("the dialog did not appear");
+    }
+    std::fprintf(report, "caption=%s\n", Utf8FromWide(WindowText(dialog)).c_str());
+    std::fprintf(report, "selected=%s\n", SelectedTreeText(dialog, started.hProcess).c_str());
+    std::fprintf(report, "vid=%s\n", ControlText(dialog, kVidEdit).c_str());
+    std::fprintf(report, "pid=%s\n", ControlText(dialog, kPidEdit).c_str());
+    std::fprintf(report, "serial=%s\n", ControlText(dialog, kSerialEdit).c_str());
+    std::fprintf(report, "status=%s\n", ControlText(dialog, kStatusLine).c_str());
+
+    if (!screenshot.empty()) {
+        // Let the dialog paint everything before the picture is taken.
+        RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Sleep(1000);
+        if (!SaveScreenshot(dialog, screenshot))
+            return Fail("cannot save the screenshot");
+    }
+    if (!serial.empty()) {
+        SendMessageW(GetDlgItem(dialog, kSerialEdit), WM_SETTEXT, 0,
+                     reinterpret_cast<LPARAM>(serial.c_str()));
+        // Returns when the click's handler, the write, has ended.
+        SendMessageW(GetDlgItem(dialog, kWriteButton), BM_CLICK, 0, 0);
+        std::fprintf(report, "status-after-write=%s\n", ControlText(dialog, kStatusLine).c_str());
+    }
+
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    DWORD status = STILL_ACTIVE;
+    if (WaitForSingleObject(started.hProcess, kExitTimeoutMilliseconds) == WAIT_OBJECT_0)
+        GetExitCodeProcess(started.hProcess, &status);
+    std::fprintf(report, "exit=%lu\n", static_cast<unsigned long>(status));
+    std::fclose(report);
+    CloseHandle(started.hThread);
+    CloseHandle(started.hProcess);
+    return status == 0 ? 0 : Fail("the program did not end with status 0");
+}
