@@ -12,6 +12,8 @@ cd "$root"
 for preset in windows-x64 windows-x86; do
     "$root/scripts/setup.sh" "$preset"
     ctest --preset "$preset"
+    # lorvane.exe under Wine on a virtual X display, checked against lorvane-cli of the dev build.
+    "$root/scripts/test-windows-dialog.sh" "$preset"
 done
 "$root/scripts/setup.sh" fuzz
 ctest --preset fuzz

@@ -2,6 +2,7 @@
 #include "win32/LorvaneDlg.h"
 
 #include <dbt.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 
 #include "core/form/FormLabels.h"
 #include "core/form/Messages.h"
+#include "platform/windows/Win32Handle.h"
 #include "win32/AboutDlg.h"
 #include "win32/EditFilter.h"
 #include "win32/FieldHelp.h"
@@ -76,26 +78,42 @@ int CLorvaneDlg::RunModal() {
         return IDCANCEL;
     if (!m_ended)
         ShowWindow(m_hWnd, SW_SHOW);
-    // The dialog's own loop, so that the field help sees each message before its window does.
+    // The dialog's own loop, so that the field help sees each message before its window does. It
+    // waits for messages and for the bench monitor's handle, which is signalled while events wait.
     while (!m_ended) {
-        MSG message;
-        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-        if (got == 0) {
-            // WM_QUIT belongs to the loop outside the dialog.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            break;
+        const HANDLE monitor = m_hotplugMonitor
+                                   ? platform::ToWin32Handle(m_hotplugMonitor->FileDescriptor())
+                                   : nullptr;
+        const DWORD woke = MsgWaitForMultipleObjectsEx(monitor ? 1 : 0, &monitor, INFINITE,
+                                                       QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (monitor && woke == WAIT_OBJECT_0) {
+            for (DeviceChangeNotice& notice : m_hotplugMonitor->TakeEvents())
+                OnDeviceChangeNotice(std::move(notice));
+            continue;
         }
-        if (got == -1)
+        if (!DispatchWaitingMessages())
             break;
+    }
+    DestroyWindow(m_hWnd);
+    m_hWnd = nullptr;
+    return m_result;
+}
+
+bool CLorvaneDlg::DispatchWaitingMessages() {
+    MSG message;
+    while (!m_ended && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // WM_QUIT belongs to a loop outside the dialog.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return false;
+        }
         PreTranslateFieldHelp(m_hWnd, message, chineseUi);
         if (!IsDialogMessageW(m_hWnd, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
     }
-    DestroyWindow(m_hWnd);
-    m_hWnd = nullptr;
-    return m_result;
+    return true;
 }
 
 INT_PTR CALLBACK CLorvaneDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -174,6 +192,7 @@ BOOL CLorvaneDlg::OnInitDialog() {
         EndDialog(kLibraryMissingResult);
         return TRUE;
     }
+    RegisterDeviceNotifications();
     // The rebuild selects the last device, and the selection reads it into the form. The
     // configuration port stays closed outside a read or write (MainDialogCore's config commands
     // hold it and start with none open).
@@ -283,6 +302,20 @@ void CLorvaneDlg::OnNotify(const NMHDR& header, LPARAM lParam) {
     }
 }
 
+void CLorvaneDlg::RegisterDeviceNotifications() {
+    m_hotplugMonitor = m_backend.CreateHotplugMonitor();
+    if (m_hotplugMonitor)
+        return;
+    // The real system tells the window of USB device interfaces that arrive or leave. A failing
+    // registration is not detected: the tree then changes only through the refresh command.
+    DEV_BROADCAST_DEVICEINTERFACE_W filter{};
+    filter.dbcc_size = sizeof filter;
+    filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    CLSIDFromString(WideFromUtf8(kUsbDeviceInterfaceClass).c_str(), &filter.dbcc_classguid);
+    g_deviceNotification =
+        RegisterDeviceNotificationW(m_hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+}
+
 void CLorvaneDlg::OnDeviceChange(WPARAM eventCode, LPARAM data) {
     if (!m_core)
         return;
@@ -294,12 +327,21 @@ void CLorvaneDlg::OnDeviceChange(WPARAM eventCode, LPARAM data) {
         return;
     }
     // The broadcast lives only as long as this message: a change that has to wait is copied.
-    m_waitingChanges.push_back(NoticeOf(eventCode, *header));
+    OnDeviceChangeNotice(NoticeOf(eventCode, *header));
+}
+
+void CLorvaneDlg::OnDeviceChangeNotice(DeviceChangeNotice notice) {
+    if (!m_core)
+        return;
+    m_waitingChanges.push_back(std::move(notice));
     if (!m_commandRunning)
         RunCommand([] {});
 }
 
 void CLorvaneDlg::OnClose() {
+    if (g_deviceNotification)
+        UnregisterDeviceNotification(g_deviceNotification);
+    g_deviceNotification = nullptr;
     EndDialog(IDCANCEL);
 }
 

@@ -51,6 +51,11 @@ class CLorvaneDlg {
     void OnCommand(int commandId);
     void OnNotify(const NMHDR& header, LPARAM lParam);
     void OnDeviceChange(WPARAM eventCode, LPARAM data);
+    void OnDeviceChangeNotice(DeviceChangeNotice notice);
+    // On a bench its monitor's events; on the real system WM_DEVICECHANGE for USB devices.
+    void RegisterDeviceNotifications();
+    // Handles the messages that wait; false once WM_QUIT has come.
+    bool DispatchWaitingMessages();
     void OnClose();
     void OnDeviceManager();
     void OnAbout();
@@ -73,6 +78,8 @@ class CLorvaneDlg {
     Win32QuestionAsker m_questions;
     std::unique_ptr<PortLibrary> m_portLibrary;
     std::unique_ptr<MainDialogCore> m_core;
+    std::unique_ptr<platform::HotplugMonitor> m_hotplugMonitor;
+    HDEVNOTIFY g_deviceNotification = nullptr;
     bool m_commandRunning = false;
     std::deque<DeviceChangeNotice> m_waitingChanges;
     bool m_ended = false;

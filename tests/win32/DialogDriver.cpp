@@ -27,7 +27,6 @@
 namespace {
 
 using lorvane::win32::Utf8FromWide;
-using lorvane::win32::WindowText;
 
 constexpr int kVidEdit = 1008;
 constexpr int kPidEdit = 1009;
@@ -43,29 +42,39 @@ struct DialogSearch {
     HWND dialog;
 };
 
+BOOL CALLBACK TakeIfDialog(HWND window, LPARAM parameter) {
+    auto& found = *reinterpret_cast<DialogSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t className[16] = {};
+    GetClassNameW(window, className, 16);
+    if (owner == found.processId && IsWindowVisible(window) &&
+        lstrcmpW(className, L"#32770") == 0) {
+        found.dialog = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The visible dialog window (class #32770) of the process.
 HWND FindDialog(DWORD processId) {
     DialogSearch search{processId, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto& found = *reinterpret_cast<DialogSearch*>(parameter);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t className[16] = {};
-            GetClassNameW(window, className, 16);
-            if (owner == found.processId && IsWindowVisible(window) &&
-                lstrcmpW(className, L"#32770") == 0) {
-                found.dialog = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(TakeIfDialog, reinterpret_cast<LPARAM>(&search));
     return search.dialog;
 }
 
+// WM_GETTEXT itself: GetWindowText does not ask a window of another process.
+std::string WindowTextOf(HWND window) {
+    const auto length = static_cast<std::size_t>(SendMessageW(window, WM_GETTEXTLENGTH, 0, 0));
+    std::wstring text(length + 1, L'\0');
+    const auto copied = static_cast<std::size_t>(
+        SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+    text.resize(copied);
+    return Utf8FromWide(text);
+}
+
 std::string ControlText(HWND dialog, int id) {
-    return Utf8FromWide(WindowText(GetDlgItem(dialog, id)));
+    return WindowTextOf(GetDlgItem(dialog, id));
 }
 
 // The tree's selected item's text, read through a buffer in the dialog's process: the tree-view
@@ -246,7 +255,7 @@ int wmain(int argc, wchar_t** argv) {
         std::fclose(report);
         return Fail("the dialog did not appear");
     }
-    std::fprintf(report, "caption=%s\n", Utf8FromWide(WindowText(dialog)).c_str());
+    std::fprintf(report, "caption=%s\n", WindowTextOf(dialog).c_str());
     std::fprintf(report, "selected=%s\n", SelectedTreeText(dialog, started.hProcess).c_str());
     std::fprintf(report, "vid=%s\n", ControlText(dialog, kVidEdit).c_str());
     std::fprintf(report, "pid=%s\n", ControlText(dialog, kPidEdit).c_str());

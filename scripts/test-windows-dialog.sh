@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# scripts/test-windows-dialog.sh PRESET: lorvane.exe of the Windows build PRESET (windows-x64 or
+# windows-x86) under Wine on a virtual X display (Xvfb), on a fresh copy of the bench template. It
+# must start on the bench, show the chip that lorvane-cli of the dev build selects (the last one),
+# and Write must change that chip: lorvane-cli then reads the serial that was typed into the dialog,
+# with every other field as it was. Both builds must exist (scripts/test.sh makes them).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+preset=${1:?usage: test-windows-dialog.sh windows-x64|windows-x86}
+build=$root/build/$preset
+cli=$root/build/dev/bin/lorvane-cli
+new_serial=WINE0001
+
+work=$(mktemp -d)
+# shellcheck source=scripts/windows-display.sh
+source "$root/scripts/windows-display.sh"
+bench=$work/bench
+cp -r "$root/data/bench-template" "$bench"
+
+fail() {
+    echo "test-windows-dialog.sh ($preset): $*" >&2
+    [[ -f $work/report.txt ]] && sed 's/^/  dialog: /' "$work/report.txt" >&2
+    exit 1
+}
+
+# The form as lorvane-cli reads it, one "label: text" line a field.
+"$cli" --bench "$bench" read >"$work/before.txt"
+field() { sed -n "s/^\(\[.\] \)\?$1: //p" "$2"; }
+last_device=$("$cli" --bench "$bench" list | sed -n 's/^  \[[0-9]*\] \(.*\)  chip type.*/\1/p' | tail -n1)
+
+"$root/cmake/windows/wine-run.sh" "$build/wine-prefix" "$build/bin/lorvane-dialog-driver.exe" \
+    "$(wine_path "$build/bin/lorvane.exe")" "$(wine_path "$bench")" "$(wine_path "$work/report.txt")" \
+    --write-serial "$new_serial" || fail "the driver failed"
+
+expect() {
+    grep -qxF "$1=$2" "$work/report.txt" || fail "expected $1=$2"
+}
+expect selected "$last_device"
+expect vid "$(field 'Vendor ID 0x' "$work/before.txt")"
+expect pid "$(field 'Product ID 0x' "$work/before.txt")"
+expect serial "$(field 'Serial String' "$work/before.txt")"
+expect status "操作状态:读取配置成功"
+expect status-after-write "操作状态:写入配置成功"
+expect exit 0
+grep -q '^caption=Lorvane — 模拟台 ' "$work/report.txt" || fail "the caption does not name the bench"
+
+# The chip as lorvane-cli reads it now: the new serial, everything else as before.
+"$cli" --bench "$bench" read >"$work/after.txt"
+[[ $(field 'Serial String' "$work/after.txt") == "$new_serial" ]] || fail "the chip's serial did not change"
+diff <(grep -v '^\(\[.\] \)\?Serial String: \|^[0-9A-F]0: ' "$work/before.txt") \
+    <(grep -v '^\(\[.\] \)\?Serial String: \|^[0-9A-F]0: ' "$work/after.txt") >&2 ||
+    fail "the write changed more than the serial"
+echo "test-windows-dialog.sh ($preset): passed"
