@@ -30,7 +30,7 @@ last_device=$("$cli" --bench "$bench" list | sed -n 's/^  \[[0-9]*\] \(.*\)  chi
 
 "$root/cmake/windows/wine-run.sh" "$build/wine-prefix" "$build/bin/lorvane-dialog-driver.exe" \
     "$(wine_path "$build/bin/lorvane.exe")" "$(wine_path "$bench")" "$(wine_path "$work/report.txt")" \
-    --write-serial "$new_serial" || fail "the driver failed"
+    --lang zh --write-serial "$new_serial" || fail "the driver failed"
 
 expect() {
     grep -qxF "$1=$2" "$work/report.txt" || fail "expected $1=$2"

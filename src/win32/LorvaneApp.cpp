@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/form/Messages.h"
 #include "platform/Backend.h"
 #include "win32/LorvaneDlg.h"
 #include "win32/WinText.h"
@@ -26,13 +27,15 @@ constexpr int kExitUsage = 2;
 
 struct CommandLine {
     platform::BackendChoice backend;
+    // --lang; none: the system's language.
+    std::optional<Language> language;
     bool help = false;
     bool version = false;
 };
 
 std::string UsageText() {
     std::string usage =
-        "Usage: lorvane [--simulate | --bench DIR]\n"
+        "Usage: lorvane [--simulate | --bench DIR] [--lang zh|en]\n"
         "Configures the USB identity of ZOQ USB-to-serial chips.\n\n";
     for (const platform::BackendOption& option : platform::kBackendOptions) {
         std::string name = std::string("  --") + option.name;
@@ -96,6 +99,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
         return std::nullopt;
     }
     commandLine.backend = *backend.choice;
+    commandLine.language = backend.language;
     return commandLine;
 }
 
@@ -128,6 +132,7 @@ int InitInstance() {
         MessageBoxW(nullptr, WideFromUtf8(failure).c_str(), L"Lorvane", MB_ICONERROR | MB_OK);
         return kExitCannotStart;
     }
+    SelectLanguage(platform::ChosenLanguage(commandLine->language, backend->Host()));
     CLorvaneDlg dialog(*backend);
     return dialog.RunModal() == kLibraryMissingResult ? kExitCannotStart : kExitDialogEnded;
 }

@@ -5,11 +5,13 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "core/form/FormLabels.h"
 #include "core/form/Messages.h"
+#include "core/form/StatusLine.h"
 #include "platform/windows/Win32Handle.h"
 #include "win32/AboutDlg.h"
 #include "win32/EditFilter.h"
@@ -140,6 +142,8 @@ INT_PTR CLorvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnDeviceChange(wParam, lParam);
             return TRUE;
         case WM_COMMAND:
+            if (IsUserEdit(LOWORD(wParam), HIWORD(wParam)) && m_core)
+                m_core->OnFormEdited();
             // Clicks of buttons and toolbar buttons; the edits' and combo boxes' own
             // notifications are no commands.
             if (HIWORD(wParam) != BN_CLICKED)
@@ -161,18 +165,13 @@ BOOL CLorvaneDlg::OnInitDialog() {
     m_form = std::make_unique<Win32Form>(m_hWnd);
     m_treeView = std::make_unique<Win32TreeView>(GetDlgItem(m_hWnd, ControlIds::kDeviceTree));
     m_files = std::make_unique<Win32FileChooser>(m_hWnd);
-    if (const platform::BenchControl* bench = m_backend.Bench())
-        SetWindowTextW(m_hWnd,
-                       WideFromUtf8(platform::BenchCaption(kProgramCaption, *bench)).c_str());
+    ShowWindowTexts();
 
     // The system menu's About item.
     if (const HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE)) {
-        wchar_t aboutText[64] = {};
-        if (LoadStringW(ProgramInstance(), IDS_ABOUTBOX, aboutText,
-                        static_cast<int>(std::size(aboutText))) > 0) {
-            AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
-            AppendMenuW(systemMenu, MF_STRING, CommandIds::kAboutSystemMenu, aboutText);
-        }
+        AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuW(systemMenu, MF_STRING, CommandIds::kAboutSystemMenu,
+                    WideFromUtf8(MessageTemplate(MessageId::AboutMenuItem)).c_str());
     }
     SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
@@ -198,6 +197,23 @@ BOOL CLorvaneDlg::OnInitDialog() {
     // hold it and start with none open).
     RunCommand([this] { m_core->tree.RefreshDeviceTree(); });
     return TRUE;
+}
+
+void CLorvaneDlg::ShowWindowTexts() {
+    // The template holds the Chinese texts; the program may run in English.
+    if (const platform::BenchControl* bench = m_backend.Bench()) {
+        const std::u8string folder = bench->Folder().u8string();
+        const std::string caption = MessageText(
+            MessageId::BenchCaption,
+            {kProgramCaption,
+             std::string_view(reinterpret_cast<const char*>(folder.data()), folder.size())});
+        SetWindowTextW(m_hWnd, WideFromUtf8(caption).c_str());
+    }
+    for (const LabelledControl& entry : kLabelledControls) {
+        if (entry.text)
+            m_form->SetText(entry.control, ShownLabel(entry));
+    }
+    m_form->SetText(ControlIds::kStatusLine, StatusLineText(StatusReadyMessage()));
 }
 
 void CLorvaneDlg::FillComboBoxes() {
@@ -255,12 +271,48 @@ bool CLorvaneDlg::OnPaint() {
     return true;
 }
 
+bool CLorvaneDlg::IsUserEdit(int controlId, int notification) const {
+    // The auto-increment box is no field of the record.
+    const auto isField = [controlId](const LabelledControl& entry) {
+        return entry.kind != ControlKind::Button &&
+               entry.control != ControlIds::kAutoIncrementCheck &&
+               (entry.control == controlId || entry.checkBox == controlId);
+    };
+    if (std::ranges::none_of(kLabelledControls, isField))
+        return false;
+    switch (notification) {
+        case EN_CHANGE: {
+            // Only typing sets the edit's modification flag; the texts the commands put in
+            // (WM_SETTEXT) clear it.
+            const HWND edit = GetDlgItem(m_hWnd, controlId);
+            const bool typed = SendMessageW(edit, EM_GETMODIFY, 0, 0) != 0;
+            SendMessageW(edit, EM_SETMODIFY, FALSE, 0);
+            return typed;
+        }
+        case CBN_SELCHANGE:  // sent for the user's choice, not for CB_SETCURSEL
+        case BN_CLICKED:     // sent for the user's click, not for CheckDlgButton
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool CLorvaneDlg::MayClose() {
+    if (!m_core || !m_core->FormEdited())
+        return true;
+    return m_questions.AskYesNo(kProgramCaption, MessageTemplate(MessageId::CloseWithEdits));
+}
+
 void CLorvaneDlg::OnCommand(int commandId) {
     switch (commandId) {
         case IDOK:
+            // Enter in an edit or a combo box never ends the dialog: a technician presses it to
+            // confirm a value. On a push button it clicks the button.
+            return;
         case IDCANCEL:
-            // Enter and Esc end the dialog.
-            EndDialog(commandId);
+            // Esc ends the dialog, after asking when the form holds edits not yet written.
+            if (MayClose())
+                EndDialog(IDCANCEL);
             return;
         case CommandIds::kDeviceManager:
             OnDeviceManager();
@@ -279,8 +331,9 @@ void CLorvaneDlg::OnNotify(const NMHDR& header, LPARAM lParam) {
     if (header.code == TTN_GETDISPINFOW) {
         // The toolbar's tooltips: the button's text.
         auto& tip = *reinterpret_cast<NMTTDISPINFOW*>(lParam);
-        if (const char* text = ToolbarText(static_cast<int>(header.idFrom)))
-            lstrcpynW(tip.szText, WideFromUtf8(text).c_str(),
+        if (const std::optional<std::string_view> text =
+                ToolbarText(static_cast<int>(header.idFrom)))
+            lstrcpynW(tip.szText, WideFromUtf8(*text).c_str(),
                       static_cast<int>(std::size(tip.szText)));
         return;
     }
@@ -339,6 +392,8 @@ void CLorvaneDlg::OnDeviceChangeNotice(DeviceChangeNotice notice) {
 }
 
 void CLorvaneDlg::OnClose() {
+    if (!MayClose())
+        return;
     if (g_deviceNotification)
         UnregisterDeviceNotification(g_deviceNotification);
     g_deviceNotification = nullptr;

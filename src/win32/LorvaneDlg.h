@@ -35,7 +35,7 @@ class CLorvaneDlg {
     CLorvaneDlg(const CLorvaneDlg&) = delete;
     CLorvaneDlg& operator=(const CLorvaneDlg&) = delete;
 
-    // Creates the dialog and runs it until it ends: IDOK (Enter), IDCANCEL (Esc, the close box),
+    // Creates the dialog and runs it until it ends: IDCANCEL (Esc, the close box),
     // kLibraryMissingResult when the port library cannot be loaded.
     int RunModal();
 
@@ -44,7 +44,14 @@ class CLorvaneDlg {
     INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
     BOOL OnInitDialog();
+    void ShowWindowTexts();
     void FillComboBoxes();
+    // Whether a control's notification is the user's change of a field of the form (typed, picked
+    // an item, checked a box).
+    bool IsUserEdit(int controlId, int notification) const;
+    // True when the dialog may end now: no edits not yet written or saved, or the user agreed to
+    // drop them.
+    bool MayClose();
     bool LoadPortLibrary();
     bool OnSysCommand(WPARAM command);
     bool OnPaint();

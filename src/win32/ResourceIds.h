@@ -3,7 +3,6 @@
 #pragma once
 
 #define IDD_ABOUTBOX 100
-#define IDS_ABOUTBOX 101
 #define IDD_LORVANE_DIALOG 102
 #define IDR_MAINFRAME 128
 // The toolbar's icons, in the order of their ids (the toolbar's images take them in another).
@@ -12,5 +11,8 @@
 #define IDI_REFRESH_DEVICES 137
 #define IDI_LOAD_CONFIG 138
 #define IDI_ABOUT 139
-// The picture control of the About dialog that shows the application icon.
+// The About dialog's picture of the application icon and its three lines of text.
 #define IDC_ABOUT_ICON 2
+#define IDC_ABOUT_VERSION 3
+#define IDC_ABOUT_DESCRIPTION 4
+#define IDC_ABOUT_PLATFORM 5

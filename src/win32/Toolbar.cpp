@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/form/ControlIds.h"
+#include "core/form/Messages.h"
 #include "win32/ResourceIds.h"
 #include "win32/WinText.h"
 
@@ -26,19 +27,19 @@ constexpr int kImageIcons[] = {IDI_REFRESH_DEVICES, IDI_LOAD_CONFIG, IDI_SAVE_CO
 struct ToolbarSlot {
     int commandId;  // kSeparator for a separator
     int image;
-    const char* text;  // UTF-8; also the button's tooltip
+    MessageId text;  // also the button's tooltip
 };
 
 constexpr ToolbarSlot kToolbarSlots[] = {
-    {CommandIds::kRefreshDevices, 0, "刷新设备"},
-    {kSeparator, -1, ""},
-    {CommandIds::kLoadConfig, 1, "加载配置"},
-    {kSeparator, -1, ""},
-    {CommandIds::kSaveConfig, 2, "保存配置"},
-    {kSeparator, -1, ""},
-    {CommandIds::kDeviceManager, 3, "设备管理"},
-    {kSeparator, -1, ""},
-    {CommandIds::kAbout, 4, "关于"},
+    {CommandIds::kRefreshDevices, 0, MessageId::RefreshDevicesCommand},
+    {kSeparator, -1, {}},
+    {CommandIds::kLoadConfig, 1, MessageId::LoadConfigCommand},
+    {kSeparator, -1, {}},
+    {CommandIds::kSaveConfig, 2, MessageId::SaveConfigCommand},
+    {kSeparator, -1, {}},
+    {CommandIds::kDeviceManager, 3, MessageId::DeviceManagerCommand},
+    {kSeparator, -1, {}},
+    {CommandIds::kAbout, 4, MessageId::AboutCommand},
 };
 
 HIMAGELIST CreateToolbarImages(HINSTANCE instance) {
@@ -56,12 +57,12 @@ HIMAGELIST CreateToolbarImages(HINSTANCE instance) {
 
 }  // namespace
 
-const char* ToolbarText(int commandId) {
+std::optional<std::string_view> ToolbarText(int commandId) {
     for (const ToolbarSlot& slot : kToolbarSlots) {
         if (slot.commandId == commandId && commandId != kSeparator)
-            return slot.text;
+            return MessageTemplate(slot.text);
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 HWND CreateToolbar(HWND dialog, HIMAGELIST& images) {
@@ -82,12 +83,12 @@ HWND CreateToolbar(HWND dialog, HIMAGELIST& images) {
     TBBUTTON buttons[std::size(kToolbarSlots)] = {};
     for (std::size_t i = 0; i < std::size(kToolbarSlots); ++i) {
         const ToolbarSlot& slot = kToolbarSlots[i];
-        texts[i] = WideFromUtf8(slot.text);
         TBBUTTON& button = buttons[i];
         if (slot.commandId == kSeparator) {
             button.fsStyle = BTNS_SEP;
             continue;
         }
+        texts[i] = WideFromUtf8(MessageTemplate(slot.text));
         button.iBitmap = slot.image;
         button.idCommand = slot.commandId;
         button.fsState = TBSTATE_ENABLED;

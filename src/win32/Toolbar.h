@@ -8,13 +8,17 @@
 
 #include <commctrl.h>
 
+#include <optional>
+#include <string_view>
+
 namespace lorvane::win32 {
 
 // The toolbar's control id, at the start of the control bars' id range.
 inline constexpr int kToolbarId = 0xE800;
 
-// The text (UTF-8) of the button with that command id, also its tooltip; null for any other id.
-const char* ToolbarText(int commandId);
+// The text (UTF-8, in the program's language) of the button with that command id, also its
+// tooltip; empty for any other id.
+std::optional<std::string_view> ToolbarText(int commandId);
 
 // Creates the toolbar and its image list (which the toolbar keeps until it is destroyed); null
 // when the toolbar window cannot be created.

@@ -2,7 +2,8 @@
 // a user would, through the controls' own messages. It writes what the dialog shows to a report
 // file, one "key=value" line each (UTF-8), for the test script to check against the bench:
 //
-//   lorvane-dialog-driver PROGRAM BENCH REPORT [--write-serial TEXT] [--screenshot FILE.png]
+//   lorvane-dialog-driver PROGRAM BENCH REPORT [--lang zh|en] [--write-serial TEXT]
+//                         [--screenshot FILE.png]
 //
 //   caption=, selected= (the tree's selected item), vid=, pid=, serial=, status=  after start;
 //   status-after-write=                                       after --write-serial;
@@ -216,16 +217,20 @@ int Fail(const char* step) {
 
 int wmain(int argc, wchar_t** argv) {
     if (argc < 4)
-        return Fail("usage: PROGRAM BENCH REPORT [--write-serial TEXT] [--screenshot FILE.png]");
+        return Fail(
+            "usage: PROGRAM BENCH REPORT [--lang zh|en] [--write-serial TEXT] [--screenshot FILE]");
     const std::wstring program = argv[1];
     const std::wstring bench = argv[2];
     std::wstring serial;
     std::wstring screenshot;
+    std::wstring language;
     for (int i = 4; i + 1 < argc; i += 2) {
         if (lstrcmpW(argv[i], L"--write-serial") == 0)
             serial = argv[i + 1];
         else if (lstrcmpW(argv[i], L"--screenshot") == 0)
             screenshot = argv[i + 1];
+        else if (lstrcmpW(argv[i], L"--lang") == 0)
+            language = argv[i + 1];
         else
             return Fail("unknown option");
     }
@@ -234,6 +239,8 @@ int wmain(int argc, wchar_t** argv) {
         return Fail("cannot create the report");
 
     std::wstring commandLine = L"\"" + program + L"\" --bench \"" + bench + L"\"";
+    if (!language.empty())
+        commandLine += L" --lang " + language;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION started{};

@@ -84,6 +84,7 @@ enum class MessageId {
     AboutVersion,
     AboutDescription,
     AboutPlatform,
+    AboutPlatformWindows,
     OkButton,
     BenchCaption,
     DevicesCaption,
@@ -251,6 +252,7 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::AboutDescription, "ZOQ USB转串口芯片的USB标识配置工具",
      "USB identity of ZOQ USB-to-serial chips"},
     {MessageId::AboutPlatform, "Linux版，Qt 6界面", "Linux edition, Qt 6 interface"},
+    {MessageId::AboutPlatformWindows, "Windows版，Win32界面", "Windows edition, Win32 interface"},
     {MessageId::OkButton, "确定", "OK"},
     // The main dialog's caption on a bench: the caption, then the bench's folder.
     {MessageId::BenchCaption, "%s — 模拟台 %s", "%s — bench %s"},

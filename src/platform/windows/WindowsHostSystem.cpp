@@ -17,6 +17,11 @@ std::unique_ptr<PortLibrary> WindowsHostSystem::LoadPortLibrary(std::string& fai
     return std::move(load.library);
 }
 
+Language WindowsHostSystem::MessageLanguage() {
+    return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::Chinese
+                                                                     : Language::English;
+}
+
 std::uint16_t WindowsHostSystem::LanguageId() {
     return GetSystemDefaultLangID();
 }

@@ -20,6 +20,8 @@ class WindowsHostSystem : public HostSystem {
     DebugLog& Log() override { return log_; }
     Sleeper& Waits() override { return sleeper_; }
     std::uint16_t LanguageId() override;
+    // Chinese when the user's interface language is a Chinese one, English otherwise.
+    Language MessageLanguage() override;
     ProfileStore& Files() override { return RealFiles(); }
 
   private:
