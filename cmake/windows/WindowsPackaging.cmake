@@ -2,6 +2,7 @@
 # (`cpack --preset windows-x64`, or windows-x86, after building), in the build folder's packages/:
 #   lorvane-<version>-windows-<x64|x86>\
 #       README-windows.txt            where the maker's ZQPORT.dll goes, how to start on the bench
+#       bin\lorvane.exe               the desktop program, a native dialog
 #       bin\lorvane-cli.exe           the command-line tool
 #       bin\simulator\ZQPORT.dll      our simulator, in a folder of its own, which only the bench
 #                                     loads, so it never shadows the maker's DLL beside the programs

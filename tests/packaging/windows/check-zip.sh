@@ -15,7 +15,7 @@ zips=("$work"/packages/lorvane-*-windows-*.zip)
 top="$work/$(basename "${zips[0]}" .zip)"
 
 missing=0
-for entry in README-windows.txt bin/lorvane-cli.exe bin/simulator/ZQPORT.dll \
+for entry in README-windows.txt bin/lorvane.exe bin/lorvane-cli.exe bin/simulator/ZQPORT.dll \
     share/lorvane/bench-template/06-qx62/device.ini share/lorvane/bench-template/ZOQDRV/QX75SER; do
     [[ -e $top/$entry ]] || { echo "missing from the zip: $entry"; missing=1; }
 done
