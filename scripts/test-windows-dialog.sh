@@ -3,7 +3,9 @@
 # windows-x86) under Wine on a virtual X display (Xvfb), on a fresh copy of the bench template. It
 # must start on the bench, show the chip that lorvane-cli of the dev build selects (the last one),
 # and Write must change that chip: lorvane-cli then reads the serial that was typed into the dialog,
-# with every other field as it was. Both builds must exist (scripts/test.sh makes them).
+# with every other field as it was. A click into the product ID edit shows its field help (English:
+# Wine's system language is not Chinese, PRC), a click into the dump pane empties the help pane.
+# Both builds must exist (scripts/test.sh makes them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 preset=${1:?usage: test-windows-dialog.sh windows-x64|windows-x86}
@@ -28,9 +30,10 @@ fail() {
 field() { sed -n "s/^\(\[.\] \)\?$1: //p" "$2"; }
 last_device=$("$cli" --bench "$bench" list | sed -n 's/^  \[[0-9]*\] \(.*\)  chip type.*/\1/p' | tail -n1)
 
-"$root/cmake/windows/wine-run.sh" "$build/wine-prefix" "$build/bin/lorvane-dialog-driver.exe" \
+# The system language (which picks the field help's language) is Wine's for the C locale: English.
+LC_ALL=C.UTF-8 "$root/cmake/windows/wine-run.sh" "$build/wine-prefix" "$build/bin/lorvane-dialog-driver.exe" \
     "$(wine_path "$build/bin/lorvane.exe")" "$(wine_path "$bench")" "$(wine_path "$work/report.txt")" \
-    --lang zh --write-serial "$new_serial" || fail "the driver failed"
+    --lang zh --click 1009 --click 1002 --write-serial "$new_serial" || fail "the driver failed"
 
 expect() {
     grep -qxF "$1=$2" "$work/report.txt" || fail "expected $1=$2"
@@ -41,6 +44,8 @@ expect pid "$(field 'Product ID 0x' "$work/before.txt")"
 expect serial "$(field 'Serial String' "$work/before.txt")"
 expect status "操作状态:读取配置成功"
 expect status-after-write "操作状态:写入配置成功"
+expect help-after-click-1009 "USB vendor ID and product ID of the chip. Changing to a custom VID and/or PID will require the .inf files within the Windows driver to be changed in order to install the device.For Linux, the new ID should be added to the list of IDs supported by the driver. If customers only use the built-in CDC driver, there is no need to modify the driver."
+expect help-after-click-1002 ""
 expect exit 0
 grep -q '^caption=Lorvane — 模拟台 ' "$work/report.txt" || fail "the caption does not name the bench"
 

@@ -2,15 +2,18 @@
 // a user would, through the controls' own messages. It writes what the dialog shows to a report
 // file, one "key=value" line each (UTF-8), for the test script to check against the bench:
 //
-//   lorvane-dialog-driver PROGRAM BENCH REPORT [--lang zh|en] [--write-serial TEXT]
-//                         [--screenshot FILE.png]
+//   lorvane-dialog-driver PROGRAM BENCH REPORT [--lang zh|en] [--click ID]...
+//                         [--write-serial TEXT] [--screenshot FILE.png]
 //
 //   caption=, selected= (the tree's selected item), vid=, pid=, serial=, status=  after start;
+//   help-after-click-ID=  the help pane after a left click (press and release) on control ID;
 //   status-after-write=                                       after --write-serial;
 //   exit=                                                     the program's exit status.
 //
-// --write-serial types TEXT into the serial edit and clicks Write (BM_CLICK). --screenshot saves
-// the dialog as it is on the screen after start. Exit status 0 when every step could be done.
+// A click is posted, so it passes the dialog's message loop as a user's would; the pane is read
+// once it has changed (or after a few seconds). --write-serial types TEXT into the serial edit and
+// clicks Write (BM_CLICK). --screenshot saves the dialog as it is on the screen after start. Exit
+// status 0 when every step could be done.
 
 // windows.h first: the other Windows headers need its types.
 #include <windows.h>
@@ -35,6 +38,8 @@ constexpr int kSerialEdit = 1016;
 constexpr int kStatusLine = 1022;
 constexpr int kWriteButton = 1004;
 constexpr int kDeviceTree = 1000;
+constexpr int kHelpPane = 1001;
+constexpr DWORD kHelpTimeoutMilliseconds = 5000;
 constexpr DWORD kStartTimeoutMilliseconds = 60000;
 constexpr DWORD kExitTimeoutMilliseconds = 20000;
 
@@ -208,6 +213,23 @@ bool SaveScreenshot(HWND dialog, const std::wstring& file) {
     return WritePng(file, width, height, rows);
 }
 
+// Clicks the middle of the control and returns the help pane's text once it has changed.
+std::string HelpAfterClick(HWND dialog, int id) {
+    const HWND control = GetDlgItem(dialog, id);
+    const std::string before = ControlText(dialog, kHelpPane);
+    RECT area;
+    GetClientRect(control, &area);
+    const LPARAM middle = MAKELPARAM(area.right / 2, area.bottom / 2);
+    PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    PostMessageW(control, WM_LBUTTONUP, 0, middle);
+    std::string after = before;
+    for (DWORD waited = 0; after == before && waited < kHelpTimeoutMilliseconds; waited += 50) {
+        Sleep(50);
+        after = ControlText(dialog, kHelpPane);
+    }
+    return after;
+}
+
 int Fail(const char* step) {
     std::fprintf(stderr, "lorvane-dialog-driver: %s\n", step);
     return 1;
@@ -224,6 +246,7 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring serial;
     std::wstring screenshot;
     std::wstring language;
+    std::vector<int> clicks;
     for (int i = 4; i + 1 < argc; i += 2) {
         if (lstrcmpW(argv[i], L"--write-serial") == 0)
             serial = argv[i + 1];
@@ -231,6 +254,8 @@ int wmain(int argc, wchar_t** argv) {
             screenshot = argv[i + 1];
         else if (lstrcmpW(argv[i], L"--lang") == 0)
             language = argv[i + 1];
+        else if (lstrcmpW(argv[i], L"--click") == 0)
+            clicks.push_back(_wtoi(argv[i + 1]));
         else
             return Fail("unknown option");
     }
@@ -275,6 +300,9 @@ int wmain(int argc, wchar_t** argv) {
         Sleep(1000);
         if (!SaveScreenshot(dialog, screenshot))
             return Fail("cannot save the screenshot");
+    }
+    for (const int id : clicks) {
+        std::fprintf(report, "help-after-click-%d=%s\n", id, HelpAfterClick(dialog, id).c_str());
     }
     if (!serial.empty()) {
         SendMessageW(GetDlgItem(dialog, kSerialEdit), WM_SETTEXT, 0,
