@@ -21,10 +21,12 @@ cp "$linux_zqport" "$work/linux/lib/lorvane/bench/"
 cp "$windows_cli" "$work/windows/"
 cp "$windows_zqport" "$work/windows/simulator/"
 
-on_linux() { "$work/linux/bin/lorvane-cli" --bench "$work/bench-linux" "$@"; }
+# One language for both: each program's default follows its own system (the locale on Linux, the
+# user interface language under Wine).
+on_linux() { "$work/linux/bin/lorvane-cli" --bench "$work/bench-linux" --lang zh "$@"; }
 # Windows writes CR LF line ends to the console; the texts are compared without them.
 on_windows() {
-    "$wine_run" "$prefix" "$work/windows/lorvane-cli.exe" --bench "$work/bench-windows" "$@" |
+    "$wine_run" "$prefix" "$work/windows/lorvane-cli.exe" --bench "$work/bench-windows" --lang zh "$@" |
         tr -d '\r'
 }
 failures=0
