@@ -5,7 +5,8 @@
 # and Write must change that chip: lorvane-cli then reads the serial that was typed into the dialog,
 # with every other field as it was. A click into the product ID edit shows its field help (English:
 # Wine's system language is not Chinese, PRC), a click into the dump pane empties the help pane.
-# Both builds must exist (scripts/test.sh makes them).
+# Unplugging a device of the maker (moving its folder away) rebuilds the tree without it. Both
+# builds must exist (scripts/test.sh makes them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 preset=${1:?usage: test-windows-dialog.sh windows-x64|windows-x86}
@@ -33,7 +34,10 @@ last_device=$("$cli" --bench "$bench" list | sed -n 's/^  \[[0-9]*\] \(.*\)  chi
 # The system language (which picks the field help's language) is Wine's for the C locale: English.
 LC_ALL=C.UTF-8 "$root/cmake/windows/wine-run.sh" "$build/wine-prefix" "$build/bin/lorvane-dialog-driver.exe" \
     "$(wine_path "$build/bin/lorvane.exe")" "$(wine_path "$bench")" "$(wine_path "$work/report.txt")" \
-    --lang zh --click 1009 --click 1002 --write-serial "$new_serial" || fail "the driver failed"
+    --lang zh --click 1009 --click 1002 --write-serial "$new_serial" --unplug 10-qx70 ||
+    fail "the driver failed"
+# The unplugged device comes back for lorvane-cli's reading below.
+mv "$bench/.unplugged-10-qx70" "$bench/10-qx70"
 
 expect() {
     grep -qxF "$1=$2" "$work/report.txt" || fail "expected $1=$2"
@@ -47,6 +51,10 @@ expect status-after-write "操作状态:写入配置成功"
 expect help-after-click-1009 "USB vendor ID and product ID of the chip. Changing to a custom VID and/or PID will require the .inf files within the Windows driver to be changed in order to install the device.For Linux, the new ID should be added to the list of IDs supported by the driver. If customers only use the built-in CDC driver, there is no need to modify the driver."
 expect help-after-click-1002 ""
 expect exit 0
+# Unplugging a device of the maker (its bench folder moved away) rebuilt the tree with fewer items.
+before=$(sed -n 's/^tree-items-before-unplug=//p' "$work/report.txt")
+after=$(sed -n 's/^tree-items-after-unplug=//p' "$work/report.txt")
+((after > 0 && after < before)) || fail "the tree did not follow the unplug"
 grep -q '^caption=Lorvane — 模拟台 ' "$work/report.txt" || fail "the caption does not name the bench"
 
 # The chip as lorvane-cli reads it now: the new serial, everything else as before.

@@ -3,11 +3,14 @@
 // file, one "key=value" line each (UTF-8), for the test script to check against the bench:
 //
 //   lorvane-dialog-driver PROGRAM BENCH REPORT [--lang zh|en] [--click ID]...
-//                         [--write-serial TEXT] [--screenshot FILE.png]
+//                         [--write-serial TEXT] [--unplug DEVICE] [--screenshot FILE.png]
 //
 //   caption=, selected= (the tree's selected item), vid=, pid=, serial=, status=  after start;
 //   help-after-click-ID=  the help pane after a left click (press and release) on control ID;
 //   status-after-write=                                       after --write-serial;
+//   tree-items-before-unplug=, tree-items-after-unplug=   around --unplug, which moves the bench's
+//                         device folder DEVICE to .unplugged-DEVICE and waits for the tree to
+//                         change;
 //   exit=                                                     the program's exit status.
 //
 // A click is posted, so it passes the dialog's message loop as a user's would; the pane is read
@@ -40,6 +43,7 @@ constexpr int kWriteButton = 1004;
 constexpr int kDeviceTree = 1000;
 constexpr int kHelpPane = 1001;
 constexpr DWORD kHelpTimeoutMilliseconds = 5000;
+constexpr DWORD kUnplugTimeoutMilliseconds = 10000;
 constexpr DWORD kStartTimeoutMilliseconds = 60000;
 constexpr DWORD kExitTimeoutMilliseconds = 20000;
 
@@ -230,6 +234,24 @@ std::string HelpAfterClick(HWND dialog, int id) {
     return after;
 }
 
+int TreeItemCount(HWND dialog) {
+    return static_cast<int>(SendDlgItemMessageW(dialog, kDeviceTree, TVM_GETCOUNT, 0, 0));
+}
+
+// Unplugs a bench device by moving its folder out of the bench's devices; the tree's item count
+// once the dialog has rebuilt the tree (or after a few seconds).
+int TreeItemsAfterUnplug(HWND dialog, const std::wstring& bench, const std::wstring& device) {
+    const int before = TreeItemCount(dialog);
+    if (!MoveFileW((bench + L"\\" + device).c_str(), (bench + L"\\.unplugged-" + device).c_str()))
+        return -1;
+    int after = before;
+    for (DWORD waited = 0; after == before && waited < kUnplugTimeoutMilliseconds; waited += 50) {
+        Sleep(50);
+        after = TreeItemCount(dialog);
+    }
+    return after;
+}
+
 int Fail(const char* step) {
     std::fprintf(stderr, "lorvane-dialog-driver: %s\n", step);
     return 1;
@@ -247,6 +269,7 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring screenshot;
     std::wstring language;
     std::vector<int> clicks;
+    std::wstring unplug;
     for (int i = 4; i + 1 < argc; i += 2) {
         if (lstrcmpW(argv[i], L"--write-serial") == 0)
             serial = argv[i + 1];
@@ -254,6 +277,8 @@ int wmain(int argc, wchar_t** argv) {
             screenshot = argv[i + 1];
         else if (lstrcmpW(argv[i], L"--lang") == 0)
             language = argv[i + 1];
+        else if (lstrcmpW(argv[i], L"--unplug") == 0)
+            unplug = argv[i + 1];
         else if (lstrcmpW(argv[i], L"--click") == 0)
             clicks.push_back(_wtoi(argv[i + 1]));
         else
@@ -310,6 +335,12 @@ int wmain(int argc, wchar_t** argv) {
         // Returns when the click's handler, the write, has ended.
         SendMessageW(GetDlgItem(dialog, kWriteButton), BM_CLICK, 0, 0);
         std::fprintf(report, "status-after-write=%s\n", ControlText(dialog, kStatusLine).c_str());
+    }
+
+    if (!unplug.empty()) {
+        std::fprintf(report, "tree-items-before-unplug=%d\n", TreeItemCount(dialog));
+        std::fprintf(report, "tree-items-after-unplug=%d\n",
+                     TreeItemsAfterUnplug(dialog, bench, unplug));
     }
 
     PostMessageW(dialog, WM_CLOSE, 0, 0);
