@@ -21,9 +21,10 @@ export WINEDEBUG=-all
     fi
 } 9>"$WINEPREFIX.lock"
 # Now and then, on a busy machine, Wine fails to start the program at all ("ShellExecuteEx failed:
-# Internal error") while its server comes or goes; that start is tried again. The program's own
-# failures are not. The output goes into files, not pipes: Wine's own services inherit them and
-# outlive the program.
+# Internal error") while its server comes or goes, or its own loader process dies of a segmentation
+# fault (status 139) after the program has ended; the program is then run again. The program's own
+# failures are not: a crash of the program is an exception that Wine reports with another status.
+# The output goes into files, not pipes: Wine's own services inherit them and outlive the program.
 output=$(mktemp)
 errors=$(mktemp)
 trap 'rm -f "$output" "$errors"' EXIT
@@ -32,7 +33,9 @@ for attempt in 1 2 3; do
     wine "$@" >"$output" 2>"$errors" || status=$?
     cat "$output"
     cat "$errors" >&2
-    grep -q 'ShellExecuteEx failed: Internal error' "$output" "$errors" || exit "$status"
-    echo "wine-run.sh: Wine did not start the program (attempt $attempt)" >&2
+    if ((status != 139)) && ! grep -q 'ShellExecuteEx failed: Internal error' "$output" "$errors"; then
+        exit "$status"
+    fi
+    echo "wine-run.sh: Wine itself failed (status $status, attempt $attempt); running again" >&2
 done
 exit "$status"
