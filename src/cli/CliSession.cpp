@@ -2,6 +2,7 @@
 #include "cli/CliSession.h"
 
 #include "core/discovery/DeviceTree.h"
+#include "core/form/CommandOutcome.h"
 #include "core/form/ControlIds.h"
 
 namespace lorvane::cli {
@@ -70,14 +71,26 @@ bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCoun
         }
         device = *owner;
     }
-    // Selecting another device reads it. A chip type without a configuration layout reads nothing
-    // and reports nothing, so the status line is emptied first: the read message of the device
-    // that the rebuild selected must not stand for this one.
-    std::uint8_t selected = 0;
-    if (!core_->tree.GetSelectedDevice(&selected) || selected != device) {
-        form_.SetText(ControlIds::kStatusLine, "");
-        treeView_.SelectDevice(device);
+    // The device stays locked until the command ends, so that no other program's command writes
+    // the chip between this command's read and its write.
+    deviceLock_ = backend_->Ports().LockDevice(
+        core_->tree.Devices()[device].ports[0].deviceInstanceId.View());
+    if (!deviceLock_) {
+        ShowOutcome(form_, Outcome::DeviceBusy);
+        error = "device " + std::to_string(device) +
+                " is busy: another program's command holds it (waited 5 seconds)";
+        return false;
     }
+    // Selecting another device reads it; the device the rebuild selected is read again, now that
+    // it is locked. A chip type without a configuration layout reads nothing and reports nothing,
+    // so the status line is emptied first: the message of the rebuild's read must not stand for
+    // this one.
+    form_.SetText(ControlIds::kStatusLine, "");
+    std::uint8_t selected = 0;
+    if (!core_->tree.GetSelectedDevice(&selected) || selected != device)
+        treeView_.SelectDevice(device);
+    else
+        selectionRead_ = core_->tree.OnTreeSelChanged();
     return true;
 }
 

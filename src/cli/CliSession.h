@@ -25,8 +25,8 @@ class CliSession {
     // Rebuilds the device tree as start-up does (which selects and reads the last device) and
     // returns the number of devices.
     std::size_t RebuildTree();
-    // Selects the target's device (which reads it); false with `error` set when there is no such
-    // device.
+    // Locks the target's device for the rest of the command and selects it, which reads it;
+    // false with `error` set when there is no such device or another program keeps it busy.
     bool SelectTarget(const DeviceTarget& target, std::size_t deviceCount, std::string& error);
     // The result of the read that the last selection change ran, empty before the first.
     const std::optional<CommandResult>& SelectionRead() const { return selectionRead_; }
@@ -50,6 +50,8 @@ class CliSession {
     CommandLineDriverSystem driverSystem_;
     std::unique_ptr<MainDialogCore> core_;
     std::optional<CommandResult> selectionRead_;
+    // The target device's lock, held from its selection to the end of the command.
+    std::unique_ptr<DeviceLock> deviceLock_;
 };
 
 }  // namespace lorvane::cli

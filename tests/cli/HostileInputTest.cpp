@@ -228,8 +228,8 @@ TEST_F(HostileInputTest, MoreDevicesThanTheTableHoldsAreCountedOnStandardError) 
     EXPECT_EQ(run.err, "lorvane-cli: 另有4个设备未列出\n");
 
     const CliRun read = Run({"read"});
-    EXPECT_NE(read.out.find("操作状态:读取配置成功；另有4个设备未列出\n"), std::string::npos)
-        << read.out;
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_EQ(read.err, "lorvane-cli: 另有4个设备未列出\n");
 }
 
 }  // namespace

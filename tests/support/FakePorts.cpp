@@ -32,6 +32,12 @@ ChipProperty MakeChipProperty(std::uint8_t chipType, const std::string& chipName
     return chip;
 }
 
+std::unique_ptr<DeviceLock> FakePortOpener::LockDevice(std::string_view deviceInstanceId) {
+    if (busyDevices.contains(std::string(deviceInstanceId)))
+        return nullptr;
+    return std::make_unique<DeviceLock>();
+}
+
 PortHandle FakePortOpener::OpenPort(std::string_view portName) {
     const std::string name(portName);
     if (busyPorts.count(name) != 0) {

@@ -29,6 +29,9 @@ using CallLog = std::vector<std::string>;
 class FakePortOpener : public PortOpener {
   public:
     std::set<std::string> busyPorts;
+    // Devices (by instance ID) that another program keeps locked; the others lock at once. The
+    // call log does not show locking.
+    std::set<std::string> busyDevices;
     // The program that holds a busy port, by port name; a busy port not listed has no known holder.
     std::map<std::string, PortHolder> holders;
     CallLog log;
@@ -36,6 +39,7 @@ class FakePortOpener : public PortOpener {
     PortHandle OpenPort(std::string_view portName) override;
     void ClosePort(PortHandle handle) override;
     std::optional<PortHolder> HolderOf(std::string_view portName) override;
+    std::unique_ptr<DeviceLock> LockDevice(std::string_view deviceInstanceId) override;
 
     // The port name behind an open handle; empty when the handle is not open.
     std::string PortNameOf(PortHandle handle) const;

@@ -73,7 +73,8 @@ CommandResult ConfigCommands::OnReadConfig() {
     if (check.chip == nullptr)
         return {check.failure};
     const std::optional<ConfigLayout> layout = ReadWriteLayout(check.chip->ChipType());
-    const Outcome outcome = layout ? ReadChipConfig(*layout) : Outcome::NoLayout;
+    const Outcome outcome =
+        layout ? WithDeviceLock([&] { return ReadChipConfig(*layout); }) : Outcome::NoLayout;
     SetCommandButtonsEnabled(true);
     return {outcome, layout};
 }
@@ -84,7 +85,8 @@ CommandResult ConfigCommands::OnWriteConfig() {
     if (check.chip == nullptr)
         return {check.failure};
     const std::optional<ConfigLayout> layout = ReadWriteLayout(check.chip->ChipType());
-    const Outcome outcome = layout ? WriteChipConfig(*layout) : Outcome::NoLayout;
+    const Outcome outcome =
+        layout ? WithDeviceLock([&] { return WriteChipConfig(*layout); }) : Outcome::NoLayout;
     SetCommandButtonsEnabled(true);
     return {outcome, layout};
 }
@@ -143,6 +145,18 @@ Outcome ConfigCommands::WriteChipConfig(ConfigLayout layout) {
     if (layout == ConfigLayout::Full)
         return WriteRecord(device, device.fullConfig);
     return WriteRecord(device, device.compactConfig);
+}
+
+template <typename Command>
+Outcome ConfigCommands::WithDeviceLock(Command command) {
+    std::uint8_t index = 0;
+    if (!tree_.GetSelectedDevice(&index))
+        return command();
+    const std::unique_ptr<DeviceLock> lock =
+        ports_.LockDevice(tree_.Devices()[index].ports[0].deviceInstanceId.View());
+    if (!lock)
+        return ShowOutcome(form_, Outcome::DeviceBusy);
+    return command();
 }
 
 template <typename Exchange>

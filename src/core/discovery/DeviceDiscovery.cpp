@@ -172,6 +172,11 @@ std::string UnopenedPortsText(const DeviceRecord& device, PortOpener& ports) {
 }
 
 bool DeviceDiscovery::ReadChipProperty(DeviceRecord& device) {
+    // Not while another program's command has the chip: its ports would not open.
+    const std::unique_ptr<DeviceLock> lock =
+        ports_.LockDevice(device.ports[0].deviceInstanceId.View());
+    if (!lock)
+        return false;
     for (std::size_t j = 0; j < device.portCount; ++j) {
         const PortHandle handle = ports_.OpenPort(device.ports[j].portName.View());
         if (handle == kInvalidPortHandle)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,12 @@ struct PortHolder {
     int processId = 0;
 };
 
+// A lock on one device, all its ports, held while the object lives.
+class DeviceLock {
+  public:
+    virtual ~DeviceLock() = default;
+};
+
 class PortOpener {
   public:
     virtual ~PortOpener() = default;
@@ -31,6 +38,11 @@ class PortOpener {
     // The program holding a port that did not open; empty when none is found or the system does
     // not tell.
     virtual std::optional<PortHolder> HolderOf(std::string_view portName) = 0;
+    // Locks the device with this instance ID against every other program's commands, so that a
+    // command that reads a chip and then writes it sees no other write in between. Waits a
+    // bounded time for another holder; null when the device stays busy. The locks of one program
+    // nest: a command inside a command that holds the device takes it again at once.
+    virtual std::unique_ptr<DeviceLock> LockDevice(std::string_view deviceInstanceId) = 0;
 };
 
 // The maker's port library. Read and write results: nonzero means success; the other three

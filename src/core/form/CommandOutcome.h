@@ -60,6 +60,9 @@ enum class Outcome {
     // The device list was rebuilt while the form held edits: the device stayed selected, the form
     // as it was.
     ListChanged,
+    // Another command (of this or another program) kept the device for longer than a command
+    // waits for it.
+    DeviceBusy,
 };
 
 struct OutcomeRow {
@@ -109,6 +112,7 @@ inline constexpr OutcomeRow kOutcomes[] = {
     {Outcome::DriverGenerated, "driverGenerated", true, std::nullopt},
     {Outcome::ListRebuilt, "listRebuilt", true, std::nullopt},
     {Outcome::ListChanged, "listChanged", true, MessageId::ListChanged},
+    {Outcome::DeviceBusy, "deviceBusy", false, MessageId::DeviceBusy},
 };
 
 consteval bool OutcomeRowsFollowTheOutcomes() {

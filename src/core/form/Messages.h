@@ -24,6 +24,7 @@ enum class MessageId {
     ChipNotConfigurable,
     NoDeviceSelected,
     PortOpenFailed,
+    DeviceBusy,
     PortHeldBy,
     PortNotOpened,
     PortListSeparator,
@@ -165,6 +166,8 @@ inline constexpr MessageRow kMessages[] = {
     // Followed by what each port answered (PortHeldBy, PortNotOpened).
     {MessageId::PortOpenFailed, "串口打开失败,获取数据失败!%s",
      "The serial port did not open, no data read!%s"},
+    // Another program's command keeps the device.
+    {MessageId::DeviceBusy, "设备正忙,请稍后重试!", "The device is busy; try again later!"},
     {MessageId::PortHeldBy, "%s 被占用 (%s, 进程 %s)", "%s is in use (%s, process %s)"},
     {MessageId::PortNotOpened, "%s 无法打开", "%s cannot be opened"},
     {MessageId::PortListSeparator, "，", ", "},

@@ -6,11 +6,16 @@
 #include "platform/ExclusiveFile.h"
 #include "platform/FileHolder.h"
 #include "platform/bench/BenchDevice.h"
+#include "platform/bench/BenchLayout.h"
 
 namespace lorvane::platform {
 
 BenchPortOpener::BenchPortOpener(std::filesystem::path bench, const BenchCandidateSource* listing)
-    : bench_(std::move(bench)), listing_(listing) {}
+    : bench_(std::move(bench)), listing_(listing), locks_(bench_ / platform::bench::kLockFolder) {}
+
+std::unique_ptr<DeviceLock> BenchPortOpener::LockDevice(std::string_view deviceInstanceId) {
+    return locks_.Lock(deviceInstanceId);
+}
 
 std::optional<std::filesystem::path> BenchPortOpener::FolderListing(
     std::string_view portName) const {

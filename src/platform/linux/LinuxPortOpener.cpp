@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "platform/FileHolder.h"
@@ -95,6 +96,21 @@ std::optional<PortHolder> LinuxPortOpener::HolderOf(std::string_view portName) {
     if (!IsPlainDeviceName(portName))
         return std::nullopt;
     return FindFileHolder(std::string(kDeviceFolder) + std::string(portName));
+}
+
+std::unique_ptr<DeviceLock> LinuxPortOpener::LockDevice(std::string_view deviceInstanceId) {
+    return locks_.Lock(deviceInstanceId);
+}
+
+std::filesystem::path RuntimeLockFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime != nullptr && std::filesystem::path(runtime).is_absolute())
+        return std::filesystem::path(runtime) / "lorvane" / "locks";
+    std::error_code error;
+    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (error)
+        temporary = "/tmp";
+    return temporary / ("lorvane-" + std::to_string(::geteuid())) / "locks";
 }
 
 }  // namespace lorvane::platform

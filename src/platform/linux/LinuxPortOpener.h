@@ -2,17 +2,28 @@
 // program holds (by flock or by the tty's exclusive mode) counts as one that does not open.
 #pragma once
 
+#include <filesystem>
 #include <string_view>
 
 #include "core/discovery/PortAccess.h"
+#include "platform/DeviceLockFiles.h"
 
 namespace lorvane::platform {
+
+// The folder for the real system's device locks: $XDG_RUNTIME_DIR/lorvane/locks, else a folder of
+// this user's own in the temporary folder.
+std::filesystem::path RuntimeLockFolder();
 
 class LinuxPortOpener : public PortOpener {
   public:
     PortHandle OpenPort(std::string_view portName) override;
     void ClosePort(PortHandle handle) override;
     std::optional<PortHolder> HolderOf(std::string_view portName) override;
+    // In the user's runtime folder.
+    std::unique_ptr<DeviceLock> LockDevice(std::string_view deviceInstanceId) override;
+
+  private:
+    DeviceLockFiles locks_{RuntimeLockFolder()};
 };
 
 // A port name is a plain device name inside /dev ("ttyUSB0"): not empty, no "/", no zero byte,

@@ -1,7 +1,9 @@
 // Serial ports through CreateFileA (see WindowsPortOpener.h).
 #include "platform/windows/WindowsPortOpener.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/windows/Win32Handle.h"
 
@@ -18,6 +20,17 @@ bool IsPlainPortName(std::string_view name) {
 }
 
 }  // namespace
+
+WindowsPortOpener::WindowsPortOpener()
+    : locks_([] {
+          std::error_code error;
+          const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+          return (error ? std::filesystem::path(".") : temporary) / "lorvane" / "locks";
+      }()) {}
+
+std::unique_ptr<DeviceLock> WindowsPortOpener::LockDevice(std::string_view deviceInstanceId) {
+    return locks_.Lock(deviceInstanceId);
+}
 
 PortHandle WindowsPortOpener::OpenPort(std::string_view portName) {
     if (!IsPlainPortName(portName) || kDevicePrefix.size() + portName.size() > kDevicePathCapacity)

@@ -3,17 +3,24 @@
 #pragma once
 
 #include "core/discovery/PortAccess.h"
+#include "platform/DeviceLockFiles.h"
 
 namespace lorvane::platform {
 
 class WindowsPortOpener : public PortOpener {
   public:
+    WindowsPortOpener();
     // A port name is a plain name (COM7): one with a path separator or ':' never opens, so a name
     // can reach nothing but a device of the "\\.\" namespace.
     PortHandle OpenPort(std::string_view portName) override;
     void ClosePort(PortHandle handle) override;
     // Windows does not tell which program holds a serial port: always empty.
     std::optional<PortHolder> HolderOf(std::string_view portName) override;
+    // In a folder of the user's temporary folder.
+    std::unique_ptr<DeviceLock> LockDevice(std::string_view deviceInstanceId) override;
+
+  private:
+    DeviceLockFiles locks_;
 };
 
 }  // namespace lorvane::platform

@@ -284,6 +284,27 @@ TEST(ConfigCommands, ADeviceWithoutAFreePortReportsTheOpenFailure) {
     ExpectPortReleased(bench);
 }
 
+TEST(ConfigCommands, ADeviceAnotherProgramKeepsIsNeitherReadNorWritten) {
+    ConfigBench bench;
+    FakeChip& chip = bench.AddConfiguredDevice(MakeChipProperty(0x60, "QX72", "V1", 1),
+                                               FullRecord(0x60, 0x4321), 2);
+    bench.tree.RefreshDeviceTree();
+    bench.ports.busyDevices = {
+        std::string(bench.tree.Devices()[0].ports[0].deviceInstanceId.View())};
+    bench.form.TypeText(kVidEdit, "1111");
+    bench.ports.log.clear();
+
+    bench.commands.OnReadConfig();
+    EXPECT_EQ(bench.Status(), "操作状态:设备正忙,请稍后重试!");
+    EXPECT_EQ(bench.form.Text(kVidEdit), "1111");
+    EXPECT_TRUE(bench.ButtonsEnabled());
+    bench.form.SetText(kStatusLine, "");
+    bench.commands.OnWriteConfig();
+    EXPECT_EQ(bench.Status(), "操作状态:设备正忙,请稍后重试!");
+    EXPECT_EQ(chip.memory[4], 0x21);  // not written
+    EXPECT_EQ(bench.ports.log, CallLog{});
+}
+
 TEST(OnWriteConfig, AnEmptyVidWritesNothingAndOpensNoPort) {
     ConfigBench bench;
     bench.AddConfiguredDevice(MakeChipProperty(0x60, "QX72", "V1", 1), FullRecord(0x60, 0x4321));
