@@ -13,6 +13,9 @@ source "$root/scripts/windows-display.sh"
 cp -r "$root/data/bench-template" "$work/bench"
 
 wine_run() { "$root/cmake/windows/wine-run.sh" "$prefix" "$@"; }
+# A Wine of the prefix still running without a display (after the test programs) would give the
+# dialog none: it is stopped first.
+WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
 # Chinese glyphs: the dialog's fonts fall back to WenQuanYi Micro Hei.
 for font in Tahoma "Liberation Sans" "MS Shell Dlg"; do
     wine_run reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \

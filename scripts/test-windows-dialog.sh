@@ -32,20 +32,13 @@ field() { sed -n "s/^\(\[.\] \)\?$1: //p" "$2"; }
 last_device=$("$cli" --bench "$bench" list | sed -n 's/^  \[[0-9]*\] \(.*\)  chip type.*/\1/p' | tail -n1)
 
 # The system language (which picks the field help's language) is Wine's for the C locale: English.
-run_driver() {
-    LC_ALL=C.UTF-8 "$root/cmake/windows/wine-run.sh" "$build/wine-prefix" "$build/bin/lorvane-dialog-driver.exe" \
-        "$(wine_path "$build/bin/lorvane.exe")" "$(wine_path "$bench")" "$(wine_path "$work/report.txt")" \
-        --lang zh --click 1009 --click 1002 --write-serial "$new_serial" --unplug 10-qx70
-}
-# On a busy machine Wine now and then ends a program's first window start in a new prefix before
-# the window exists (the report then holds no selection): that start is tried once more. Any
-# failure after the dialog appeared is the dialog's own and is not.
-if ! run_driver; then
-    grep -q '^selected=' "$work/report.txt" 2>/dev/null && fail "the driver failed"
-    echo "test-windows-dialog.sh ($preset): the dialog did not appear; starting it once more" >&2
-    rm -rf "$bench" && cp -r "$root/data/bench-template" "$bench"
-    run_driver || fail "the driver failed"
-fi
+# The prefix's Wine may still run from the test programs, started without a display: a window
+# program that joins it gets no display and ends before its window exists. It is stopped first.
+WINEPREFIX=$build/wine-prefix wineserver -k 2>/dev/null || true
+LC_ALL=C.UTF-8 "$root/cmake/windows/wine-run.sh" "$build/wine-prefix" "$build/bin/lorvane-dialog-driver.exe" \
+    "$(wine_path "$build/bin/lorvane.exe")" "$(wine_path "$bench")" "$(wine_path "$work/report.txt")" \
+    --lang zh --click 1009 --click 1002 --write-serial "$new_serial" --unplug 10-qx70 ||
+    fail "the driver failed"
 # The unplugged device comes back for lorvane-cli's reading below.
 mv "$bench/.unplugged-10-qx70" "$bench/10-qx70"
 
