@@ -333,22 +333,38 @@ consteval bool RowsFollowTheIds() {
 }
 static_assert(RowsFollowTheIds(), "kMessages holds one row per MessageId, in the enum's order");
 
-// The placeholders of a text in their order, as one letter each ("sd" for "%s ... %d"; the
-// numbered ones of QString::arg as their digit).
-constexpr std::string PlaceholderLetters(std::string_view text) {
-    std::string letters;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        const char next = text[i + 1];
-        if (text[i] == '%' && (next == 's' || next == 'd' || (next >= '1' && next <= '9')))
-            letters += text[++i];
+// The placeholder letter at or after `from` ('s' or 'd' for "%s" and "%d", the digit of a numbered
+// one of QString::arg), with `from` moved past it; '\0' when the text holds no more. Written
+// without std::string so that every compiler evaluates it at compile time.
+constexpr char NextPlaceholder(std::string_view text, std::size_t& from) {
+    for (; from + 1 < text.size(); ++from) {
+        const char next = text[from + 1];
+        if (text[from] == '%' && (next == 's' || next == 'd' || (next >= '1' && next <= '9'))) {
+            from += 2;
+            return next;
+        }
     }
-    return letters;
+    from = text.size();
+    return '\0';
+}
+
+constexpr bool SamePlaceholders(std::string_view first, std::string_view second) {
+    std::size_t inFirst = 0;
+    std::size_t inSecond = 0;
+    for (;;) {
+        const char a = NextPlaceholder(first, inFirst);
+        const char b = NextPlaceholder(second, inSecond);
+        if (a != b)
+            return false;
+        if (a == '\0')
+            return true;
+    }
 }
 
 consteval bool BothRenderingsTakeTheSameArguments() {
     for (const MessageRow& row : kMessages) {
         if (row.chinese.empty() || row.english.empty() ||
-            PlaceholderLetters(row.chinese) != PlaceholderLetters(row.english))
+            !SamePlaceholders(row.chinese, row.english))
             return false;
     }
     return true;
