@@ -7,6 +7,7 @@
 #include "core/production/ProductionStation.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "core/discovery/MakerIds.h"
@@ -211,6 +212,12 @@ StationStep ProductionStation::Produce(DeviceRecord& device) {
     unit.startedAt = services_.clock.Now();
     unit.port = std::string(device.ports[0].portName.View());
     unit.instanceId = InstanceIdOf(device);
+    // The chip is the station's from identification to verification: another program's write in
+    // between (lorvane-cli, the window) would be lost under the unit's or would change it unseen.
+    const std::unique_ptr<DeviceLock> lock =
+        services_.ports.LockDevice(device.ports[0].deviceInstanceId.View());
+    if (!lock)
+        return Fail(unit, UnitFailure::DeviceBusy);
     // Not identified by the enumeration (every port was busy): one more try.
     if (device.chip.bytes == ChipProperty{}.bytes && !discovery_.ReadChipProperty(device))
         return Fail(unit, UnitFailure::NoPortOpens);

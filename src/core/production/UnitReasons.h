@@ -22,6 +22,7 @@ enum class UnitFailure {
     VerifyReadFailed,
     VerifyMismatch,
     StationStopped,
+    DeviceBusy,
 };
 
 struct UnitFailureText {
@@ -30,7 +31,7 @@ struct UnitFailureText {
     const char* format;
 };
 
-inline constexpr std::array<UnitFailureText, 14> kUnitFailureTexts{{
+inline constexpr std::array<UnitFailureText, 15> kUnitFailureTexts{{
     {UnitFailure::NotSupported, "chip does not support configuration"},
     {UnitFailure::WrongFamily, "wrong family (job is for %s)"},  // the job's chip name
     {UnitFailure::NoLayout, "chip type 0x%02X has no configuration layout"},
@@ -46,6 +47,7 @@ inline constexpr std::array<UnitFailureText, 14> kUnitFailureTexts{{
     // offset, byte written, byte read back
     {UnitFailure::VerifyMismatch, "verify mismatch at byte %u (wrote %02X, read %02X)"},
     {UnitFailure::StationStopped, "the station stopped during the unit"},
+    {UnitFailure::DeviceBusy, "chip busy: another program's command holds it"},
 }};
 
 constexpr const char* UnitFailureFormat(UnitFailure failure) {

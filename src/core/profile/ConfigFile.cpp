@@ -105,6 +105,14 @@ std::string ValueText(ConfigKey key, std::string_view chipName, const Record& re
     }
 }
 
+// A key's value is one line of the file. A value that comes from a chip may hold a line end (its
+// name, its strings); written as it is, the rest would become lines of their own, other keys the
+// next load would take. What reads back is the text before the first line end, so only that is
+// written.
+std::string_view FirstLine(std::string_view value) {
+    return value.substr(0, value.find_first_of("\r\n"));
+}
+
 template <typename Record>
 ConfigWriteResult WriteKeys(const std::filesystem::path& file, std::string_view chipName,
                             const Record& record, ProfileStore& store) {
@@ -113,7 +121,7 @@ ConfigWriteResult WriteKeys(const std::filesystem::path& file, std::string_view 
     for (const ConfigKey key : LayoutKeys<Record>()) {
         // Written so that it reads back as it was.
         profile.SetValue(kConfigSection, KeyName(key),
-                         ValueReadingBackAs(ValueText(key, chipName, record)));
+                         ValueReadingBackAs(FirstLine(ValueText(key, chipName, record))));
     }
 
     const std::optional<std::filesystem::path> building = store.CreateTemporaryFile(file);

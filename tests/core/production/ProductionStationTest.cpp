@@ -157,6 +157,27 @@ TEST(ProductionStation, EachKindOfChipEndsWithItsOutcomeAndOnlyAWrittenChipCosts
     }
 }
 
+TEST(ProductionStation, AChipAnotherProgramHoldsFailsBusyUntouchedAndCostsNoSerial) {
+    StationBench bench;
+    auto station = bench.Station();
+    ASSERT_TRUE(station->Start(false).Ok());
+    const std::string port = bench.Plug(kQx62);
+    const std::vector<std::uint8_t> memoryBefore = bench.library.ChipOf(port)->memory;
+    bench.ports.busyDevices.insert(*bench.candidates.candidates.back().parentInstanceId);
+    bench.ports.log.clear();
+    station->OnDeviceChange(kArrival);
+
+    const StationStep step = station->Step();
+    ASSERT_EQ(step.kind, StationStepKind::Unit);
+    EXPECT_EQ(step.unit.outcome, UnitOutcome::Fail);
+    EXPECT_EQ(step.unit.reason, "chip busy: another program's command holds it");
+    EXPECT_FALSE(step.unit.serialNumber.has_value());
+    EXPECT_EQ(bench.library.ChipOf(port)->memory, memoryBefore);
+    // Neither the enumeration nor the unit opened a port of the held chip.
+    EXPECT_EQ(std::count(bench.ports.log.begin(), bench.ports.log.end(), "OpenPort " + port), 0);
+    EXPECT_EQ(bench.Counts().left, 10000u);
+}
+
 TEST(ProductionStation, PresentChipsAreLeftAloneAndAChipThatStaysIsWorkedOnce) {
     StationBench bench;
     const std::string present = bench.Plug(kQx62);

@@ -73,6 +73,18 @@ TEST(ConfigFileWrite, CompactLayoutText) {
               "[MODULE]\r\nChipType=\r\nVid=FFFF\r\nPid=0001\r\nPower=100\r\nSN=\r\nPROD=\r\n");
 }
 
+TEST(ConfigFileWrite, ALineEndInAChipsTextAddsNoLineToTheFile) {
+    TempFolder folder;
+    const auto file = folder / "chip.cfg";
+    const ConfigRecord record = FullRecord(FullFlags::kSerialPresent | FullFlags::kProductPresent,
+                                           "01\r\nCFG=00", "P\nQ", std::nullopt);
+    ASSERT_EQ(WriteConfigFile(file, "QX-60\r\nVid=FFFF", record, platform::RealFiles()),
+              ConfigWriteResult{});
+    EXPECT_EQ(ReadBytes(file),
+              "[MODULE]\r\nChipType=QX-60\r\nVid=1A2B\r\nPid=00C4\r\nBCD=0200\r\nPower=100\r\n"
+              "Attributes=80\r\nCFG=C0\r\nSN=01\r\nPROD=P\r\nMAU=\r\n");
+}
+
 TEST(ConfigFileWrite, StartsFromAnEmptyFileAndKeepsItsPermissions) {
     TempFolder folder;
     const auto file = folder / "old.cfg";
