@@ -13,6 +13,7 @@
 #include "core/production/ProductionStation.h"
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
+#include "core/text/TextNumbers.h"
 
 namespace lorvane::store {
 
@@ -96,20 +97,10 @@ std::string HexOfBytes(std::string_view bytes) {
     return HexText(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return 0;
-}
-
 std::string BytesOfHex(std::string_view hex) {
     std::string bytes;
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<char>(HexDigit(hex[i]) * 16 + HexDigit(hex[i + 1])));
+        bytes.push_back(static_cast<char>(ParseHexText(hex.substr(i, 2))));
     return bytes;
 }
 
