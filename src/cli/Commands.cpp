@@ -1,6 +1,7 @@
 // Running one command and printing what it did.
 #include "cli/Commands.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -373,7 +374,15 @@ int ReportUsageError(bool json, std::string_view error, std::ostream& out, std::
             {"ok", false}, {"outcome", kUsageErrorCode}, {"error", std::string(error)}};
         out << object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     } else {
-        err << "lorvane-cli: " << TerminalSafe(error) << '\n';
+        // The parser's own messages have lines ("Run with --help ..."); each is made safe apart,
+        // so that its line ends stay line ends.
+        std::string_view prefix = "lorvane-cli: ";
+        for (std::size_t begin = 0; begin <= error.size();) {
+            const std::size_t end = std::min(error.find('\n', begin), error.size());
+            err << prefix << TerminalSafe(error.substr(begin, end - begin)) << '\n';
+            prefix = "";
+            begin = end + 1;
+        }
     }
     return ExitCode(ExitStatus::UsageError);
 }

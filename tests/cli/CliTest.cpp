@@ -292,6 +292,11 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         EXPECT_EQ(run.exitCode, 2) << run.err;
         EXPECT_FALSE(run.err.empty());
     }
+    // The parser's message keeps its lines; the argument in it stays escaped.
+    EXPECT_EQ(Run({"read", "--device", "16"}).err,
+              "lorvane-cli: --device: Value 16 not in range 0 to 15\n"
+              "Run with --help for more information.\n");
+    EXPECT_EQ(Run({"read", "--device", "1\x1b[2J"}).err.find('\x1b'), std::string::npos);
     const fs::path program = LORVANE_CLI_PROGRAM;
     EXPECT_EQ(RunProgram(program, {"--simulate", "--bench", Bench().string(), "list"}, Scratch())
                   .exitCode,
