@@ -1,6 +1,8 @@
 // The report's columns and the quoting of a field.
 #include "core/production/ReportCsv.h"
 
+#include <string_view>
+
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
 
@@ -8,8 +10,16 @@ namespace lorvane {
 
 namespace {
 
+// A spreadsheet takes a cell that starts with one of these for a formula, and a chip's name or
+// firmware text is the chip's to choose: such a field gets a leading apostrophe, which the
+// spreadsheet shows the text behind.
+bool ReadsAsFormula(const std::string& text) {
+    return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string::npos;
+}
+
 // One CSV field (RFC 4180): quoted when it holds a comma, a quote or a line break.
-std::string CsvField(const std::string& text) {
+std::string CsvField(const std::string& field) {
+    const std::string text = ReadsAsFormula(field) ? "'" + field : field;
     if (text.find_first_of(",\"\r\n") == std::string::npos)
         return text;
     std::string quoted = "\"";

@@ -68,5 +68,19 @@ TEST(ReportCsv, QuotesOnlyTheFieldsThatNeedIt) {
                        "\"line, 3\",,,FAIL,\"wrong \"\"family\"\"\",,,0x00,,,,,,\r\n");
 }
 
+TEST(ReportCsv, AChipTextThatASpreadsheetWouldEvaluateIsKeptAsText) {
+    Job job;
+    job.plan.name = "job";
+    UnitRecord unit;
+    unit.outcome = UnitOutcome::Fail;
+    unit.chipName = "=HYPERLINK(\"x\")";
+    unit.firmware = "@SUM(1)";
+    unit.port = "-2+3";
+    unit.station = "a=b";  // not at the start: as it is
+    const std::string csv = ReportCsv(job, {unit});
+    EXPECT_EQ(csv.substr(csv.find("\r\n") + 2),
+              "job,a=b,,FAIL,,'-2+3,,0x00,\"'=HYPERLINK(\"\"x\"\")\",'@SUM(1),,,,\r\n");
+}
+
 }  // namespace
 }  // namespace lorvane::testing
