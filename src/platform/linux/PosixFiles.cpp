@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdint>
 #include <optional>
@@ -172,7 +173,8 @@ class PosixFiles : public ProfileStore {
             }
             filled += static_cast<std::size_t>(got);
         }
-        std::string chunk(kReadChunk, '\0');
+        // Not zero-filled: only what a read returns is used.
+        std::array<char, kReadChunk> chunk;
         for (;;) {
             const ssize_t got = ::read(fd.Get(), chunk.data(), chunk.size());
             if (got < 0 && errno == EINTR)

@@ -15,6 +15,7 @@
 // <windows.h> names ReplaceFileA or ReplaceFileW ReplaceFile; here it is the store's function.
 #undef ReplaceFile
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <system_error>
@@ -150,7 +151,8 @@ class WindowsFiles : public ProfileStore {
         // The file may grow while it is read, so reading goes on to the end, in chunks.
         FileReadResult result{FileReadOutcome::Read, {}};
         result.bytes.reserve(static_cast<std::size_t>(size.QuadPart));
-        std::string chunk(kReadChunk, '\0');
+        // Not zero-filled: only what a read returns is used.
+        std::array<char, kReadChunk> chunk;
         for (;;) {
             DWORD got = 0;
             if (!::ReadFile(handle.Get(), chunk.data(), kReadChunk, &got, nullptr))
