@@ -4,6 +4,7 @@
 #include "core/form/FormMapping.h"
 
 #include <optional>
+#include <string>
 
 #include "core/form/EditLimits.h"
 #include "core/form/StatusLine.h"
@@ -118,8 +119,16 @@ bool CollectHexWord(FormControls& form, Record& record, const HexWordField& fiel
     return true;
 }
 
-// The largest power whose half fits the maxPower byte.
-constexpr long kMaxMilliamps = 255 * kMilliampsPerPowerUnit;
+// The largest power each layout's maxPower byte holds: all 8 bits of the full layout's, 7 of the
+// compact layout's, whose bit 7 the form never sets. A larger value would keep only its low bits
+// (300 mA would be 44 mA on a compact chip).
+template <typename Record>
+constexpr long MaxMilliamps() {
+    if constexpr (Record::kLayout == ConfigLayout::Full)
+        return 255 * kMilliampsPerPowerUnit;
+    else
+        return 127 * kMilliampsPerPowerUnit;
+}
 
 struct CollectedNumbers {
     CollectResult result = CollectResult::Collected;
@@ -141,8 +150,8 @@ CollectedNumbers CollectNumbers(FormControls& form, Record& record,
         return {CollectResult::EmptyField};
     }
     const long milliamps = LeadingDecimal(text);
-    if (milliamps < 0 || milliamps > kMaxMilliamps) {
-        ShowStatus(form, MessageId::PowerOutOfRange);
+    if (milliamps < 0 || milliamps > MaxMilliamps<Record>()) {
+        ShowStatus(form, MessageId::PowerOutOfRange, {std::to_string(MaxMilliamps<Record>())});
         return {CollectResult::PowerOutOfRange};
     }
     return {CollectResult::Collected, milliamps};
@@ -244,9 +253,9 @@ CollectResult CollectConfigRecord(FormControls& form, CompactConfigRecord& recor
     const CollectedNumbers numbers = CollectNumbers(form, record, kCompactHexFields);
     if (numbers.result != CollectResult::Collected)
         return numbers.result;
-    // The low 8 bits of the milliamperes, halved: bit 7 of the byte is always 0.
+    // Halved into the byte's low 7 bits: bit 7 is always 0.
     record.SetByte(ConfigField::MaxPower,
-                   static_cast<std::uint8_t>(static_cast<std::uint8_t>(numbers.milliamps) >> 1));
+                   static_cast<std::uint8_t>(numbers.milliamps / kMilliampsPerPowerUnit));
 
     EncodeCompactProduct(record,
                          CheckedText(form, ControlIds::kProductEdit, ControlIds::kProductCheck));

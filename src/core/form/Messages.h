@@ -182,7 +182,7 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::PidEmpty, "PID不能为空", "PID must not be empty"},
     {MessageId::BcdEmpty, "BCD不能为空", "BCD must not be empty"},
     {MessageId::PowerEmpty, "power不能为空", "Power must not be empty"},
-    {MessageId::PowerOutOfRange, "power必须在0到510之间", "Power must be between 0 and 510"},
+    {MessageId::PowerOutOfRange, "power必须在0到%s之间", "Power must be between 0 and %s"},
     {MessageId::SerialTooLong, "序列号超过%s个字符,芯片无法完整保存",
      "The serial number is longer than %s characters; the chip cannot keep all of it"},
     {MessageId::VerifyReadFailed, "写入后读取配置失败,无法校验",

@@ -79,6 +79,11 @@ TEST(SafeWrite, RefusesWhatWouldDamageTheChipAndVerifiesWhatItWrites) {
         {"power 999 is refused, not written as 486", 0x60,
          [](WriteBench& bench) { bench.form.TypeText(kMaxPowerEdit, "999"); },
          Outcome::PowerOutOfRange, "操作状态:power必须在0到510之间", unchanged},
+        {"power 300 on a compact chip is refused, not written as 44 mA", 0x20,
+         [](WriteBench& bench) { bench.form.TypeText(kMaxPowerEdit, "300"); },
+         Outcome::PowerOutOfRange, "操作状态:power必须在0到254之间",
+         // The compact factory default: 98 mA.
+         [](const WriteBench& bench) { EXPECT_EQ(bench.chip->memory[10], 0x31); }},
         {"power 510 is the largest that fits", 0x60,
          [](WriteBench& bench) { bench.form.TypeText(kMaxPowerEdit, "510"); },
          Outcome::WriteSucceeded, "操作状态:写入配置成功",

@@ -2,6 +2,7 @@
 // required-field checks, the power rule, the compact layout's disabled controls and the dump text.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "core/family/DefaultConfig.h"
@@ -251,41 +252,58 @@ TEST(CollectConfigRecord, HexFieldsTakeAtMostFourCharactersAndInvalidTextGivesZe
     }
 }
 
-TEST(CollectConfigRecord, PowerKeepsTheLowEightBitsOfItsLayoutsRule) {
-    // The power edit's text and the maxPower byte each layout stores for it.
+TEST(CollectConfigRecord, PowerIsHalvedIntoTheByte) {
+    // The power edit's text and the maxPower byte both layouts store for it.
     struct PowerCase {
         const char* text;
-        std::uint8_t full;
-        std::uint8_t compact;
+        std::uint8_t stored;
     };
     // "1000": the collector reads the first three characters.
     const PowerCase cases[] = {
-        {"200", 100, 100}, {"300", 150, 22}, {"510", 255, 127}, {"0", 0, 0},      {"98", 49, 49},
-        {"12a", 6, 6},     {" 50", 25, 25},  {"abc", 0, 0},     {"1000", 50, 50},
+        {"200", 100}, {"254", 127}, {"0", 0},   {"98", 49},
+        {"12a", 6},   {" 50", 25},  {"abc", 0}, {"1000", 50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         InMemoryForm form = FilledForm();
         form.SetText(kMaxPowerEdit, c.text);
         const CollectedRecords records = CollectBoth(form);
-        EXPECT_EQ(records.full.Byte(ConfigField::MaxPower), c.full);
-        EXPECT_EQ(records.compact.Byte(ConfigField::MaxPower), c.compact);
+        EXPECT_EQ(records.full.Byte(ConfigField::MaxPower), c.stored);
+        EXPECT_EQ(records.compact.Byte(ConfigField::MaxPower), c.stored);
     }
 }
 
-TEST(CollectConfigRecord, RefusesAPowerWhoseHalfDoesNotFitTheByte) {
-    // 999 used to store 486 mA; -2 (from a program-set text) 510 mA.
-    for (const char* text : {"511", "600", "999", "-2"}) {
-        SCOPED_TRACE(text);
+TEST(CollectConfigRecord, RefusesAPowerTheLayoutsByteCannotHold) {
+    // The full layout's byte holds up to 510 mA: 999 used to store 486 mA, -2 (from a
+    // program-set text) 510 mA. The compact layout's 7 bits hold up to 254 mA: 300 used to store
+    // 44 mA.
+    struct RefusedCase {
+        const char* text;
+        std::optional<std::uint8_t> fullStored;  // none: the full layout refuses it too
+    };
+    const RefusedCase cases[] = {
+        {"511", std::nullopt}, {"999", std::nullopt}, {"-2", std::nullopt},
+        {"255", 127},          {"300", 150},          {"510", 255},
+    };
+    for (const RefusedCase& c : cases) {
+        SCOPED_TRACE(c.text);
         InMemoryForm form = FilledForm();
-        form.SetText(kMaxPowerEdit, text);
+        form.SetText(kMaxPowerEdit, c.text);
         ConfigRecord full;
         full.SetByte(ConfigField::MaxPower, 0x11);
-        EXPECT_EQ(CollectConfigRecord(form, full), CollectResult::PowerOutOfRange);
-        EXPECT_EQ(form.Text(kStatusLine), "操作状态:power必须在0到510之间");
-        EXPECT_EQ(full.Byte(ConfigField::MaxPower), 0x11);
+        if (c.fullStored) {
+            EXPECT_EQ(CollectConfigRecord(form, full), CollectResult::Collected);
+            EXPECT_EQ(full.Byte(ConfigField::MaxPower), *c.fullStored);
+        } else {
+            EXPECT_EQ(CollectConfigRecord(form, full), CollectResult::PowerOutOfRange);
+            EXPECT_EQ(form.Text(kStatusLine), "操作状态:power必须在0到510之间");
+            EXPECT_EQ(full.Byte(ConfigField::MaxPower), 0x11);
+        }
         CompactConfigRecord compact;
+        compact.SetByte(ConfigField::MaxPower, 0x11);
         EXPECT_EQ(CollectConfigRecord(form, compact), CollectResult::PowerOutOfRange);
+        EXPECT_EQ(form.Text(kStatusLine), "操作状态:power必须在0到254之间");
+        EXPECT_EQ(compact.Byte(ConfigField::MaxPower), 0x11);
     }
 }
 
