@@ -49,7 +49,8 @@ JobPlanResult PlanJob(const JobRequest& request) {
                                      static_cast<unsigned>(SerialCapacity(family.layout))));
 #pragma GCC diagnostic pop
     }
-    // A profile that leaves a required field empty would fail every unit.
+    // A profile that leaves a required field empty, or a power the family cannot hold, would fail
+    // every unit.
     ConfigRecord fullProbe;
     CompactConfigRecord compactProbe;
     const std::string probeSerial = SerialText(serials, serials.first);

@@ -29,6 +29,9 @@ TEST(PlanJob, TakesTheFamilyFromTheProfileAndRefusesWhatWouldFailEveryUnit) {
          JobPlanProblem::PrefixNotLatin1, "the serial prefix holds a character"},
         {"no VID", "[MODULE]\r\nChipType=QX62\r\nPid=0001\r\nBCD=0443\r\nPower=100\r\n", "LN", 4,
          std::nullopt, JobPlanProblem::ProfileIncomplete, "leaves a required field empty"},
+        {"compact power beyond 7 bits",
+         "[MODULE]\r\nChipType=QX72\r\nVid=5E2B\r\nPid=4C0E\r\nPower=300\r\nSN=\r\nPROD=\r\n", "LN",
+         4, std::nullopt, JobPlanProblem::ProfileIncomplete, "or out of range"},
     };
     for (const Case& c : cases) {
         const JobPlanResult result = PlanJob({"job", c.profile, c.prefix, 0, c.width, c.last});
