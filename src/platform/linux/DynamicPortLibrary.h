@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "core/discovery/PortAccess.h"
+#include "platform/ResolvedPortLibrary.h"
 
 namespace lorvane::platform {
 
@@ -19,7 +19,7 @@ struct PortLibraryLoad {
     std::string failure;                          // why, for the log; empty on success
 };
 
-class DynamicPortLibrary : public PortLibrary {
+class DynamicPortLibrary : public ResolvedPortLibrary {
   public:
     // `library` is a bare file name, which the dynamic loader looks up in the system's library
     // path (LD_LIBRARY_PATH, the ld.so cache, /lib and /usr/lib), or a path to the file.
@@ -28,26 +28,10 @@ class DynamicPortLibrary : public PortLibrary {
     DynamicPortLibrary(const DynamicPortLibrary&) = delete;
     DynamicPortLibrary& operator=(const DynamicPortLibrary&) = delete;
 
-    int ZQPORT_GetChipProperty(PortHandle handle, ChipProperty& chip) override;
-    int ZQPORT_EnterConfigMode(PortHandle handle) override;
-    int ZQPORT_ReadDevConfig(PortHandle handle, std::uint32_t& length,
-                             std::uint8_t* record) override;
-    int ZQPORT_WriteDevConfig(PortHandle handle, std::uint32_t length,
-                              const std::uint8_t* record) override;
-    int QX78_ReadDevConfig(PortHandle handle, ChipProperty& chip, std::uint32_t& length,
-                           std::uint8_t* record) override;
-    int QX78_WriteDevConfig(PortHandle handle, ChipProperty& chip, std::uint32_t length,
-                            const std::uint8_t* record) override;
-    int ZQPORT_ExitConfigMode(PortHandle handle) override;
-
-    // The library's seven entry points, as declared in zqport.h.
-    struct Functions;
-
   private:
-    DynamicPortLibrary(void* handle, std::unique_ptr<Functions> functions);
+    DynamicPortLibrary(void* handle, const PortLibraryFunctions& functions);
 
     void* handle;
-    std::unique_ptr<Functions> functions;
 };
 
 }  // namespace lorvane::platform

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/discovery/PortAccess.h"
+#include "platform/ResolvedPortLibrary.h"
 
 namespace lorvane::platform {
 
@@ -24,7 +24,7 @@ struct WindowsPortLibraryLoad {
     std::string failure;                          // why; empty on success
 };
 
-class WindowsPortLibrary : public PortLibrary {
+class WindowsPortLibrary : public ResolvedPortLibrary {
   public:
     // `library`: a file name, searched as above, or a full path.
     static WindowsPortLibraryLoad Load(const std::filesystem::path& library);
@@ -32,26 +32,10 @@ class WindowsPortLibrary : public PortLibrary {
     WindowsPortLibrary(const WindowsPortLibrary&) = delete;
     WindowsPortLibrary& operator=(const WindowsPortLibrary&) = delete;
 
-    int ZQPORT_GetChipProperty(PortHandle handle, ChipProperty& chip) override;
-    int ZQPORT_EnterConfigMode(PortHandle handle) override;
-    int ZQPORT_ReadDevConfig(PortHandle handle, std::uint32_t& length,
-                             std::uint8_t* record) override;
-    int ZQPORT_WriteDevConfig(PortHandle handle, std::uint32_t length,
-                              const std::uint8_t* record) override;
-    int QX78_ReadDevConfig(PortHandle handle, ChipProperty& chip, std::uint32_t& length,
-                           std::uint8_t* record) override;
-    int QX78_WriteDevConfig(PortHandle handle, ChipProperty& chip, std::uint32_t length,
-                            const std::uint8_t* record) override;
-    int ZQPORT_ExitConfigMode(PortHandle handle) override;
-
-    // The library's seven entry points, as declared in zqport.h.
-    struct Functions;
-
   private:
-    WindowsPortLibrary(void* module, std::unique_ptr<Functions> functions);
+    WindowsPortLibrary(void* module, const PortLibraryFunctions& functions);
 
     void* module_;
-    std::unique_ptr<Functions> functions_;
 };
 
 }  // namespace lorvane::platform

@@ -1,0 +1,97 @@
+// The seven functions' names and the calls through them (see ResolvedPortLibrary.h).
+#include "platform/ResolvedPortLibrary.h"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace lorvane::platform {
+
+namespace {
+
+using Functions = PortLibraryFunctions;
+
+// Each exported name, the bytes of its arguments in a 32-bit program and the slot that receives
+// its address.
+struct SymbolSlot {
+    const char* name;
+    int argumentBytes;
+    void (*store)(Functions&, void*);
+};
+
+// Stores a found address in the member of Functions that Member names, as that member's type.
+template <auto Member>
+void Store(Functions& functions, void* address) {
+    functions.*Member =
+        reinterpret_cast<std::remove_reference_t<decltype(functions.*Member)>>(address);
+}
+
+constexpr SymbolSlot kSymbols[] = {
+    {"ZQPORT_GetChipProperty", 8, Store<&Functions::getChipProperty>},
+    {"ZQPORT_EnterConfigMode", 4, Store<&Functions::enterConfigMode>},
+    {"ZQPORT_ReadDevConfig", 12, Store<&Functions::readDevConfig>},
+    {"ZQPORT_WriteDevConfig", 12, Store<&Functions::writeDevConfig>},
+    {"QX78_ReadDevConfig", 16, Store<&Functions::qx78ReadDevConfig>},
+    {"QX78_WriteDevConfig", 16, Store<&Functions::qx78WriteDevConfig>},
+    {"ZQPORT_ExitConfigMode", 4, Store<&Functions::exitConfigMode>},
+};
+
+// The library's handle for a port: the file descriptor itself, or on Windows the HANDLE whose value
+// the PortHandle holds (see windows/Win32Handle.h).
+template <typename LibraryHandle>
+LibraryHandle ToLibraryHandle(PortHandle handle) {
+    if constexpr (std::is_pointer_v<LibraryHandle>)
+        return reinterpret_cast<LibraryHandle>(static_cast<std::intptr_t>(handle));
+    else
+        return handle;
+}
+
+ZQPORT_HANDLE Handle(PortHandle handle) {
+    return ToLibraryHandle<ZQPORT_HANDLE>(handle);
+}
+
+}  // namespace
+
+std::optional<std::string> FindPortLibraryFunctions(const PortLibraryFinder& find,
+                                                    PortLibraryFunctions& functions) {
+    for (const SymbolSlot& symbol : kSymbols) {
+        void* address = find(symbol.name, symbol.argumentBytes);
+        if (address == nullptr)
+            return std::string(symbol.name);
+        symbol.store(functions, address);
+    }
+    return std::nullopt;
+}
+
+int ResolvedPortLibrary::ZQPORT_GetChipProperty(PortHandle handle, ChipProperty& chip) {
+    return functions_.getChipProperty(Handle(handle), chip.data());
+}
+
+int ResolvedPortLibrary::ZQPORT_EnterConfigMode(PortHandle handle) {
+    return functions_.enterConfigMode(Handle(handle));
+}
+
+int ResolvedPortLibrary::ZQPORT_ReadDevConfig(PortHandle handle, std::uint32_t& length,
+                                              std::uint8_t* record) {
+    return functions_.readDevConfig(Handle(handle), &length, record);
+}
+
+int ResolvedPortLibrary::ZQPORT_WriteDevConfig(PortHandle handle, std::uint32_t length,
+                                               const std::uint8_t* record) {
+    return functions_.writeDevConfig(Handle(handle), length, record);
+}
+
+int ResolvedPortLibrary::QX78_ReadDevConfig(PortHandle handle, ChipProperty& chip,
+                                            std::uint32_t& length, std::uint8_t* record) {
+    return functions_.qx78ReadDevConfig(Handle(handle), chip.data(), &length, record);
+}
+
+int ResolvedPortLibrary::QX78_WriteDevConfig(PortHandle handle, ChipProperty& chip,
+                                             std::uint32_t length, const std::uint8_t* record) {
+    return functions_.qx78WriteDevConfig(Handle(handle), chip.data(), length, record);
+}
+
+int ResolvedPortLibrary::ZQPORT_ExitConfigMode(PortHandle handle) {
+    return functions_.exitConfigMode(Handle(handle));
+}
+
+}  // namespace lorvane::platform
