@@ -85,4 +85,21 @@ bool IsStaleTemporaryOf(std::string_view name, std::string_view target,
     }
 }
 
+void RemoveStaleTemporaries(const std::filesystem::path& target,
+                            const std::function<bool(std::uint64_t process)>& processRuns) {
+    const std::string targetName = target.filename().string();
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(FolderOf(target), error)) {
+        std::error_code ignored;
+        if (entry.symlink_status(ignored).type() != std::filesystem::file_type::directory &&
+            IsStaleTemporaryOf(entry.path().filename().string(), targetName, processRuns))
+            std::filesystem::remove(entry.path(), ignored);
+    }
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+    return file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
 }  // namespace lorvane::platform

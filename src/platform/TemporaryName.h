@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,5 +19,13 @@ std::string TemporaryName(std::string_view target, std::uint64_t process);
 // under a temporary name is itself replaced through temporaries), whose process no longer runs.
 bool IsStaleTemporaryOf(std::string_view name, std::string_view target,
                         const std::function<bool(std::uint64_t process)>& processRuns);
+
+// Removes the stale temporary files of `target` (a path) from its folder; nothing else, and no
+// folder, is touched.
+void RemoveStaleTemporaries(const std::filesystem::path& target,
+                            const std::function<bool(std::uint64_t process)>& processRuns);
+
+// The folder a file is in: "." for a bare name.
+std::filesystem::path FolderOf(const std::filesystem::path& file);
 
 }  // namespace lorvane::platform

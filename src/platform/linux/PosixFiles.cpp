@@ -66,19 +66,6 @@ bool ProcessRuns(std::uint64_t process) {
     return id == ::getpid() || ::kill(id, 0) == 0 || errno != ESRCH;
 }
 
-fs::path FolderOf(const fs::path& file) {
-    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
-}
-
-void RemoveStaleTemporaries(const fs::path& target) {
-    const std::string targetName = target.filename().string();
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(FolderOf(target), error)) {
-        if (IsStaleTemporaryOf(entry.path().filename().string(), targetName, ProcessRuns))
-            ::unlink(entry.path().c_str());
-    }
-}
-
 // What a replaced target dictates: the new file's permission bits, or that it may not be replaced.
 struct TargetRules {
     bool replaceable = false;
@@ -210,7 +197,7 @@ class PosixFiles : public ProfileStore {
         // Nothing is built for a target that could not be replaced.
         if (!RulesFor(beside).replaceable)
             return std::nullopt;
-        RemoveStaleTemporaries(beside);
+        RemoveStaleTemporaries(beside, ProcessRuns);
         const fs::path folder = beside.parent_path();
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
             const fs::path candidate =

@@ -70,19 +70,6 @@ bool ProcessRuns(std::uint64_t process) {
     return runs;
 }
 
-fs::path FolderOf(const fs::path& file) {
-    return file.parent_path().empty() ? fs::path(".") : file.parent_path();
-}
-
-void RemoveStaleTemporaries(const fs::path& target) {
-    const std::string targetName = target.filename().string();
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(FolderOf(target), error)) {
-        if (IsStaleTemporaryOf(entry.path().filename().string(), targetName, ProcessRuns))
-            DeleteFileW(entry.path().c_str());
-    }
-}
-
 // Whether the target may be replaced: missing, a link, or a regular file that is not read-only.
 bool Replaceable(const fs::path& target) {
     const DWORD attributes = GetFileAttributesW(target.c_str());
@@ -187,7 +174,7 @@ class WindowsFiles : public ProfileStore {
         // Nothing is built for a target that could not be replaced.
         if (!Replaceable(beside))
             return std::nullopt;
-        RemoveStaleTemporaries(beside);
+        RemoveStaleTemporaries(beside, ProcessRuns);
         const fs::path folder = beside.parent_path();
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
             const fs::path candidate =
