@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CliRunner.h"
+#include "support/TempFolder.h"
 
 namespace lorvane::cli::test {
 
@@ -44,10 +45,6 @@ class HostileInputTest : public ::testing::Test {
     TemporaryFolder scratch_;
 };
 
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream(file, std::ios::binary) << text;
-}
-
 mode_t ModeOf(const fs::path& file) {
     struct stat status {};
     EXPECT_EQ(::lstat(file.c_str(), &status), 0) << file;
@@ -57,7 +54,7 @@ mode_t ModeOf(const fs::path& file) {
 // A stand-in for a set-uid program such as /usr/bin/passwd.
 fs::path MakeSetUidProgram(const fs::path& folder) {
     const fs::path program = folder / "passwd";
-    WriteText(program, "#!/bin/sh\n");
+    WriteBytes(program, "#!/bin/sh\n");
     EXPECT_EQ(::chmod(program.c_str(), 04755), 0);
     return program;
 }
@@ -72,14 +69,14 @@ TEST_F(HostileInputTest, WriteFromAFileThatIsNoConfigurationFailsAtOnceAndWrites
     const LoadCase cases[] = {
         {"over 1 MB",
          [](const fs::path& s) {
-             WriteText(s / "huge.cfg",
-                       "[MODULE]\r\nVid=1234\r\n" + std::string(1024 * 1024, ';') + "\r\n");
+             WriteBytes(s / "huge.cfg",
+                        "[MODULE]\r\nVid=1234\r\n" + std::string(1024 * 1024, ';') + "\r\n");
              return s / "huge.cfg";
          },
          1},
         {"100 MB of line ends, sparse",
          [](const fs::path& s) {
-             WriteText(s / "ends.cfg", std::string(4096, '\n'));
+             WriteBytes(s / "ends.cfg", std::string(4096, '\n'));
              fs::resize_file(s / "ends.cfg", 100 * 1024 * 1024);
              return s / "ends.cfg";
          },
@@ -134,13 +131,13 @@ TEST_F(HostileInputTest, SaveReplacesLinksNeverFollowsThemAndRefusesReadOnlyTarg
          0, "", S_IFREG | 0644},
         {"set-uid file",
          [](const fs::path&, const fs::path& f) {
-             WriteText(f, "old");
+             WriteBytes(f, "old");
              ::chmod(f.c_str(), 04750);
          },
          true, 0, "", S_IFREG | 0750},
         {"read-only file",
          [](const fs::path&, const fs::path& f) {
-             WriteText(f, "old");
+             WriteBytes(f, "old");
              ::chmod(f.c_str(), 0444);
          },
          true, 1, "操作状态:创建配置文件失败!\n", S_IFREG | 0444},
@@ -187,7 +184,7 @@ TEST_F(HostileInputTest, ListShowsControlCharactersOfChipDataEscaped) {
     const std::size_t at = text.find("ChipName=QX72");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 13, "ChipName=QX\x1b[31mRED\x07");
-    WriteText(description, text);
+    WriteBytes(description, text);
 
     const CliRun run = Run({"list"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -217,9 +214,9 @@ TEST_F(HostileInputTest, MoreDevicesThanTheTableHoldsAreCountedOnStandardError) 
         text.replace(text.find("4A6C2057"), 8, "COPY00" + std::to_string(copy));
         text.replace(text.find("ttyUSB1"), 7, port);
         text.replace(text.find("ttyUSB1"), 7, port);
-        WriteText(folder / "device.ini", text);
-        WriteText(folder / "memory.bin", memory);
-        WriteText(folder / port, "");
+        WriteBytes(folder / "device.ini", text);
+        WriteBytes(folder / "memory.bin", memory);
+        WriteBytes(folder / port, "");
     }
 
     const CliRun run = Run({"--json", "list"});

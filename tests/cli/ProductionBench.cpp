@@ -9,23 +9,26 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <thread>
 
 #include "CliRunner.h"
+#include "support/TempFolder.h"
 
 namespace lorvane::cli::test {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 const fs::path kTemplate = LORVANE_BENCH_TEMPLATE;
 
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
+bool WaitForText(const fs::path& file, const std::string& text, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (ReadFile(file).find(text) != std::string::npos)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
-
-}  // namespace
 
 void MakeEmptyBench(const fs::path& bench) {
     fs::create_directories(bench);
@@ -42,9 +45,9 @@ void UnplugDevice(const fs::path& bench, const std::string& name) {
 
 fs::path WriteQx62Golden(const fs::path& folder) {
     const fs::path file = folder / "golden.cfg";
-    WriteText(file,
-              "[MODULE]\r\nChipType=QX62\r\nVid=1234\r\nPid=0001\r\nBCD=0443\r\nPower=100\r\n"
-              "Attributes=A0\r\nCFG=E0\r\nSN=X\r\nPROD=Line 3\r\nMAU=Acme\r\n");
+    WriteBytes(file,
+               "[MODULE]\r\nChipType=QX62\r\nVid=1234\r\nPid=0001\r\nBCD=0443\r\nPower=100\r\n"
+               "Attributes=A0\r\nCFG=E0\r\nSN=X\r\nPROD=Line 3\r\nMAU=Acme\r\n");
     return file;
 }
 

@@ -5,6 +5,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ void UnplugDevice(const std::filesystem::path& bench, const std::string& name);
 
 // The golden profile of a QX62 (the .cfg text Save writes), in `folder`.
 std::filesystem::path WriteQx62Golden(const std::filesystem::path& folder);
+
+// Waits until the file holds `text`, at most `limit`.
+bool WaitForText(const std::filesystem::path& file, const std::string& text,
+                 std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // A program started in the background with its standard output and error in files.
 class BackgroundProgram {

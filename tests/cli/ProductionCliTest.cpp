@@ -66,18 +66,6 @@ class ProductionCliTest : public ::testing::Test {
     fs::path golden_;
 };
 
-// Waits until the file holds `text`, at most `limit`.
-bool WaitForText(const fs::path& file, const std::string& text,
-                 std::chrono::milliseconds limit = 10s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (ReadFile(file).find(text) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
 TEST_F(ProductionCliTest, JobCreateRefusesPlansAndProfilesItCannotHandOut) {
     ASSERT_EQ(CreateJob("job").exitCode, 0);
     struct Case {

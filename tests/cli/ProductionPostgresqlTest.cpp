@@ -57,16 +57,6 @@ class TestDatabase {
     std::string url_;
 };
 
-bool WaitForText(const fs::path& file, const std::string& text, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (ReadFile(file).find(text) != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return false;
-}
-
 std::size_t LinesStartingWith(const std::string& text, const std::string& start) {
     std::istringstream lines(text);
     std::size_t count = 0;

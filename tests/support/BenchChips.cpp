@@ -1,23 +1,15 @@
 // Building a chip's device folder beside the bench and moving it in.
 #include "support/BenchChips.h"
 
-#include <fstream>
 #include <system_error>
+
+#include "support/TempFolder.h"
 
 namespace lorvane::testing {
 
 namespace fs = std::filesystem;
 
-namespace {
-
 const fs::path kTemplate = LORVANE_BENCH_TEMPLATE;
-
-void WriteText(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-}
-
-}  // namespace
 
 bool PlugQx62(const fs::path& bench, const std::string& name, int index,
               const std::string& extraDescription) {
@@ -35,11 +27,11 @@ bool PlugQx62(const fs::path& bench, const std::string& name, int index,
         "ConfigSupported=1\r\n" +
         extraDescription;
     for (int p = 0; p < 2; ++p) {
-        WriteText(work / ports[p], "");
+        WriteBytes(work / ports[p], "");
         description += "[Port" + std::to_string(p) + "]\r\nName=" + ports[p] +
                        "\r\nFriendlyName=USB Dual Serial (" + ports[p] + ")\r\n";
     }
-    WriteText(work / "device.ini", description);
+    WriteBytes(work / "device.ini", description);
     fs::rename(work, bench / name, error);
     return !error;
 }
