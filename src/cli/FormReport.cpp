@@ -130,10 +130,6 @@ nlohmann::ordered_json FieldsJson(const FormControls& form, ConfigLayout layout)
     return fields;
 }
 
-std::string_view LayoutName(ConfigLayout layout) {
-    return layout == ConfigLayout::Full ? "full" : "compact";
-}
-
 nlohmann::ordered_json FormReportJson(const FormControls& form, bool ok,
                                       std::optional<ConfigLayout> layout) {
     nlohmann::ordered_json controls = nlohmann::ordered_json::object();

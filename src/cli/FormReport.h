@@ -14,9 +14,6 @@
 
 namespace lorvane::cli {
 
-// "full" or "compact".
-std::string_view LayoutName(ConfigLayout layout);
-
 // {"ok", "status", "layout", "form": {label: {"text", "checked", "enabled"}}, "dump"}; texts in
 // UTF-8, the dump pane as it stands (CR LF between its lines). `layout`: the one the command's
 // result names; without one there is no "layout" key.

@@ -54,10 +54,6 @@ struct Output {
     }
 };
 
-std::string Utf8(std::string_view latin1) {
-    return Latin1ToUtf8(latin1);
-}
-
 // A chip's or the system's text (Latin-1) for a text line on a terminal.
 std::string Shown(std::string_view latin1) {
     return TerminalSafe(Latin1ToUtf8(latin1));
@@ -78,11 +74,12 @@ std::unique_ptr<store::SociProductionStore> OpenStore(const ProductionRequest& r
 
 std::string SerialRange(const Job& job) {
     const SerialPlan& plan = job.plan.serials;
-    return Utf8(SerialText(plan, plan.first)) + ".." + Utf8(SerialText(plan, plan.last));
+    return Latin1ToUtf8(SerialText(plan, plan.first)) + ".." +
+           Latin1ToUtf8(SerialText(plan, plan.last));
 }
 
 std::string NextSerial(const Job& job) {
-    return job.PlanUsedUp() ? "-" : Utf8(SerialText(job.plan.serials, job.nextNumber));
+    return job.PlanUsedUp() ? "-" : Latin1ToUtf8(SerialText(job.plan.serials, job.nextNumber));
 }
 
 Json CountsJson(const JobCounts& counts) {
@@ -104,9 +101,9 @@ std::string CountsText(const JobCounts& counts) {
 Json JobJson(const Job& job) {
     const SerialPlan& plan = job.plan.serials;
     return Json{{"name", job.plan.name},
-                {"chipName", Utf8(job.plan.chipName)},
-                {"layout", job.plan.profileLayout == ConfigLayout::Full ? "full" : "compact"},
-                {"serialPrefix", Utf8(plan.prefix)},
+                {"chipName", Latin1ToUtf8(job.plan.chipName)},
+                {"layout", LayoutName(job.plan.profileLayout)},
+                {"serialPrefix", Latin1ToUtf8(plan.prefix)},
                 {"serialFirst", plan.first},
                 {"serialWidth", plan.width},
                 {"serialLast", plan.last},
@@ -119,13 +116,13 @@ Json UnitJson(const UnitRecord& unit, const std::string& jobName) {
     return Json{{"job", jobName},
                 {"station", unit.station},
                 {"outcome", NameOf(unit.outcome)},
-                {"serial", unit.serialNumber ? Json(Utf8(unit.serial)) : Json(nullptr)},
+                {"serial", unit.serialNumber ? Json(Latin1ToUtf8(unit.serial)) : Json(nullptr)},
                 {"reason", unit.reason},
                 {"port", unit.port},
                 {"instanceId", unit.instanceId},
                 {"chipType", FormattedText("0x%02X", unit.chipType)},
-                {"chipName", Utf8(unit.chipName)},
-                {"firmware", Utf8(unit.firmware)},
+                {"chipName", Latin1ToUtf8(unit.chipName)},
+                {"firmware", Latin1ToUtf8(unit.firmware)},
                 {"recordBefore", unit.recordBefore},
                 {"recordAfter", unit.recordAfter},
                 {"startedAt", unit.startedAt},
@@ -176,7 +173,7 @@ int RunJobCreate(const Output& output, ProductionStore& store) {
             << Json{{"ok", true}, {"store", store.Address()}, {"job", JobJson(job.value)}}.dump()
             << '\n';
     } else {
-        output.out << "Created job " << request.job << " for " << Utf8(plan.chipName)
+        output.out << "Created job " << request.job << " for " << Latin1ToUtf8(plan.chipName)
                    << ", serials " << SerialRange(job.value) << " (store " << store.Address()
                    << ")\n";
     }
@@ -198,9 +195,9 @@ int RunJobList(const Output& output, ProductionStore& store) {
             listed.push_back(entry);
             continue;
         }
-        output.out << job.plan.name << "  " << Utf8(job.plan.chipName) << "  " << SerialRange(job)
-                   << "  next " << NextSerial(job) << "  " << CountsText(counts.value)
-                   << (job.Closed() ? "  closed" : "") << '\n';
+        output.out << job.plan.name << "  " << Latin1ToUtf8(job.plan.chipName) << "  "
+                   << SerialRange(job) << "  next " << NextSerial(job) << "  "
+                   << CountsText(counts.value) << (job.Closed() ? "  closed" : "") << '\n';
     }
     if (output.Json())
         output.out << Json{{"ok", true}, {"store", store.Address()}, {"jobs", listed}}.dump()
@@ -229,12 +226,11 @@ int RunJobShow(const Output& output, ProductionStore& store, const Job& job) {
         return ExitCode(ExitStatus::Success);
     }
     output.out << "Job " << job.plan.name << (job.Closed() ? " (closed " + job.closedAt + ")" : "")
-               << "\n  family     " << Utf8(job.plan.chipName) << " ("
-               << (job.plan.profileLayout == ConfigLayout::Full ? "full" : "compact")
-               << " layout)\n  serials    " << SerialRange(job) << "\n  next       "
-               << NextSerial(job) << "\n  units      " << CountsText(counts.value)
-               << "\n  created    " << job.createdAt << "\n  store      " << store.Address()
-               << '\n';
+               << "\n  family     " << Latin1ToUtf8(job.plan.chipName) << " ("
+               << LayoutName(job.plan.profileLayout) << " layout)\n  serials    "
+               << SerialRange(job) << "\n  next       " << NextSerial(job) << "\n  units      "
+               << CountsText(counts.value) << "\n  created    " << job.createdAt
+               << "\n  store      " << store.Address() << '\n';
     if (!units.value.empty())
         output.out << "Last units, newest first:\n";
     for (const UnitRecord& unit : units.value)
@@ -442,7 +438,7 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
         Json present = Json::array();
         for (const PresentChip& chip : started.value.present)
             present.push_back(Json{{"port", chip.port},
-                                   {"chipName", Utf8(chip.chipName)},
+                                   {"chipName", Latin1ToUtf8(chip.chipName)},
                                    {"instanceId", chip.instanceId}});
         output.out << Json{{"station", stationName},   {"job", job.plan.name},
                            {"store", store.Address()}, {"spoiled", started.value.spoiled},
@@ -451,7 +447,7 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
                    << std::endl;
     } else {
         output.out << "Station " << stationName << " on job " << job.plan.name << " ("
-                   << Utf8(job.plan.chipName) << ", next " << NextSerial(job) << ", store "
+                   << Latin1ToUtf8(job.plan.chipName) << ", next " << NextSerial(job) << ", store "
                    << store.Address() << ")" << std::endl;
         if (started.value.spoiled > 0)
             output.out << "Logged " << started.value.spoiled

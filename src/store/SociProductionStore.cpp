@@ -72,9 +72,6 @@ constexpr const char* kUnitColumns =
     "id, job_id, station, serial_number, serial, outcome, reason, port, instance_id, chip_type,"
     " chip_name, firmware, record_before, record_after, started_at, ended_at";
 
-constexpr const char* kFullLayoutName = "full";
-constexpr const char* kCompactLayoutName = "compact";
-
 std::string WithIdType(std::string statement, StoreEngine engine) {
     const std::string marker = "{id}";
     const std::size_t at = statement.find(marker);
@@ -82,10 +79,6 @@ std::string WithIdType(std::string statement, StoreEngine engine) {
         statement.replace(at, marker.size(),
                           engine == StoreEngine::Sqlite ? kSqliteId : kPostgresqlId);
     return statement;
-}
-
-std::string FromLatin1(std::string_view text) {
-    return Latin1ToUtf8(text);
 }
 
 // Back to the core's bytes; a text another program stored that is no Latin-1 stays as it is.
@@ -149,8 +142,8 @@ struct JobRow {
         job.id = id;
         job.plan.name = name;
         job.plan.chipName = ToLatin1(chipName);
-        job.plan.profileLayout =
-            layout == kCompactLayoutName ? ConfigLayout::Compact : ConfigLayout::Full;
+        job.plan.profileLayout = layout == LayoutName(ConfigLayout::Compact) ? ConfigLayout::Compact
+                                                                             : ConfigLayout::Full;
         job.plan.profile = BytesOfHex(profileHex);
         job.plan.serials.prefix = ToLatin1(prefix);
         job.plan.serials.first = static_cast<std::uint64_t>(first);
@@ -217,14 +210,14 @@ struct UnitRow {
 struct UnitValues {
     explicit UnitValues(const UnitRecord& unit)
         : station(unit.station),
-          serial(FromLatin1(unit.serial)),
+          serial(Latin1ToUtf8(unit.serial)),
           outcome(NameOf(unit.outcome)),
           reason(unit.reason),
           port(unit.port),
           instanceId(unit.instanceId),
           chipType(unit.chipType),
-          chipName(FromLatin1(unit.chipName)),
-          firmware(FromLatin1(unit.firmware)),
+          chipName(Latin1ToUtf8(unit.chipName)),
+          firmware(Latin1ToUtf8(unit.firmware)),
           recordBefore(unit.recordBefore),
           recordAfter(unit.recordAfter),
           startedAt(unit.startedAt),
@@ -330,11 +323,10 @@ StoreStatus SociProductionStore::CreateJob(const JobPlan& plan, std::string_view
             soci::into(existing);
         if (existing > 0)
             return Problem(StoreProblem::JobExists, "a job named " + plan.name + " exists");
-        std::string chipName = FromLatin1(plan.chipName);
-        std::string layout =
-            plan.profileLayout == ConfigLayout::Compact ? kCompactLayoutName : kFullLayoutName;
+        std::string chipName = Latin1ToUtf8(plan.chipName);
+        std::string layout(LayoutName(plan.profileLayout));
         std::string profileHex = HexOfBytes(plan.profile);
-        std::string prefix = FromLatin1(plan.serials.prefix);
+        std::string prefix = Latin1ToUtf8(plan.serials.prefix);
         long long first = static_cast<long long>(plan.serials.first);
         long long width = plan.serials.width;
         long long last = static_cast<long long>(plan.serials.last);

@@ -1,7 +1,6 @@
 // The default store file.
 #include "store/StoreLocation.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -18,16 +17,14 @@ constexpr const char* kDefaultStoreFile = "production.db";
 std::optional<StoreAddress> ResolveStoreAddress(std::string_view given, std::string& error) {
     std::string text(given);
     if (text.empty()) {
-        const char* home = std::getenv("HOME");
-        const std::filesystem::path folder =
-            platform::ProgramDataFolder(home != nullptr ? std::filesystem::path(home) : "");
-        if (!folder.is_absolute()) {
+        const std::optional<std::filesystem::path> folder = platform::UserProgramDataFolder();
+        if (!folder) {
             error = "no default store without an absolute XDG_DATA_HOME or HOME: give --store";
             return std::nullopt;
         }
         std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
-        text = (folder / kDefaultStoreFile).string();
+        std::filesystem::create_directories(*folder, ignored);
+        text = (*folder / kDefaultStoreFile).string();
     }
     return ParseStoreAddress(text, error);
 }

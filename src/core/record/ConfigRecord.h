@@ -8,10 +8,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace lorvane {
 
 enum class ConfigLayout { Full, Compact };
+
+// The layout's name where the program shows or stores it: "full" or "compact".
+constexpr std::string_view LayoutName(ConfigLayout layout) {
+    return layout == ConfigLayout::Full ? "full" : "compact";
+}
 
 inline constexpr std::size_t kFullRecordSize = 120;
 inline constexpr std::size_t kCompactRecordSize = 64;
