@@ -32,11 +32,16 @@ CliSession::CliSession(const CliRequest& request, std::unique_ptr<platform::Back
         MainDialogServices{form_, treeView_, backend_->Candidates(), backend_->Ports(), *library_,
                            host.Log(), host.Waits(), files_, driverSystem_, questions_,
                            host.Files(), backend_->DriverPackageRoot()});
-    treeView_.SetSelectionChanged([this] { selectionRead_ = core_->tree.OnTreeSelChanged(); });
+    treeView_.SetSelectionChanged([this] {
+        if (readOnSelection_)
+            selectionRead_ = core_->tree.OnTreeSelChanged();
+    });
 }
 
 std::size_t CliSession::RebuildTree() {
+    readOnSelection_ = false;
     core_->tree.RefreshDeviceTree();
+    readOnSelection_ = true;
     return treeView_.Children(treeView_.UsbRoot()).size();
 }
 
@@ -81,10 +86,9 @@ bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCoun
                 " is busy: another program's command holds it (waited 5 seconds)";
         return false;
     }
-    // Selecting another device reads it; the device the rebuild selected is read again, now that
-    // it is locked. A chip type without a configuration layout reads nothing and reports nothing,
-    // so the status line is emptied first: the message of the rebuild's read must not stand for
-    // this one.
+    // Selecting another device reads it; the device the rebuild selected is read now that it is
+    // locked. A chip type without a configuration layout reads nothing and reports nothing, so the
+    // status line is emptied first: no earlier message may stand for this read.
     form_.SetText(ControlIds::kStatusLine, "");
     std::uint8_t selected = 0;
     if (!core_->tree.GetSelectedDevice(&selected) || selected != device)

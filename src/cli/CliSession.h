@@ -22,8 +22,9 @@ class CliSession {
     // loaded.
     static std::unique_ptr<CliSession> Open(const CliRequest& request, std::string& error);
 
-    // Rebuilds the device tree as start-up does (which selects and reads the last device) and
-    // returns the number of devices.
+    // Rebuilds the device tree as start-up does and returns the number of devices. The rebuild
+    // selects the last device without reading it: a command reads its target once, locked
+    // (SelectTarget), and `list` reads none.
     std::size_t RebuildTree();
     // Locks the target's device for the rest of the command and selects it, which reads it;
     // false with `error` set when there is no such device or another program keeps it busy.
@@ -50,6 +51,8 @@ class CliSession {
     CommandLineDriverSystem driverSystem_;
     std::unique_ptr<MainDialogCore> core_;
     std::optional<CommandResult> selectionRead_;
+    // Whether a selection change reads the selected device; not during a rebuild.
+    bool readOnSelection_ = true;
     // The target device's lock, held from its selection to the end of the command.
     std::unique_ptr<DeviceLock> deviceLock_;
 };

@@ -192,17 +192,7 @@ CommandReport RunDefaults(CliSession& session, const CliRequest& request) {
     return report;
 }
 
-CommandReport WriteToTarget(CliSession& session, const CliRequest& request);
-
 CommandReport RunWrite(CliSession& session, const CliRequest& request) {
-    CommandReport report = WriteToTarget(session, request);
-    if (report.outcome != kUsageErrorCode && report.outcome != kNoSuchTargetCode &&
-        report.outcome != kNoDeviceCode)
-        NameTarget(session, report);
-    return report;
-}
-
-CommandReport WriteToTarget(CliSession& session, const CliRequest& request) {
     if (auto failed = SelectAndRead(session, request.target, true, true))
         return *failed;
     InMemoryForm& form = session.Form();
@@ -215,10 +205,14 @@ CommandReport WriteToTarget(CliSession& session, const CliRequest& request) {
             refused.status = ExitStatus::Failure;
             refused.note = "the file was saved from another chip; --any-family writes it anyway";
             refused.outcome = kOtherChipFileCode;
+            NameTarget(session, refused);
             return refused;
         }
-        if (!loaded.Succeeded())
-            return FromResult(loaded);
+        if (!loaded.Succeeded()) {
+            CommandReport failed = FromResult(loaded);
+            NameTarget(session, failed);
+            return failed;
+        }
     }
     std::string error;
     if (!ApplyFieldEdits(form, request.fieldEdits, error))
@@ -231,6 +225,7 @@ CommandReport WriteToTarget(CliSession& session, const CliRequest& request) {
         report.results["serial"] = serial;
         report.lines.push_back("Advanced serial: " + serial);
     }
+    NameTarget(session, report);
     return report;
 }
 
