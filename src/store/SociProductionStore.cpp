@@ -10,7 +10,6 @@
 #include <string>
 #include <utility>
 
-#include "core/production/ProductionStation.h"
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
 #include "core/text/TextNumbers.h"
@@ -90,13 +89,6 @@ std::string HexOfBytes(std::string_view bytes) {
     return HexText(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
 }
 
-std::string BytesOfHex(std::string_view hex) {
-    std::string bytes;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        bytes.push_back(static_cast<char>(ParseHexText(hex.substr(i, 2))));
-    return bytes;
-}
-
 // Runs a query whose rows land in the variables `bind` exchanges (intos, then uses), calling
 // `onRow` after each fetched row. The exchanges must be made before the statement is prepared.
 template <typename Bind, typename OnRow>
@@ -144,7 +136,7 @@ struct JobRow {
         job.plan.chipName = ToLatin1(chipName);
         job.plan.profileLayout = layout == LayoutName(ConfigLayout::Compact) ? ConfigLayout::Compact
                                                                              : ConfigLayout::Full;
-        job.plan.profile = BytesOfHex(profileHex);
+        job.plan.profile = BytesOfHexText(profileHex);
         job.plan.serials.prefix = ToLatin1(prefix);
         job.plan.serials.first = static_cast<std::uint64_t>(first);
         job.plan.serials.width = static_cast<std::uint32_t>(width);

@@ -40,15 +40,6 @@ bool UsesQx78Pair(const DeviceRecord& device) {
     return Record::kLayout == ConfigLayout::Full && UsesQx78Functions(device.chip.ChipType());
 }
 
-// How many characters of the serial the layout's block keeps.
-template <typename Record>
-constexpr std::size_t SerialCapacity() {
-    if constexpr (Record::kLayout == ConfigLayout::Full)
-        return StringBlockCapacity(PlaceOf(ConfigLayout::Full, ConfigField::Serial).size);
-    else
-        return kCompactSerialCapacity;
-}
-
 }  // namespace
 
 ConfigCommands::ConfigCommands(FormControls& form, DeviceTreeModel& tree, PortOpener& ports,
@@ -208,7 +199,7 @@ Outcome ConfigCommands::WriteRecord(DeviceRecord& device, Record& record) {
     // form counts up.
     const std::string serial = form_.Text(ControlIds::kSerialEdit);
     const bool advancing = form_.Checked(ControlIds::kAutoIncrementCheck);
-    constexpr std::size_t capacity = SerialCapacity<Record>();
+    constexpr std::size_t capacity = SerialCapacity(Record::kLayout);
     if (advancing && form_.Checked(ControlIds::kSerialCheck) && serial.size() > capacity)
         return ShowOutcome(form_, Outcome::SerialTooLong, {std::to_string(capacity)});
 

@@ -3,13 +3,13 @@
 // line.
 #include "core/commands/ConfigFileCommands.h"
 
-#include <algorithm>
 #include <string>
 
 #include "core/commands/SelectedChip.h"
 #include "core/family/ChipFamily.h"
 #include "core/form/FormMapping.h"
 #include "core/profile/ConfigFile.h"
+#include "core/text/AsciiCase.h"
 #include "core/text/Latin1.h"
 
 namespace lorvane {
@@ -75,13 +75,6 @@ Outcome SaveInLayout(FormControls& form, FileChooser& files, ProfileStore& store
     return ShowOutcome(form, OutcomeOf(WriteConfigFile(*file, chipName, record, store)));
 }
 
-// Chip names compared as the program compares names: without regard to ASCII case.
-bool SameChipName(std::string_view left, std::string_view right) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [&](char a, char b) { return lower(a) == lower(b); });
-}
-
 template <typename Record>
 Outcome LoadInLayout(FormControls& form, FileChooser& files, ProfileStore& store,
                      const ChipProperty& chip) {
@@ -98,7 +91,7 @@ Outcome LoadInLayout(FormControls& form, FileChooser& files, ProfileStore& store
     // The file is loaded all the same (files may rely on it), but the user learns that it was
     // saved from another chip.
     const std::string chipName = chip.ChipName();
-    if (!read.chipType.empty() && !SameChipName(read.chipType, chipName)) {
+    if (!read.chipType.empty() && !EqualIgnoringAsciiCase(read.chipType, chipName)) {
         return ShowOutcome(form, Outcome::LoadedOtherFamily,
                            {Latin1ToUtf8(read.chipType), Latin1ToUtf8(chipName)});
     }

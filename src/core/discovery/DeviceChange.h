@@ -10,6 +10,9 @@ namespace lorvane {
 inline constexpr std::uint32_t kDeviceArrival = 0x8000;
 inline constexpr std::uint32_t kDeviceRemoveComplete = 0x8004;
 inline constexpr std::uint32_t kDeviceTypeInterface = 5;
+// An arriving device's ports may not be in place yet when the notice comes: the tree and the
+// production station wait this long before they enumerate.
+inline constexpr int kArrivalSettleMilliseconds = 100;
 // The USB-device interface class whose arrivals and removals the monitors report.
 inline constexpr std::string_view kUsbDeviceInterfaceClass =
     "{A5DCBF10-6530-11D2-901F-00C04FB951ED}";

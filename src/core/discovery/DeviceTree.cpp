@@ -14,8 +14,6 @@ namespace lorvane {
 namespace {
 
 constexpr const char* kDeviceItemFormat = "%s FwVer:%s";
-// An arriving device's ports may not be in place yet when the notice comes.
-constexpr int kArrivalSettleMilliseconds = 100;
 
 }  // namespace
 

@@ -15,13 +15,11 @@
 #include "core/production/GoldenProfile.h"
 #include "core/record/StringBlock.h"
 #include "core/text/FormattedText.h"
+#include "core/text/TextNumbers.h"
 
 namespace lorvane {
 
 namespace {
-
-// An arriving device's ports may not be in place yet when the notice comes (as for the tree).
-constexpr int kArrivalSettleMilliseconds = 100;
 
 std::string InstanceIdOf(const DeviceRecord& device) {
     return std::string(device.ports[0].deviceInstanceId.View());
@@ -91,17 +89,6 @@ std::string InstanceIdAfterWrite(std::string_view instanceId, std::string_view o
     const std::string serial(newSerial);
     return FormattedText("USB\\VID_%04X&PID_%04X\\%s", static_cast<unsigned>(vendorId),
                          static_cast<unsigned>(productId), serial.c_str());
-}
-
-std::string HexText(const std::uint8_t* bytes, std::size_t size) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(2 * size);
-    for (std::size_t i = 0; i < size; ++i) {
-        text.push_back(kDigits[bytes[i] >> 4]);
-        text.push_back(kDigits[bytes[i] & 0x0F]);
-    }
-    return text;
 }
 
 ProductionStation::ProductionStation(const StationServices& services, Job job,

@@ -136,7 +136,4 @@ std::string InstanceIdAfterWrite(std::string_view instanceId, std::string_view o
                                  std::uint16_t vendorId, std::uint16_t productId,
                                  std::string_view newSerial);
 
-// The bytes as uppercase hexadecimal text, two digits a byte.
-std::string HexText(const std::uint8_t* bytes, std::size_t size);
-
 }  // namespace lorvane

@@ -10,10 +10,6 @@ std::uint64_t LargestSerialNumber(std::uint32_t width) {
     return largest;
 }
 
-std::size_t SerialCapacity(ConfigLayout layout) {
-    return layout == ConfigLayout::Full ? std::size_t{kMaxSerialWidth} : kCompactSerialCapacity;
-}
-
 SerialPlanProblem CheckSerialPlan(const SerialPlan& plan, ConfigLayout layout) {
     if (plan.width == 0 || plan.width > kMaxSerialWidth)
         return SerialPlanProblem::BadWidth;

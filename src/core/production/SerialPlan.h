@@ -14,8 +14,8 @@
 namespace lorvane {
 
 // The widest counter: as many digits as the full layout's serial block holds characters (10).
-inline constexpr std::uint32_t kMaxSerialWidth = static_cast<std::uint32_t>(
-    StringBlockCapacity(PlaceOf(ConfigLayout::Full, ConfigField::Serial).size));
+inline constexpr std::uint32_t kMaxSerialWidth =
+    static_cast<std::uint32_t>(SerialCapacity(ConfigLayout::Full));
 
 struct SerialPlan {
     // Latin-1 bytes, as the form's serial edit holds them.
@@ -65,9 +65,6 @@ constexpr const char* SerialPlanProblemFormat(SerialPlanProblem problem) {
 
 // The largest number of `width` digits (9999 for 4); width at most kMaxSerialWidth.
 std::uint64_t LargestSerialNumber(std::uint32_t width);
-
-// The characters a serial block of the layout holds: full 10, compact 8.
-std::size_t SerialCapacity(ConfigLayout layout);
 
 // The first problem of the plan for a family whose serial block is of `layout`.
 SerialPlanProblem CheckSerialPlan(const SerialPlan& plan, ConfigLayout layout);

@@ -105,23 +105,16 @@ std::string ValueText(ConfigKey key, std::string_view chipName, const Record& re
     }
 }
 
-// A key's value is one line of the file. A value that comes from a chip may hold a line end (its
-// name, its strings); written as it is, the rest would become lines of their own, other keys the
-// next load would take. What reads back is the text before the first line end, so only that is
-// written.
-std::string_view FirstLine(std::string_view value) {
-    return value.substr(0, value.find_first_of("\r\n"));
-}
-
 template <typename Record>
 ConfigWriteResult WriteKeys(const std::filesystem::path& file, std::string_view chipName,
                             const Record& record, ProfileStore& store) {
     // Every key goes into one text in memory, which is written to the file at once.
     ProfileText profile{std::string()};
     for (const ConfigKey key : LayoutKeys<Record>()) {
-        // Written so that it reads back as it was.
+        // Written so that it reads back as it was; a chip's text may hold a line end (its name,
+        // its strings), which must not add a line, another key, to the file.
         profile.SetValue(kConfigSection, KeyName(key),
-                         ValueReadingBackAs(FirstLine(ValueText(key, chipName, record))));
+                         ValueReadingBackAs(ValueText(key, chipName, record)));
     }
 
     const std::optional<std::filesystem::path> building = store.CreateTemporaryFile(file);
@@ -193,19 +186,28 @@ bool IsUtf16(std::string_view content) {
 }
 
 template <typename Record>
-ConfigFileRead ReadKeys(const std::filesystem::path& file, Record& record, ProfileStore& store) {
+ConfigFileRead ReadKeysOf(std::string content, Record& record) {
     record.Clear();
-    FileReadResult content = store.ReadFile(file, kConfigFileLimit);
-    if (!content.Read() || IsUtf16(content.bytes))
+    if (content.size() > kConfigFileLimit || IsUtf16(content))
         return {};
     // Read once: every key comes from the same content.
-    const ProfileText profile(std::move(content.bytes));
+    const ProfileText profile(std::move(content));
     // In the order written, so CFG is in flags before the strings set their bits.
     for (const ConfigKey key : LayoutKeys<Record>())
         ReadKey(profile, key, record);
     const std::optional<std::string_view> chipType =
         profile.Value(kConfigSection, KeyName(ConfigKey::ChipType));
     return {true, chipType ? std::string(*chipType) : std::string()};
+}
+
+template <typename Record>
+ConfigFileRead ReadKeys(const std::filesystem::path& file, Record& record, ProfileStore& store) {
+    FileReadResult content = store.ReadFile(file, kConfigFileLimit);
+    if (!content.Read()) {
+        record.Clear();
+        return {};
+    }
+    return ReadKeysOf(std::move(content.bytes), record);
 }
 
 }  // namespace
@@ -228,6 +230,14 @@ ConfigFileRead ReadConfigFile(const std::filesystem::path& file, ConfigRecord& r
 ConfigFileRead ReadConfigFile(const std::filesystem::path& file, CompactConfigRecord& record,
                               ProfileStore& store) {
     return ReadKeys(file, record, store);
+}
+
+ConfigFileRead ReadConfigText(std::string content, ConfigRecord& record) {
+    return ReadKeysOf(std::move(content), record);
+}
+
+ConfigFileRead ReadConfigText(std::string content, CompactConfigRecord& record) {
+    return ReadKeysOf(std::move(content), record);
 }
 
 }  // namespace lorvane

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "core/profile/ProfileFile.h"
@@ -95,5 +96,9 @@ ConfigFileRead ReadConfigFile(const std::filesystem::path& file, ConfigRecord& r
                               ProfileStore& store);
 ConfigFileRead ReadConfigFile(const std::filesystem::path& file, CompactConfigRecord& record,
                               ProfileStore& store);
+
+// The same from a file's content already in memory (a golden profile), with the same limit.
+ConfigFileRead ReadConfigText(std::string content, ConfigRecord& record);
+ConfigFileRead ReadConfigText(std::string content, CompactConfigRecord& record);
 
 }  // namespace lorvane

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/text/AsciiCase.h"
+
 namespace lorvane {
 namespace {
 
@@ -21,10 +23,6 @@ std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 // Whether a line starts at `position` (0 < position < size): a line ends at LF, at CR LF, or at a
@@ -124,12 +122,6 @@ std::string HeaderLine(std::string_view section) {
     return line;
 }
 
-// Compares ASCII letters without regard to case; other bytes must be equal.
-bool NamesMatch(std::string_view left, std::string_view right) {
-    return std::equal(left.begin(), left.end(), right.begin(), right.end(),
-                      [](char a, char b) { return AsciiLower(a) == AsciiLower(b); });
-}
-
 // True when one pair of matching quotes ("..." or '...') wraps the whole value.
 bool IsWrappedInQuotes(std::string_view value) {
     return value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -146,6 +138,8 @@ std::string_view WithoutQuotes(std::string_view value) {
 }  // namespace
 
 std::string ValueReadingBackAs(std::string_view value) {
+    // A value is one line: the rest would become lines of their own, other keys to the reader.
+    value = value.substr(0, value.find_first_of("\r\n"));
     const bool blankAtEdge = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
     if (!blankAtEdge && !IsWrappedInQuotes(value))
         return std::string(value);
@@ -183,7 +177,7 @@ std::optional<ProfileText::SectionSpan> ProfileText::FindSection(std::string_vie
     LineEnds ends(content_);
     for (std::size_t i = 0; i < headers_.size(); ++i) {
         const ProfileLine header = LineAt(content_, ends, headers_[i]);
-        if (!NamesMatch(header.name, wanted))
+        if (!EqualIgnoringAsciiCase(header.name, wanted))
             continue;
         const std::size_t end = i + 1 < headers_.size() ? headers_[i + 1] : content_.size();
         return SectionSpan{header.begin, header.end, end, header.HasLineEnd()};
@@ -197,7 +191,7 @@ std::optional<ProfileLine> ProfileText::FindKey(const SectionSpan& span,
     LineEnds ends(content_);
     for (std::size_t begin = span.bodyBegin; begin < span.end;) {
         const ProfileLine line = LineAt(content_, ends, begin);
-        if (line.kind == LineKind::Key && NamesMatch(line.name, wanted))
+        if (line.kind == LineKind::Key && EqualIgnoringAsciiCase(line.name, wanted))
             return line;
         begin = line.end;
     }

@@ -43,7 +43,8 @@ struct ProfileLine {
 
 // The value text that Value reads back as `value`: the reader trims blanks around a value and
 // removes one pair of matching quotes around the whole, so a value that starts or ends with a
-// blank, or is itself wrapped in matching quotes, is given inside a pair of double quotes.
+// blank, or is itself wrapped in matching quotes, is given inside a pair of double quotes. Only
+// the text before a line end reads back (a value is one line), so only that is given.
 std::string ValueReadingBackAs(std::string_view value);
 
 class ProfileText {

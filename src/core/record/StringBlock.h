@@ -24,6 +24,14 @@ constexpr std::size_t StringBlockCapacity(std::size_t blockSize) {
     return (blockSize - 3) / 2;
 }
 
+// How many characters of a serial the layout keeps: the full layout's serial block holds 10, the
+// compact layout's 8.
+constexpr std::size_t SerialCapacity(ConfigLayout layout) {
+    return layout == ConfigLayout::Full
+               ? StringBlockCapacity(PlaceOf(ConfigLayout::Full, ConfigField::Serial).size)
+               : kCompactSerialCapacity;
+}
+
 // Full layout block (serial, product, manufacturer): clears the block, then for a present text
 // stores L, L, 3 and the code units. A text beyond the capacity is cut to the capacity.
 void EncodeStringBlock(std::span<std::uint8_t> block, std::optional<std::string_view> text);

@@ -79,4 +79,22 @@ std::string AdvanceSerialText(std::string_view text) {
     return std::string(head) + FormattedText("%04ld", LeadingDecimal(tail) + 1);
 }
 
+std::string HexText(const std::uint8_t* bytes, std::size_t size) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(2 * size);
+    for (std::size_t i = 0; i < size; ++i) {
+        text.push_back(kDigits[bytes[i] >> 4]);
+        text.push_back(kDigits[bytes[i] & 0x0F]);
+    }
+    return text;
+}
+
+std::string BytesOfHexText(std::string_view hex) {
+    std::string bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<char>(ParseHexText(hex.substr(i, 2))));
+    return bytes;
+}
+
 }  // namespace lorvane

@@ -1,6 +1,7 @@
 // The number rules of the form and the files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,6 +12,12 @@ namespace lorvane {
 // 16, 256, 4096, ...). Any character other than 0-9, A-F, a-f makes the whole result 0; an empty
 // text gives 0. No prefix, sign or blank handling.
 std::uint32_t ParseHexText(std::string_view text);
+
+// The bytes as uppercase hexadecimal text, two digits a byte.
+std::string HexText(const std::uint8_t* bytes, std::size_t size);
+// The bytes of such a text, two digits a byte; a pair that is not hexadecimal gives 0, an odd
+// last digit is left out.
+std::string BytesOfHexText(std::string_view hex);
 
 // The leading decimal value of a text: optional blanks, an optional sign, then digits up to the
 // first other character; no digits give 0.

@@ -10,6 +10,7 @@
 #include "core/production/GoldenProfile.h"
 #include "core/production/ProductionStation.h"
 #include "core/record/StringBlock.h"
+#include "core/text/TextNumbers.h"
 #include "store/SociProductionStore.h"
 #include "support/GoldenProfiles.h"
 #include "support/TempFolder.h"
