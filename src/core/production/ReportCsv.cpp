@@ -53,12 +53,12 @@ std::string ReportCsv(const Job& job, const std::vector<UnitRecord>& units) {
                                       unit.startedAt,
                                       unit.endedAt};
         std::string line;
-        for (const std::string& field : fields) {
+        for (std::size_t i = 0; i < std::size(fields); ++i) {
             // Appended in two steps: GCC 12's release build reports a false -Wrestrict error on
-            // the chained +.
-            if (!line.empty())
+            // the chained +. A comma before every field but the first, empty ones included.
+            if (i > 0)
                 line += ',';
-            line += CsvField(field);
+            line += CsvField(fields[i]);
         }
         csv += line + "\r\n";
     }
