@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "platform/windows/WideText.h"
+
 namespace lorvane::win32 {
 
-std::wstring WideFromUtf8(std::string_view utf8);
-std::string Utf8FromWide(std::wstring_view wide);
+using platform::Utf8FromWide;
+using platform::WideFromUtf8;
 
 // Each byte becomes the code unit of the same value.
 std::wstring WideFromLatin1(std::string_view latin1);

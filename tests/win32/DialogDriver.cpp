@@ -29,19 +29,14 @@
 #include <string>
 #include <vector>
 
+#include "core/form/ControlIds.h"
 #include "win32/WinText.h"
 
 namespace {
 
 using lorvane::win32::Utf8FromWide;
+using namespace lorvane::ControlIds;
 
-constexpr int kVidEdit = 1008;
-constexpr int kPidEdit = 1009;
-constexpr int kSerialEdit = 1016;
-constexpr int kStatusLine = 1022;
-constexpr int kWriteButton = 1004;
-constexpr int kDeviceTree = 1000;
-constexpr int kHelpPane = 1001;
 constexpr DWORD kHelpTimeoutMilliseconds = 5000;
 constexpr DWORD kUnplugTimeoutMilliseconds = 10000;
 constexpr DWORD kStartTimeoutMilliseconds = 60000;

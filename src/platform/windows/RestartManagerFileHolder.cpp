@@ -6,8 +6,10 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "platform/FileHolder.h"
+#include "platform/windows/WideText.h"
 
 namespace lorvane::platform {
 
@@ -15,16 +17,6 @@ namespace {
 
 // The few holders a port file can have; the first other than this process counts.
 constexpr UINT kListedProcesses = 8;
-
-std::string Utf8(const wchar_t* text) {
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    if (size <= 1)
-        return {};
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, -1, result.data(), size, nullptr, nullptr);
-    result.resize(static_cast<std::size_t>(size - 1));
-    return result;
-}
 
 }  // namespace
 
@@ -47,7 +39,8 @@ std::optional<PortHolder> FindFileHolder(const std::filesystem::path& file) {
                 const DWORD id = processes[i].Process.dwProcessId;
                 if (id == GetCurrentProcessId())
                     continue;
-                holder = PortHolder{Utf8(processes[i].strAppName), static_cast<int>(id)};
+                holder = PortHolder{Utf8FromWide(std::wstring_view(processes[i].strAppName)),
+                                    static_cast<int>(id)};
                 break;
             }
         }

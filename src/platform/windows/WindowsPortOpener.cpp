@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/ExclusiveFile.h"
 #include "platform/windows/Win32Handle.h"
 
 namespace lorvane::platform {
@@ -42,8 +43,7 @@ PortHandle WindowsPortOpener::OpenPort(std::string_view portName) {
 }
 
 void WindowsPortOpener::ClosePort(PortHandle handle) {
-    if (handle != kInvalidPortHandle)
-        CloseHandle(ToWin32Handle(handle));
+    CloseExclusiveFile(handle);
 }
 
 std::optional<PortHolder> WindowsPortOpener::HolderOf(std::string_view) {

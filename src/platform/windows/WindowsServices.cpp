@@ -13,6 +13,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TemporaryName.h"
 #include "platform/UserDataFolder.h"
+#include "platform/windows/WideText.h"
 
 namespace lorvane::platform {
 
@@ -33,18 +34,8 @@ bool CanCreateFilesIn(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::wstring Utf16(std::string_view utf8) {
-    if (utf8.empty())
-        return {};
-    const int size =
-        MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), text.data(), size);
-    return text;
-}
-
 void DebuggerOutputLog::DebugOutput(std::string_view line) {
-    OutputDebugStringW(Utf16(line).c_str());
+    OutputDebugStringW(WideFromUtf8(line).c_str());
 }
 
 void WindowsSleeper::SleepMilliseconds(int milliseconds) {
@@ -82,8 +73,8 @@ void WindowsDriverSystem::ShowFolder(const std::filesystem::path& folder) {
 void WindowsDriverSystem::StartInstaller(const std::filesystem::path& program,
                                          std::string_view argument,
                                          const std::filesystem::path& workingFolder) {
-    ShellExecuteW(nullptr, L"open", program.c_str(), Utf16(argument).c_str(), workingFolder.c_str(),
-                  SW_HIDE);
+    ShellExecuteW(nullptr, L"open", program.c_str(), WideFromUtf8(argument).c_str(),
+                  workingFolder.c_str(), SW_HIDE);
 }
 
 }  // namespace lorvane::platform

@@ -35,7 +35,4 @@ class WindowsDriverSystem : public DriverSystem {
                         const std::filesystem::path& workingFolder) override;
 };
 
-// The UTF-16 form of a UTF-8 text.
-std::wstring Utf16(std::string_view utf8);
-
 }  // namespace lorvane::platform
