@@ -33,13 +33,6 @@ constexpr ControlId kCommandButtons[] = {
 // The serial advance reads as many characters as the serial edit takes.
 constexpr std::size_t kSerialEditCharacters = *EditLimitOf(ControlIds::kSerialEdit);
 
-// The QX78 pair serves the octal chip's full layout; every other case goes through the ZQPORT
-// pair.
-template <typename Record>
-bool UsesQx78Pair(const DeviceRecord& device) {
-    return Record::kLayout == ConfigLayout::Full && UsesQx78Functions(device.chip.ChipType());
-}
-
 }  // namespace
 
 ConfigCommands::ConfigCommands(FormControls& form, DeviceTreeModel& tree, PortOpener& ports,
@@ -98,33 +91,25 @@ bool ConfigCommands::OpenConfigPort() {
     std::uint8_t index = 0;
     if (!tree_.GetSelectedDevice(&index))
         return false;
-    // Any port of the device reaches the chip's configuration; a busy port is passed over.
-    const DeviceRecord& device = tree_.Devices()[index];
-    m_portHandle = kInvalidPortHandle;
-    for (std::size_t p = 0; p < device.portCount && m_portHandle == kInvalidPortHandle; ++p) {
-        m_portHandle = ports_.OpenPort(device.ports[p].portName.View());
-        if (m_portHandle != kInvalidPortHandle)
-            lastPort_ = device.ports[p].portName.View();
-    }
-    if (m_portHandle == kInvalidPortHandle)
+    DeviceRecord& device = tree_.Devices()[index];
+    session_.emplace(ConfigPort{ports_, library_, m_portHandle}, device);
+    if (!session_->IsOpen()) {
+        session_.reset();
         return false;
-    library_.ZQPORT_EnterConfigMode(m_portHandle);
+    }
+    lastPort_ = device.ports[session_->PortIndex()].portName.View();
     return true;
 }
 
 void ConfigCommands::CloseConfigPort() {
-    if (m_portHandle == kInvalidPortHandle)
-        return;
-    library_.ZQPORT_ExitConfigMode(m_portHandle);
-    ports_.ClosePort(m_portHandle);
-    m_portHandle = kInvalidPortHandle;
+    session_.reset();
 }
 
 Outcome ConfigCommands::ReadChipConfig(ConfigLayout layout) {
     return ExchangeOnConfigPort([this, layout](DeviceRecord& device) {
         if (layout == ConfigLayout::Full)
-            return ReadRecord(device, device.fullConfig);
-        return ReadRecord(device, device.compactConfig);
+            return ReadRecord(device.fullConfig);
+        return ReadRecord(device.compactConfig);
     });
 }
 
@@ -166,14 +151,8 @@ Outcome ConfigCommands::ExchangeOnConfigPort(Exchange exchange) {
 }
 
 template <typename Record>
-Outcome ConfigCommands::ReadRecord(DeviceRecord& device, Record& record) {
-    record.Clear();
-    std::uint32_t length = Record::kSize;
-    const int result =
-        UsesQx78Pair<Record>(device)
-            ? library_.QX78_ReadDevConfig(m_portHandle, device.chip, length, record.data())
-            : library_.ZQPORT_ReadDevConfig(m_portHandle, length, record.data());
-    if (result == 0) {
+Outcome ConfigCommands::ReadRecord(Record& record) {
+    if (!session_->Read(record)) {
         // The record keeps what the library left in it; the form is not touched.
         return ShowOutcome(form_, Outcome::ReadFailed);
     }

@@ -2,8 +2,10 @@
 // the selected chip through an openable port of its device in configuration mode.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "core/commands/ConfigAccess.h"
 #include "core/discovery/DeviceTree.h"
 #include "core/discovery/PortAccess.h"
 #include "core/form/CommandOutcome.h"
@@ -49,7 +51,7 @@ class ConfigCommands {
     // The read on the open port, reporting its own result. The record is the device's
     // fullConfig or compactConfig.
     template <typename Record>
-    Outcome ReadRecord(DeviceRecord& device, Record& record);
+    Outcome ReadRecord(Record& record);
     // Collects the form over the record, writes it and reads it back in a second session; the
     // record then holds what the chip gave back.
     template <typename Record>
@@ -63,6 +65,8 @@ class ConfigCommands {
     PortOpener& ports_;
     PortLibrary& library_;
     PortHandle m_portHandle = kInvalidPortHandle;
+    // The configuration session between OpenConfigPort and CloseConfigPort.
+    std::optional<ConfigSession> session_;
     std::string lastPort_;
 };
 
