@@ -15,14 +15,6 @@ namespace lorvane::sim {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-void CopyBounded(std::string_view text, std::uint8_t* field, std::size_t fieldSize) {
-    std::memcpy(field, text.data(), std::min(text.size(), fieldSize));
-}
-
-}  // namespace
-
 std::optional<platform::BenchDevice> ChipBehindHandle(ZQPORT_HANDLE handle) {
     const std::optional<fs::path> portFile = FileBehindHandle(handle);
     if (!portFile)
@@ -34,16 +26,9 @@ std::optional<platform::BenchDevice> ChipBehindHandle(ZQPORT_HANDLE handle) {
 }
 
 void FillChipProperty(const platform::BenchDevice& chip, std::uint8_t* area) {
-    using Layout = ChipPropertyLayout;
-    std::memset(area, 0, kChipPropertySize);
-    area[Layout::kChipTypeOffset] = chip.chipType;
-    CopyBounded(chip.chipName, area + Layout::kChipNameOffset, Layout::kChipNameSize);
-    CopyBounded(chip.firmwareVersion, area + Layout::kFirmwareVersionOffset,
-                Layout::kFirmwareVersionSize);
-    for (std::size_t i = 0; i < 4; ++i) {
-        area[Layout::kConfigSupportedOffset + i] =
-            static_cast<std::uint8_t>(chip.configSupported >> (8 * i));
-    }
+    const ChipProperty property =
+        ChipProperty::Of(chip.chipType, chip.chipName, chip.firmwareVersion, chip.configSupported);
+    std::memcpy(area, property.bytes.data(), kChipPropertySize);
 }
 
 bool ReadMemory(const platform::BenchDevice& chip, std::span<std::uint8_t> record) {

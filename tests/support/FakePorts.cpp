@@ -18,18 +18,7 @@ std::size_t MemorySize(std::uint8_t chipType) {
 
 ChipProperty MakeChipProperty(std::uint8_t chipType, const std::string& chipName,
                               const std::string& firmwareVersion, std::uint32_t configSupported) {
-    ChipProperty chip;
-    chip.bytes[ChipPropertyLayout::kChipTypeOffset] = chipType;
-    std::copy_n(chipName.begin(), std::min(chipName.size(), ChipPropertyLayout::kChipNameSize),
-                chip.bytes.begin() + ChipPropertyLayout::kChipNameOffset);
-    std::copy_n(firmwareVersion.begin(),
-                std::min(firmwareVersion.size(), ChipPropertyLayout::kFirmwareVersionSize),
-                chip.bytes.begin() + ChipPropertyLayout::kFirmwareVersionOffset);
-    for (std::size_t i = 0; i < 4; ++i) {
-        chip.bytes[ChipPropertyLayout::kConfigSupportedOffset + i] =
-            static_cast<std::uint8_t>(configSupported >> (8 * i));
-    }
-    return chip;
+    return ChipProperty::Of(chipType, chipName, firmwareVersion, configSupported);
 }
 
 std::unique_ptr<DeviceLock> FakePortOpener::LockDevice(std::string_view deviceInstanceId) {

@@ -2,10 +2,12 @@
 // bounds: a name that fills its field without a terminating zero ends at the field's end.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace lorvane {
 
@@ -22,6 +24,24 @@ struct ChipPropertyLayout {
 
 struct ChipProperty {
     std::array<std::uint8_t, kChipPropertySize> bytes{};
+
+    // The area a library fills for a chip: the texts cut to their fields, the rest zero.
+    static ChipProperty Of(std::uint8_t chipType, std::string_view chipName,
+                           std::string_view firmwareVersion, std::uint32_t configSupported) {
+        using Layout = ChipPropertyLayout;
+        ChipProperty chip;
+        chip.bytes[Layout::kChipTypeOffset] = chipType;
+        std::copy_n(chipName.begin(), std::min(chipName.size(), Layout::kChipNameSize),
+                    chip.bytes.begin() + Layout::kChipNameOffset);
+        std::copy_n(firmwareVersion.begin(),
+                    std::min(firmwareVersion.size(), Layout::kFirmwareVersionSize),
+                    chip.bytes.begin() + Layout::kFirmwareVersionOffset);
+        for (std::size_t i = 0; i < 4; ++i) {
+            chip.bytes[Layout::kConfigSupportedOffset + i] =
+                static_cast<std::uint8_t>(configSupported >> (8 * i));
+        }
+        return chip;
+    }
 
     std::uint8_t ChipType() const { return bytes[ChipPropertyLayout::kChipTypeOffset]; }
     // Latin-1 bytes up to the first zero, never beyond the field.
