@@ -57,21 +57,9 @@ bool FieldHelpFilter::IsFirstReceiver(QWidget* receiver, const QInputEvent& even
 }
 
 void FieldHelpFilter::ShowHelpFor(const QWidget* receiver) {
-    const FieldHelpRow* row = FieldHelpFor(controls_.ControlOf(receiver));
-    if (!row) {
-        form_.SetText(ControlIds::kHelpPane, "");
-        return;
-    }
-    switch (row->action) {
-        case FieldHelpAction::ShowText:
-            form_.SetText(ControlIds::kHelpPane, chineseUi ? row->chinese : row->english);
-            break;
-        case FieldHelpAction::EmptyText:
-            form_.SetText(ControlIds::kHelpPane, "");
-            break;
-        case FieldHelpAction::KeepText:
-            break;
-    }
+    if (const std::optional<std::string_view> text =
+            FieldHelpPaneText(controls_.ControlOf(receiver), systemLanguageId))
+        form_.SetText(ControlIds::kHelpPane, *text);
 }
 
 }  // namespace lorvane

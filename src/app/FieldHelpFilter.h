@@ -4,6 +4,8 @@
 // user released on in the help pane. It never consumes an event.
 #pragma once
 
+#include <cstdint>
+
 #include <QInputEvent>
 #include <QObject>
 #include <QPointer>
@@ -20,8 +22,8 @@ class FieldHelpFilter : public QObject {
   public:
     FieldHelpFilter(QWidget& dialog, const DialogControls& controls, FormControls& form);
 
-    // Chinese texts when set, English texts otherwise.
-    bool chineseUi = false;
+    // The system's language id, which chooses the texts' language.
+    std::uint16_t systemLanguageId = 0;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -117,7 +117,7 @@ bool CLorvaneDlg::OnInitDialog() {
         box->setCurrentIndex(0);
     }
     m_controls.FitTexts();
-    m_fieldHelp.chineseUi = m_platform.systemLanguageId == kChinesePrcLanguageId;
+    m_fieldHelp.systemLanguageId = m_platform.systemLanguageId;
     CreateToolbar();
     if (!LoadPortLibrary()) {
         QMessageBox::critical(this, QString::fromUtf8(kProgramCaption),

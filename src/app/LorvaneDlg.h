@@ -47,7 +47,6 @@ struct DialogPlatform {
     std::string productionStore;
 };
 
-inline constexpr std::uint16_t kChinesePrcLanguageId = 0x0804;
 // The dialog's result when the port library cannot be loaded.
 inline constexpr int kLibraryMissingResult = -1;
 

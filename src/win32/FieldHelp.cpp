@@ -33,29 +33,16 @@ ControlId TargetControl(HWND dialog, HWND target) {
 
 }  // namespace
 
-void PreTranslateFieldHelp(HWND dialog, const MSG& message, bool chineseUi) {
+void PreTranslateFieldHelp(HWND dialog, const MSG& message, std::uint16_t systemLanguageId) {
     if (!IsHelpMessage(message))
         return;
     // Only the dialog itself and the windows inside it: not the About dialog, a file dialog or a
     // message box.
     if (message.hwnd != dialog && !IsChild(dialog, message.hwnd))
         return;
-    const FieldHelpRow* row = FieldHelpFor(TargetControl(dialog, message.hwnd));
-    const HWND pane = GetDlgItem(dialog, ControlIds::kHelpPane);
-    if (!row) {
-        SetWindowTextW(pane, L"");
-        return;
-    }
-    switch (row->action) {
-        case FieldHelpAction::ShowText:
-            SetWindowTextW(pane, WideFromUtf8(chineseUi ? row->chinese : row->english).c_str());
-            break;
-        case FieldHelpAction::EmptyText:
-            SetWindowTextW(pane, L"");
-            break;
-        case FieldHelpAction::KeepText:
-            break;
-    }
+    if (const std::optional<std::string_view> text =
+            FieldHelpPaneText(TargetControl(dialog, message.hwnd), systemLanguageId))
+        SetWindowTextW(GetDlgItem(dialog, ControlIds::kHelpPane), WideFromUtf8(*text).c_str());
 }
 
 }  // namespace lorvane::win32

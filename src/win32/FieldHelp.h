@@ -6,9 +6,11 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 namespace lorvane::win32 {
 
-// `chineseUi`: the Chinese texts, otherwise the English ones.
-void PreTranslateFieldHelp(HWND dialog, const MSG& message, bool chineseUi);
+// `systemLanguageId`: the system's language id, which chooses the texts' language.
+void PreTranslateFieldHelp(HWND dialog, const MSG& message, std::uint16_t systemLanguageId);
 
 }  // namespace lorvane::win32

@@ -109,7 +109,7 @@ bool CLorvaneDlg::DispatchWaitingMessages() {
             PostQuitMessage(static_cast<int>(message.wParam));
             return false;
         }
-        PreTranslateFieldHelp(m_hWnd, message, chineseUi);
+        PreTranslateFieldHelp(m_hWnd, message, m_systemLanguageId);
         if (!IsDialogMessageW(m_hWnd, &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -178,7 +178,7 @@ BOOL CLorvaneDlg::OnInitDialog() {
 
     LimitFormEdits(m_hWnd);
     FillComboBoxes();
-    chineseUi = m_backend.Host().LanguageId() == kChinesePrcLanguageId;
+    m_systemLanguageId = m_backend.Host().LanguageId();
 
     m_toolBar = CreateToolbar(m_hWnd, m_toolImages);
     if (!m_toolBar) {

@@ -24,7 +24,6 @@
 
 namespace lorvane::win32 {
 
-inline constexpr std::uint16_t kChinesePrcLanguageId = 0x0804;
 // The dialog's result when the port library cannot be loaded.
 inline constexpr int kLibraryMissingResult = -1;
 
@@ -78,7 +77,7 @@ class CLorvaneDlg {
     HICON m_hSmallIcon;
     HWND m_toolBar = nullptr;
     HIMAGELIST m_toolImages = nullptr;
-    bool chineseUi = false;
+    std::uint16_t m_systemLanguageId = 0;
     std::unique_ptr<Win32Form> m_form;
     std::unique_ptr<Win32TreeView> m_treeView;
     std::unique_ptr<Win32FileChooser> m_files;

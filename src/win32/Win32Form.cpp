@@ -20,9 +20,7 @@ std::string Win32Form::Text(ControlId id) const {
     const HWND control = GetDlgItem(dialog_, id);
     if (!control)
         return {};
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    const UINT copied = GetDlgItemTextW(dialog_, id, text.data(), static_cast<int>(text.size()));
-    text.resize(copied);
+    const std::wstring text = WindowText(control);
     return HoldsLatin1(id) ? Latin1FromWide(text) : Utf8FromWide(text);
 }
 

@@ -70,4 +70,20 @@ const FieldHelpRow* FieldHelpFor(ControlId control) {
     return nullptr;
 }
 
+std::optional<std::string_view> FieldHelpPaneText(ControlId control,
+                                                  std::uint16_t systemLanguageId) {
+    const FieldHelpRow* row = FieldHelpFor(control);
+    if (!row)
+        return "";
+    switch (row->action) {
+        case FieldHelpAction::ShowText:
+            return systemLanguageId == kChinesePrcLanguageId ? row->chinese : row->english;
+        case FieldHelpAction::EmptyText:
+            return "";
+        case FieldHelpAction::KeepText:
+            break;
+    }
+    return std::nullopt;
+}
+
 }  // namespace lorvane

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "core/form/ControlIds.h"
 
@@ -22,7 +25,16 @@ struct FieldHelpRow {
     const char* english;
 };
 
+// The system language (Chinese, PRC) whose field help is the Chinese text; every other system
+// language gets the English one.
+inline constexpr std::uint16_t kChinesePrcLanguageId = 0x0804;
+
 // The row of the control; null for every control without one, whose release empties the pane.
 const FieldHelpRow* FieldHelpFor(ControlId control);
+
+// What the help pane shows after the user clicks `control` or releases a key in it, on a system of
+// that language id: the pane's new text (empty to empty it), or nothing when it keeps its text.
+std::optional<std::string_view> FieldHelpPaneText(ControlId control,
+                                                  std::uint16_t systemLanguageId);
 
 }  // namespace lorvane
