@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "app/AppTexts.h"
 #include "app/LorvaneDlg.h"
 #include "app/ProductionWindow.h"
+#include "core/form/Messages.h"
 #include "platform/Backend.h"
 
 namespace lorvane {

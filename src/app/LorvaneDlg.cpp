@@ -16,7 +16,6 @@
 #include <iterator>
 
 #include "app/AboutDlg.h"
-#include "app/AppTexts.h"
 #include "app/DevicesWindow.h"
 #include "app/EditValidator.h"
 #include "app/ProductionWindow.h"
@@ -335,9 +334,7 @@ void CLorvaneDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 bool CLorvaneDlg::MayClose() {
-    if (m_closing || !m_core || !m_core->FormEdited())
-        return true;
-    return m_questions->AskYesNo(kProgramCaption, MessageTemplate(MessageId::CloseWithEdits));
+    return m_closing || !m_core || m_core->MayClose();
 }
 
 void CLorvaneDlg::reject() {

@@ -15,7 +15,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/AppTexts.h"
 #include "app/QtText.h"
 #include "app/WindowCaption.h"
 #include "core/form/Messages.h"

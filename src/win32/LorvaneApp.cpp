@@ -129,7 +129,8 @@ int InitInstance() {
         platform::CreateBackend(commandLine->backend, failure);
     if (!backend) {
         std::fprintf(stderr, "lorvane: %s\n", failure.c_str());
-        MessageBoxW(nullptr, WideFromUtf8(failure).c_str(), L"Lorvane", MB_ICONERROR | MB_OK);
+        MessageBoxW(nullptr, WideFromUtf8(failure).c_str(), WideFromUtf8(kProgramCaption).c_str(),
+                    MB_ICONERROR | MB_OK);
         return kExitCannotStart;
     }
     SelectLanguage(platform::ChosenLanguage(commandLine->language, backend->Host()));

@@ -24,7 +24,6 @@ namespace lorvane::win32 {
 
 namespace {
 
-const char* const kProgramCaption = "Lorvane";
 constexpr int kSmallIconPixels = 16;
 
 HINSTANCE ProgramInstance() {
@@ -298,9 +297,7 @@ bool CLorvaneDlg::IsUserEdit(int controlId, int notification) const {
 }
 
 bool CLorvaneDlg::MayClose() {
-    if (!m_core || !m_core->FormEdited())
-        return true;
-    return m_questions.AskYesNo(kProgramCaption, MessageTemplate(MessageId::CloseWithEdits));
+    return !m_core || m_core->MayClose();
 }
 
 void CLorvaneDlg::OnCommand(int commandId) {

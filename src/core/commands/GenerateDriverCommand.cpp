@@ -15,7 +15,6 @@ namespace lorvane {
 
 namespace {
 
-constexpr std::string_view kInstallQuestionCaption = "Lorvane";
 constexpr std::string_view kInstallerArgument = "/s";
 
 // The multi-port package keeps copies of both INF files in a subfolder; they are replaced by the
@@ -66,7 +65,7 @@ CommandResult DriverGenerator::OnGenerateDriver() {
         return {ShowOutcome(form_, Outcome::GenerationFailed)};
 
     system_.ShowFolder(folder);
-    if (questions_.AskYesNo(kInstallQuestionCaption, MessageTemplate(MessageId::InstallQuestion)))
+    if (questions_.AskYesNo(kProgramCaption, MessageTemplate(MessageId::InstallQuestion)))
         system_.StartInstaller(folder / package.installer, kInstallerArgument, folder);
     return {Outcome::DriverGenerated};
 }

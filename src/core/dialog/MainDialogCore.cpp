@@ -2,6 +2,7 @@
 #include "core/dialog/MainDialogCore.h"
 
 #include "core/form/ControlIds.h"
+#include "core/form/Messages.h"
 #include "core/form/StatusLine.h"
 
 namespace lorvane {
@@ -35,7 +36,8 @@ MainDialogCore::MainDialogCore(const MainDialogServices& services)
       config(services.form, tree, services.ports, services.library),
       files(services.form, tree, services.files, services.fileStore),
       driver(services.form, tree, services.driverSystem, services.questions, services.packageRoot,
-             services.fileStore) {
+             services.fileStore),
+      questions_(services.questions) {
     tree.SetLeftOutNotice([&form = services.form](const LeftOut& leftOut) {
         AppendToStatus(form, LeftOutNote(leftOut));
     });
@@ -69,6 +71,11 @@ CommandResult MainDialogCore::Settle(CommandResult result) {
             break;
     }
     return result;
+}
+
+bool MainDialogCore::MayClose() {
+    return !formEdited_ ||
+           questions_.AskYesNo(kProgramCaption, MessageTemplate(MessageId::CloseWithEdits));
 }
 
 }  // namespace lorvane

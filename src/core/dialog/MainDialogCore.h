@@ -45,6 +45,8 @@ class MainDialogCore {
     // Whether the form holds edits not yet written to the chip or saved to a file: closing the
     // window asks first, and a rebuild keeps the selected device and the form.
     bool FormEdited() const { return formEdited_; }
+    // Whether the window may close: the form holds no such edits, or the user agrees to lose them.
+    bool MayClose();
 
     DeviceDiscovery discovery;
     DeviceTreeModel tree;
@@ -57,6 +59,7 @@ class MainDialogCore {
     // saved, holds no edits of its own; restored defaults are edits not yet written.
     CommandResult Settle(CommandResult result);
 
+    QuestionAsker& questions_;
     bool formEdited_ = false;
 };
 

@@ -15,6 +15,9 @@
 
 namespace lorvane {
 
+// The program's name: the caption of its windows and message boxes, the same in every language.
+inline constexpr const char* kProgramCaption = "Lorvane";
+
 enum class MessageId {
     StatusPrefix,
     StatusReady,
