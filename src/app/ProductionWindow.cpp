@@ -3,6 +3,7 @@
 
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -12,7 +13,6 @@
 #include <QSaveFile>
 #include <QSysInfo>
 #include <QVBoxLayout>
-#include <fstream>
 #include <iterator>
 
 #include "app/QtText.h"
@@ -20,7 +20,7 @@
 #include "core/form/Messages.h"
 #include "core/production/JobPlanning.h"
 #include "core/production/ReportCsv.h"
-#include "core/text/Latin1.h"
+#include "core/profile/ConfigFile.h"
 #include "store/SociProductionStore.h"
 #include "store/StoreLocation.h"
 
@@ -86,8 +86,6 @@ const char* const kWaitingStyle = "background:#9e9e9e; color:white;";
 constexpr int kResultPointSize = 40;
 constexpr int kResultMinimumHeight = 170;
 constexpr int kDefaultSerialWidth = 4;
-// A .cfg file is small; a larger file is no golden profile.
-constexpr qint64 kProfileFileLimit = 1 << 20;
 
 enum UnitColumn { kTimeColumn, kSerialColumn, kPortColumn, kChipColumn, kOutcomeColumn };
 
@@ -313,14 +311,15 @@ void ProductionWindow::OnCreateJob() {
     const std::optional<std::uint64_t> last = SerialNumberIn(*serialLast_);
     if (!first || (!last && !serialLast_->text().isEmpty()))
         return SetStatus(Text(kBadSerialNumbers));
-    QFile file(profileFile_->text());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kProfileFileLimit)
+    // Read as the command line reads it: a regular file only, at most a .cfg file's size.
+    FileReadResult file = platform_.backend.Host().Files().ReadFile(
+        QFile::encodeName(profileFile_->text()).toStdString(), kConfigFileLimit);
+    if (!file.Read())
         return SetStatus(Text(kCannotReadProfileFormat).arg(profileFile_->text()));
-    const QByteArray bytes = file.readAll();
 
     JobRequest request;
     request.name = name.toStdString();
-    request.profile.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    request.profile = std::move(file.bytes);
     request.serialPrefix = serialPrefix_->text().toStdString();
     request.serialFirst = *first;
     request.serialWidth = static_cast<std::uint32_t>(serialWidth_->value());
