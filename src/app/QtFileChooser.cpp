@@ -6,7 +6,6 @@
 
 #include "app/QtText.h"
 #include "app/ScopedCursor.h"
-#include "core/text/Latin1.h"
 
 namespace lorvane {
 
@@ -14,10 +13,11 @@ namespace {
 
 const char* const kConfigFileFilter = "Config Files (*.cfg)";
 
-// The proposed name comes from the chip; it is offered as a file name in the dialog's folder,
-// never as a path, so a separator in it cannot lead the dialog elsewhere.
+// The proposed name comes from the chip (UTF-8, as the core gives it); it is offered as a file
+// name in the dialog's folder, never as a path, so a separator in it cannot lead the dialog
+// elsewhere.
 QString ProposedFileName(std::string_view chipName) {
-    return Utf8(Latin1ToUtf8(chipName)).replace(QLatin1Char('/'), QLatin1Char('_'));
+    return Utf8(chipName).replace(QLatin1Char('/'), QLatin1Char('_'));
 }
 
 std::optional<std::filesystem::path> RunFileDialog(QFileDialog& dialog) {
