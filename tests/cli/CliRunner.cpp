@@ -22,28 +22,33 @@ nlohmann::json CliRun::Json() const {
     return nlohmann::json::parse(out, nullptr, false);
 }
 
-CliRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
-                  const std::filesystem::path& scratch) {
-    const std::filesystem::path outFile = scratch / "stdout";
-    const std::filesystem::path errFile = scratch / "stderr";
-    std::vector<char*> argv;
+pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& outFile, const std::filesystem::path& errFile) {
     std::string programText = program.string();
-    argv.push_back(programText.data());
     std::vector<std::string> copies = arguments;
+    std::vector<char*> argv{programText.data()};
     for (std::string& argument : copies)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-
-    CliRun run;
     const pid_t child = fork();
     if (child == 0) {
         const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err =
+            errFile == outFile ? out : open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
             _exit(127);
         execv(programText.c_str(), argv.data());
         _exit(127);
     }
+    return child;
+}
+
+CliRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                  const std::filesystem::path& scratch) {
+    const std::filesystem::path outFile = scratch / "stdout";
+    const std::filesystem::path errFile = scratch / "stderr";
+    CliRun run;
+    const pid_t child = StartProgram(program, arguments, outFile, errFile);
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child)
         return run;
@@ -63,6 +68,21 @@ TemporaryFolder::~TemporaryFolder() {
     std::error_code error;
     if (!path_.empty())
         std::filesystem::remove_all(path_, error);
+}
+
+void CliBenchTest::SetUp() {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    ASSERT_FALSE(scratch_.Path().empty());
+}
+
+void CliBenchTest::CopyTemplateBench() const {
+    std::filesystem::copy(LORVANE_BENCH_TEMPLATE, Bench(),
+                          std::filesystem::copy_options::recursive);
+}
+
+std::vector<std::string> CliBenchTest::WithBench(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"--bench", Bench().string()});
+    return arguments;
 }
 
 }  // namespace lorvane::cli::test

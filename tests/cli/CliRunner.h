@@ -3,10 +3,13 @@
 // a file whole, for both the captured output and the files the tests check.
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 namespace lorvane::cli::test {
@@ -19,6 +22,11 @@ struct CliRun {
     // The standard output parsed as one JSON object; a discarded value when it is none.
     nlohmann::json Json() const;
 };
+
+// Starts `program` with `arguments`, its standard output in `outFile` and its standard error in
+// `errFile` (the same file may be given for both); the child's process id, or -1.
+pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& outFile, const std::filesystem::path& errFile);
 
 // Runs `program` with `arguments`, its output captured in files inside `scratch`.
 CliRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
@@ -39,6 +47,24 @@ class TemporaryFolder {
 
   private:
     std::filesystem::path path_;
+};
+
+// A test of lorvane-cli on a bench in a fresh folder (`Bench()`, which the test makes), with the
+// program's own Chinese texts whatever the locale of whoever runs the tests (a test of the
+// language sets its own).
+class CliBenchTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+
+    std::filesystem::path Bench() const { return scratch_.Path() / "bench"; }
+    std::filesystem::path Scratch() const { return scratch_.Path(); }
+    // A copy of the bench template in Bench().
+    void CopyTemplateBench() const;
+    // `arguments` behind --bench BENCH.
+    std::vector<std::string> WithBench(std::vector<std::string> arguments) const;
+
+  private:
+    TemporaryFolder scratch_;
 };
 
 }  // namespace lorvane::cli::test

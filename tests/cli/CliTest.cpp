@@ -24,23 +24,16 @@ constexpr const char* kOctalChipPort = "ttyUSB13";    // chip type 0xE1
 constexpr const char* kUnsupportedChipPort = "ttyUSB21";
 constexpr const char* kDualPortChipFolder = "06-qx62";
 
-class CliTest : public ::testing::Test {
+class CliTest : public CliBenchTest {
   protected:
     void SetUp() override {
-        // The program's own Chinese texts, whatever the locale of whoever runs the tests; the
-        // language test sets its own.
-        setenv("LC_ALL", "C.UTF-8", 1);
-        ASSERT_FALSE(scratch_.Path().empty());
-        fs::copy(LORVANE_BENCH_TEMPLATE, Bench(), fs::copy_options::recursive);
+        CliBenchTest::SetUp();
+        CopyTemplateBench();
     }
-
-    fs::path Bench() const { return scratch_.Path() / "bench"; }
-    fs::path Scratch() const { return scratch_.Path(); }
 
     CliRun Run(std::vector<std::string> arguments,
                const fs::path& program = LORVANE_CLI_PROGRAM) const {
-        arguments.insert(arguments.begin(), {"--bench", Bench().string()});
-        return RunProgram(program, arguments, scratch_.Path());
+        return RunProgram(program, WithBench(std::move(arguments)), Scratch());
     }
     CliRun RunJson(std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), "--json");
@@ -58,9 +51,6 @@ class CliTest : public ::testing::Test {
         }
         return -1;
     }
-
-  private:
-    TemporaryFolder scratch_;
 };
 
 std::string FieldText(const nlohmann::json& report, const char* label) {

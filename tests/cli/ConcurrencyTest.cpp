@@ -35,23 +35,16 @@ constexpr const char* kSinglePortChipId = "USB\\VID_5E2B&PID_4C0E\\4A6C2057";
 constexpr const char* kDualPortChipFirstPort = "ttyUSB5";  // 06-qx62, full layout
 constexpr const char* kDualPortChipSecondPort = "ttyUSB6";
 
-class ConcurrencyTest : public ::testing::Test {
+class ConcurrencyTest : public CliBenchTest {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(scratch_.Path().empty());
-        fs::copy(LORVANE_BENCH_TEMPLATE, Bench(), fs::copy_options::recursive);
+        CliBenchTest::SetUp();
+        CopyTemplateBench();
     }
 
-    fs::path Bench() const { return scratch_.Path() / "bench"; }
-    fs::path Scratch() const { return scratch_.Path(); }
-
-    std::vector<std::string> WithBench(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), {"--bench", Bench().string()});
-        return arguments;
-    }
     // Runs with its output in a folder of its own (`name`), so that runs can overlap.
     CliRun Run(std::vector<std::string> arguments, const std::string& name = "main") const {
-        const fs::path output = scratch_.Path() / ("run-" + name);
+        const fs::path output = Scratch() / ("run-" + name);
         fs::create_directories(output);
         return RunProgram(LORVANE_CLI_PROGRAM, WithBench(std::move(arguments)), output);
     }
@@ -62,30 +55,14 @@ class ConcurrencyTest : public ::testing::Test {
 
     // Starts lorvane-cli, kills it with SIGKILL after `delay` and reaps it.
     void RunAndKill(std::vector<std::string> arguments, std::chrono::microseconds delay) const {
-        const std::vector<std::string> all = WithBench(std::move(arguments));
-        std::string program = LORVANE_CLI_PROGRAM;
-        std::vector<std::string> copies = all;
-        std::vector<char*> argv{program.data()};
-        for (std::string& argument : copies)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-            ::execv(program.c_str(), argv.data());
-            ::_exit(127);
-        }
+        const pid_t child = StartProgram(LORVANE_CLI_PROGRAM, WithBench(std::move(arguments)),
+                                         "/dev/null", "/dev/null");
         ASSERT_GT(child, 0);
         std::this_thread::sleep_for(delay);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
     }
-
-  private:
-    TemporaryFolder scratch_;
 };
 
 std::string FieldText(const nlohmann::json& form, const char* label) {

@@ -23,26 +23,20 @@ namespace fs = std::filesystem;
 constexpr const char* kCompactChipPort = "ttyUSB1";
 constexpr const char* kCompactChipFolder = "02-qx72";
 
-class HostileInputTest : public ::testing::Test {
+class HostileInputTest : public CliBenchTest {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(scratch_.Path().empty());
-        fs::copy(LORVANE_BENCH_TEMPLATE, Bench(), fs::copy_options::recursive);
+        CliBenchTest::SetUp();
+        CopyTemplateBench();
         // New files then have 0644, whatever the caller's umask.
         ::umask(022);
     }
 
-    fs::path Bench() const { return scratch_.Path() / "bench"; }
-    fs::path Scratch() const { return scratch_.Path(); }
     fs::path Memory() const { return Bench() / kCompactChipFolder / "memory.bin"; }
 
     CliRun Run(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), {"--bench", Bench().string()});
-        return RunProgram(LORVANE_CLI_PROGRAM, arguments, scratch_.Path());
+        return RunProgram(LORVANE_CLI_PROGRAM, WithBench(std::move(arguments)), Scratch());
     }
-
-  private:
-    TemporaryFolder scratch_;
 };
 
 mode_t ModeOf(const fs::path& file) {

@@ -1,12 +1,9 @@
 // The production tests' benches, background stations and log checks.
 #include "ProductionBench.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
-#include <fstream>
 #include <map>
 #include <set>
 #include <thread>
@@ -53,22 +50,8 @@ fs::path WriteQx62Golden(const fs::path& folder) {
 
 BackgroundProgram::BackgroundProgram(const fs::path& program,
                                      const std::vector<std::string>& arguments,
-                                     const fs::path& outFile) {
-    std::vector<std::string> copies = arguments;
-    std::string programText = program.string();
-    std::vector<char*> argv{programText.data()};
-    for (std::string& argument : copies)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ == 0) {
-        const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || dup2(out, STDERR_FILENO) < 0)
-            _exit(127);
-        execv(programText.c_str(), argv.data());
-        _exit(127);
-    }
-}
+                                     const fs::path& outFile)
+    : pid_(StartProgram(program, arguments, outFile, outFile)) {}
 
 BackgroundProgram::~BackgroundProgram() {
     if (pid_ > 0) {

@@ -25,16 +25,15 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-class ProductionCliTest : public ::testing::Test {
+class ProductionCliTest : public CliBenchTest {
   protected:
     void SetUp() override {
-        ASSERT_FALSE(scratch_.Path().empty());
+        CliBenchTest::SetUp();
         MakeEmptyBench(Bench());
-        golden_ = WriteQx62Golden(scratch_.Path());
+        golden_ = WriteQx62Golden(Scratch());
     }
 
-    fs::path Bench() const { return scratch_.Path() / "bench"; }
-    std::string Store() const { return (scratch_.Path() / "production.db").string(); }
+    std::string Store() const { return (Scratch() / "production.db").string(); }
 
     // A production command, on the test's store.
     CliRun Run(std::vector<std::string> arguments) const {
@@ -42,8 +41,7 @@ class ProductionCliTest : public ::testing::Test {
         return RunOnBench(arguments);
     }
     CliRun RunOnBench(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.begin(), {"--bench", Bench().string()});
-        return RunProgram(LORVANE_CLI_PROGRAM, arguments, scratch_.Path());
+        return RunProgram(LORVANE_CLI_PROGRAM, WithBench(std::move(arguments)), Scratch());
     }
     CliRun CreateJob(const std::string& name, const std::string& prefix = "LN3",
                      const std::string& width = "4") const {
@@ -51,10 +49,9 @@ class ProductionCliTest : public ::testing::Test {
                     "--serial-first", "0", "--serial-width", width});
     }
     std::vector<std::string> ProduceArguments(std::vector<std::string> options) const {
-        std::vector<std::string> arguments{"--bench", Bench().string(), "produce",
-                                           "job",     "--store",        Store()};
+        std::vector<std::string> arguments{"produce", "job", "--store", Store()};
         arguments.insert(arguments.end(), options.begin(), options.end());
-        return arguments;
+        return WithBench(std::move(arguments));
     }
     std::unique_ptr<store::SociProductionStore> OpenStore() const {
         std::string error;
@@ -62,7 +59,6 @@ class ProductionCliTest : public ::testing::Test {
         return store::SociProductionStore::Open(*store::ParseStoreAddress(Store(), error), status);
     }
 
-    TemporaryFolder scratch_;
     fs::path golden_;
 };
 
@@ -75,7 +71,7 @@ TEST_F(ProductionCliTest, JobCreateRefusesPlansAndProfilesItCannotHandOut) {
         std::string message;
     };
     const std::string golden = golden_.string();
-    const fs::path noFamily = scratch_.Path() / "nofamily.cfg";
+    const fs::path noFamily = Scratch() / "nofamily.cfg";
     std::ofstream(noFamily) << "[MODULE]\r\nVid=1234\r\n";
     const Case cases[] = {
         {"taken name",
@@ -132,9 +128,9 @@ TEST_F(ProductionCliTest, AStationProgramsEveryChipOnceLogsEachAndReportsTheJob)
         << out;
     EXPECT_NE(out.find("Station s1: 2 passed, 2 failed."), std::string::npos) << out;
 
-    const CliRun report = Run({"report", "job", "--csv", (scratch_.Path() / "r.csv").string()});
+    const CliRun report = Run({"report", "job", "--csv", (Scratch() / "r.csv").string()});
     ASSERT_EQ(report.exitCode, 0) << report.err;
-    const std::string csv = ReadFile(scratch_.Path() / "r.csv");
+    const std::string csv = ReadFile(Scratch() / "r.csv");
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 5) << csv;
     EXPECT_NE(csv.find("job,s1,LN30000,PASS,,q0a,USB\\VID_5E2B&PID_6B26\\T0,0x60,QX62,6.2,"),
               std::string::npos)
@@ -172,7 +168,7 @@ TEST_F(ProductionCliTest, WithJsonEveryUnitIsOneObjectBetweenTheStartAndTheSumma
 TEST_F(ProductionCliTest, ChipsPluggedWhileTheStationRunsArePassedAndCtrlCStopsItCleanly) {
     ASSERT_EQ(CreateJob("job").exitCode, 0);
     ASSERT_TRUE(PlugQx62(Bench(), "present", 9));
-    const fs::path log = scratch_.Path() / "station.log";
+    const fs::path log = Scratch() / "station.log";
     BackgroundProgram station(LORVANE_CLI_PROGRAM, ProduceArguments({"--station", "s1"}), log);
     ASSERT_TRUE(WaitForText(log, "Present: presenta QX62 (left alone)")) << ReadFile(log);
     for (int i = 0; i < 3; ++i) {
@@ -194,7 +190,7 @@ TEST_F(ProductionCliTest, KillNineAtRandomMomentsNeverHandsOutASerialTwice) {
         ASSERT_TRUE(PlugQx62(Bench(), "q" + std::to_string(i), i));
     std::mt19937 random{std::random_device{}()};
     std::uniform_int_distribution<int> moment(0, 250);
-    const fs::path log = scratch_.Path() / "station.log";
+    const fs::path log = Scratch() / "station.log";
     // Bounded by count and by time.
     const auto end = std::chrono::steady_clock::now() + 40s;
     int killed = 0;
