@@ -6,8 +6,6 @@
 #include <QSysInfo>
 #include <QTest>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "DialogFixture.h"
@@ -16,6 +14,7 @@
 #include "store/SociProductionStore.h"
 #include "support/BenchChips.h"
 #include "support/GoldenProfiles.h"
+#include "support/TempFolder.h"
 
 using namespace lorvane;
 using namespace lorvane::testing;
@@ -24,11 +23,6 @@ namespace {
 
 // A unit takes a little while on the bench; waits allow for a loaded machine.
 constexpr int kUnitWaitMilliseconds = 20000;
-
-std::string FileText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The main dialog on its bench, its Production window open with the job LN3 (QX62, LN30000 to
 // LN39999) created through the window.
@@ -42,7 +36,7 @@ class StationOnBench {
         if (window == nullptr)
             return;
         const std::filesystem::path golden = bench.Folder() / "golden.cfg";
-        std::ofstream(golden, std::ios::binary) << kFullGolden;
+        WriteBytes(golden, kFullGolden);
         window->NewJobName()->setText(QStringLiteral("LN3"));
         window->ProfileFile()->setText(QString::fromStdString(golden.string()));
         window->SerialPrefix()->setText(QStringLiteral("LN3"));
@@ -160,7 +154,7 @@ void ProductionWindowTest::aJobOnTheBenchPassesTwoChipsAndFailsAnotherFamily() {
     // The report: a header and one line a unit.
     const std::filesystem::path csv = station.bench.Folder() / "report.csv";
     QVERIFY(window.ExportReport(QString::fromStdString(csv.string())));
-    const std::string report = FileText(csv);
+    const std::string report = ReadBytes(csv);
     QVERIFY(report.starts_with("job,station,serial,outcome,"));
     QCOMPARE(std::count(report.begin(), report.end(), '\n'), std::ptrdiff_t(4));
     QVERIFY(report.find(",LN30001,PASS,") != std::string::npos);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "FuzzInput.h"
@@ -15,17 +14,13 @@
 #include "core/record/ConfigRecord.h"
 #include "platform/bench/BenchDevice.h"
 #include "platform/bench/BenchLayout.h"
+#include "support/TempFolder.h"
 #include "zqport/SimulatedChip.h"
 
 namespace {
 
 using namespace lorvane;
 namespace fs = std::filesystem;
-
-void WriteWhole(const fs::path& file, std::string_view bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc)
-        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // One device folder for the whole run, in a folder of this process's own, removed at the end.
 const fs::path& DeviceFolder() {
@@ -47,8 +42,8 @@ const fs::path& DeviceFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const fuzz::FuzzInput input(data, size);
     const fs::path& folder = DeviceFolder();
-    WriteWhole(folder / platform::bench::kDescriptionFile, input.Content());
-    WriteWhole(folder / platform::bench::kMemoryFile, input.Text(1, std::string(120, '\0')));
+    WriteBytes(folder / platform::bench::kDescriptionFile, input.Content());
+    WriteBytes(folder / platform::bench::kMemoryFile, input.Text(1, std::string(120, '\0')));
 
     const std::optional<platform::BenchDevice> device = platform::ReadBenchDevice(folder);
     if (!device)

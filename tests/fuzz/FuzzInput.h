@@ -6,11 +6,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lorvane::fuzz {
+
+// A property the harness checks: its failure is a finding, reported as a crash.
+inline void Require(bool condition) {
+    if (!condition)
+        std::abort();
+}
 
 class FuzzInput {
   public:

@@ -3,8 +3,6 @@
 // name or ID text that would inject one is refused).
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -15,6 +13,7 @@
 #include "core/family/ChipFamily.h"
 #include "core/family/DriverPackages.h"
 #include "core/form/InMemoryForm.h"
+#include "support/TempFolder.h"
 #include "support/TestBench.h"
 
 namespace {
@@ -109,11 +108,6 @@ std::vector<std::string> Rewrite(std::uint8_t chipType, const std::vector<std::s
     return after;
 }
 
-std::string ReadWhole(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The sections the rewriting may write, for each of the chip type's INF files: every section of
 // the maker's package (the bench's stand-in) after the rewriting with plain texts. (A section it
 // writes unchanged cannot be told from one it leaves alone.)
@@ -124,7 +118,7 @@ std::vector<std::set<std::string>> RewritingSections(std::uint8_t chipType) {
     const fs::path package = fs::path(LORVANE_DRIVER_PACKAGES) / family.package.sourceFolder;
     std::vector<std::string> before;
     for (const fs::path& file : InfFiles(rig.driver, family))
-        before.push_back(ReadWhole(package / file.filename()));
+        before.push_back(ReadBytes(package / file.filename()));
     const std::vector<std::string> after = Rewrite(chipType, before, "QX75", "12ab", "ABCD");
     std::vector<std::set<std::string>> sections;
     for (std::size_t i = 0; i < before.size(); ++i) {

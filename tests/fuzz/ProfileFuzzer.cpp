@@ -15,14 +15,10 @@
 namespace {
 
 using namespace lorvane;
+using fuzz::Require;
 
 constexpr std::size_t kLimit = 1 << 20;
 const std::filesystem::path kFile = "fuzz.ini";
-
-void Require(bool condition) {
-    if (!condition)
-        std::abort();
-}
 
 bool HasLineEnd(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;

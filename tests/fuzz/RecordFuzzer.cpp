@@ -17,11 +17,7 @@
 namespace {
 
 using namespace lorvane;
-
-void Require(bool condition) {
-    if (!condition)
-        std::abort();
-}
+using fuzz::Require;
 
 template <typename Record>
 Record RecordFrom(std::string_view bytes) {
