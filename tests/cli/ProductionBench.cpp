@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "CliRunner.h"
+#include "support/GoldenProfiles.h"
 #include "support/TempFolder.h"
 
 namespace lorvane::cli::test {
@@ -32,19 +33,9 @@ void MakeEmptyBench(const fs::path& bench) {
     fs::copy(kTemplate / "ZOQDRV", bench / "ZOQDRV", fs::copy_options::recursive);
 }
 
-void UnplugDevice(const fs::path& bench, const std::string& name) {
-    const fs::path gone = bench / (".gone-" + name);
-    std::error_code error;
-    fs::remove_all(gone, error);
-    fs::rename(bench / name, gone, error);
-    fs::remove_all(gone, error);
-}
-
 fs::path WriteQx62Golden(const fs::path& folder) {
     const fs::path file = folder / "golden.cfg";
-    WriteBytes(file,
-               "[MODULE]\r\nChipType=QX62\r\nVid=1234\r\nPid=0001\r\nBCD=0443\r\nPower=100\r\n"
-               "Attributes=A0\r\nCFG=E0\r\nSN=X\r\nPROD=Line 3\r\nMAU=Acme\r\n");
+    WriteBytes(file, lorvane::testing::kFullGolden);
     return file;
 }
 

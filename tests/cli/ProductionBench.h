@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/production/ProductionStore.h"
+#include "platform/bench/BenchEditor.h"
 #include "support/BenchChips.h"
 
 namespace lorvane::cli::test {
@@ -19,8 +20,7 @@ namespace lorvane::cli::test {
 void MakeEmptyBench(const std::filesystem::path& bench);
 
 using lorvane::testing::PlugQx62;
-// Moves the device folder out of the way, then removes it.
-void UnplugDevice(const std::filesystem::path& bench, const std::string& name);
+using platform::UnplugDevice;
 
 // The golden profile of a QX62 (the .cfg text Save writes), in `folder`.
 std::filesystem::path WriteQx62Golden(const std::filesystem::path& folder);
