@@ -163,10 +163,10 @@ bool CLorvaneDlg::LoadPortLibrary() {
 
 void CLorvaneDlg::WatchFormEdits() {
     // Only the user's own changes count (textEdited, activated and clicked are not sent for the
-    // texts, items and checks the commands set). The auto-increment box is no field of the record.
+    // texts, items and checks the commands set).
     const auto edited = [this] { m_core->OnFormEdited(); };
     for (const LabelledControl& entry : kLabelledControls) {
-        if (entry.control == ControlIds::kAutoIncrementCheck)
+        if (!IsRecordField(entry))
             continue;
         switch (entry.kind) {
             case ControlKind::Edit:

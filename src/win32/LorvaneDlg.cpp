@@ -271,11 +271,8 @@ bool CLorvaneDlg::OnPaint() {
 }
 
 bool CLorvaneDlg::IsUserEdit(int controlId, int notification) const {
-    // The auto-increment box is no field of the record.
     const auto isField = [controlId](const LabelledControl& entry) {
-        return entry.kind != ControlKind::Button &&
-               entry.control != ControlIds::kAutoIncrementCheck &&
-               (entry.control == controlId || entry.checkBox == controlId);
+        return IsRecordField(entry) && (entry.control == controlId || entry.checkBox == controlId);
     };
     if (std::ranges::none_of(kLabelledControls, isField))
         return false;

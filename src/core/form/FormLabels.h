@@ -83,6 +83,12 @@ inline constexpr LabelledControl kLabelledControls[] = {
      MessageId::GenerateDriverButton},
 };
 
+// Whether the user's changes of the control (or of its check box) are edits of the record: not
+// for the buttons, nor for the auto-increment box, which is no field of the record.
+constexpr bool IsRecordField(const LabelledControl& entry) {
+    return entry.kind != ControlKind::Button && entry.control != ControlIds::kAutoIncrementCheck;
+}
+
 // The text the window shows for the control, in the selected language.
 inline std::string_view ShownLabel(const LabelledControl& entry) {
     return entry.text ? MessageTemplate(*entry.text) : entry.label;
