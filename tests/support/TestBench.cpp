@@ -1,6 +1,10 @@
 // The bench of fake chips.
 #include "support/TestBench.h"
 
+#include <algorithm>
+
+#include "core/family/DefaultConfig.h"
+
 namespace lorvane::testing {
 
 TestBench::TestBench() {
@@ -18,6 +22,26 @@ std::vector<std::string> TestBench::AddDevice(const ChipProperty& chip, std::siz
     }
     library.AddChip(portNames, chip);
     return portNames;
+}
+
+namespace {
+
+template <typename Record>
+void FillWithDefaults(std::uint8_t chipType, std::vector<std::uint8_t>& memory) {
+    Record record;
+    if (BuildDefaultConfig(chipType, record))
+        std::copy(record.bytes.begin(), record.bytes.end(), memory.begin());
+}
+
+}  // namespace
+
+FakeChip& TestBench::AddDefaultChip(const ChipProperty& chip, std::size_t portCount) {
+    FakeChip& fake = *library.ChipOf(AddDevice(chip, portCount).front());
+    if (fake.memory.size() == kCompactRecordSize)
+        FillWithDefaults<CompactConfigRecord>(chip.ChipType(), fake.memory);
+    else
+        FillWithDefaults<ConfigRecord>(chip.ChipType(), fake.memory);
+    return fake;
 }
 
 }  // namespace lorvane::testing

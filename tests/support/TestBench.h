@@ -24,6 +24,9 @@ class TestBench {
     // A device of the maker with `portCount` ports under one USB parent and a chip behind them;
     // its ports are named ttyUSB<n>, numbered across the bench. Returns the port names.
     std::vector<std::string> AddDevice(const ChipProperty& chip, std::size_t portCount = 1);
+    // The same, the chip's memory holding its family's factory defaults in the chip's layout (left
+    // zero for a family without defaults in it); returns the chip.
+    FakeChip& AddDefaultChip(const ChipProperty& chip, std::size_t portCount = 1);
 
     FakeCandidateSource candidates;
     FakePortOpener ports;

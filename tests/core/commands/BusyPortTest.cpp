@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/commands/ConfigCommands.h"
-#include "core/family/DefaultConfig.h"
 #include "core/form/InMemoryForm.h"
 #include "support/TestBench.h"
 
@@ -51,11 +50,7 @@ TEST(BusyPort, IsReportedWithThePortAndItsHolder) {
     for (const BusyCase& c : cases) {
         SCOPED_TRACE(c.name);
         BusyBench bench;
-        FakeChip& chip = *bench.library.ChipOf(
-            bench.AddDevice(MakeChipProperty(0x60, "QX62", "V1", 1), 2).front());
-        ConfigRecord record;
-        BuildDefaultConfig(0x60, record);
-        chip.memory.assign(record.bytes.begin(), record.bytes.end());
+        bench.AddDefaultChip(MakeChipProperty(0x60, "QX62", "V1", 1), 2);
         const auto hold = [&] {
             bench.ports.busyPorts = {"ttyUSB0", "ttyUSB1"};
             if (c.holderKnown) {

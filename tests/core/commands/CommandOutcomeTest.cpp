@@ -7,7 +7,6 @@
 #include <string>
 
 #include "core/commands/ConfigCommands.h"
-#include "core/family/DefaultConfig.h"
 #include "core/form/InMemoryForm.h"
 #include "support/TestBench.h"
 
@@ -22,18 +21,7 @@ struct OutcomeBench : TestBench {
 
     // One device with one port whose chip memory holds that family's factory defaults.
     FakeChip& AddChip(std::uint8_t chipType, std::uint32_t configSupported = 1) {
-        FakeChip& chip = *library.ChipOf(
-            AddDevice(MakeChipProperty(chipType, "QX72", "V1", configSupported)).front());
-        if (chipType == 0x20) {
-            CompactConfigRecord record;
-            BuildDefaultConfig(chipType, record);
-            chip.memory.assign(record.bytes.begin(), record.bytes.end());
-        } else if (chipType != 0x10) {
-            ConfigRecord record;
-            BuildDefaultConfig(chipType, record);
-            chip.memory.assign(record.bytes.begin(), record.bytes.end());
-        }
-        return chip;
+        return AddDefaultChip(MakeChipProperty(chipType, "QX72", "V1", configSupported));
     }
 };
 

@@ -27,16 +27,7 @@ struct WriteBench : TestBench {
     FakeChip* chip = nullptr;
 
     explicit WriteBench(std::uint8_t chipType) {
-        chip = library.ChipOf(AddDevice(MakeChipProperty(chipType, "QX", "V1", 1)).front());
-        if (chipType == 0x20) {
-            CompactConfigRecord record;
-            BuildDefaultConfig(chipType, record);
-            chip->memory.assign(record.bytes.begin(), record.bytes.end());
-        } else {
-            ConfigRecord record;
-            BuildDefaultConfig(chipType, record);
-            chip->memory.assign(record.bytes.begin(), record.bytes.end());
-        }
+        chip = &AddDefaultChip(MakeChipProperty(chipType, "QX", "V1", 1));
         tree.RefreshDeviceTree();
     }
     std::uint16_t ChipWord(std::size_t offset) const {
