@@ -7,6 +7,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -223,6 +224,27 @@ struct UnitValues {
     long long jobId, id;
 };
 
+// Inserts the unit's row and returns its id. Without a number the unit took no serial: its
+// serial_number is NULL and its serial empty.
+long long InsertUnit(soci::session& sql, UnitValues& values, std::optional<long long> number) {
+    long long numberValue = number.value_or(0);
+    soci::indicator numberIndicator = number ? soci::i_ok : soci::i_null;
+    std::string serial = number ? values.serial : std::string();
+    long long id = 0;
+    sql << "INSERT INTO production_unit (job_id, station, serial_number, serial, outcome,"
+           " reason, port, instance_id, chip_type, chip_name, firmware, record_before,"
+           " record_after, started_at, ended_at)"
+           " VALUES (:job, :station, :number, :serial, :outcome, :reason, :port, :instance,"
+           " :type, :chip, :firmware, :before, :after, :started, :ended) RETURNING id",
+        soci::use(values.jobId), soci::use(values.station), soci::use(numberValue, numberIndicator),
+        soci::use(serial), soci::use(values.outcome), soci::use(values.reason),
+        soci::use(values.port), soci::use(values.instanceId), soci::use(values.chipType),
+        soci::use(values.chipName), soci::use(values.firmware), soci::use(values.recordBefore),
+        soci::use(values.recordAfter), soci::use(values.startedAt), soci::use(values.endedAt),
+        soci::into(id);
+    return id;
+}
+
 }  // namespace
 
 SociProductionStore::SociProductionStore(StoreAddress address, std::unique_ptr<soci::session> sql)
@@ -418,18 +440,7 @@ StoreResult<std::optional<std::uint64_t>> SociProductionStore::TakeSerial(const 
         unit.serialNumber = static_cast<std::uint64_t>(number);
         unit.serial = SerialText(job.plan.serials, *unit.serialNumber);
         UnitValues values(unit);
-        long long id = 0;
-        sql << "INSERT INTO production_unit (job_id, station, serial_number, serial, outcome,"
-               " reason, port, instance_id, chip_type, chip_name, firmware, record_before,"
-               " record_after, started_at, ended_at)"
-               " VALUES (:job, :station, :number, :serial, :outcome, :reason, :port, :instance,"
-               " :type, :chip, :firmware, :before, :after, :started, :ended) RETURNING id",
-            soci::use(values.jobId), soci::use(values.station), soci::use(number),
-            soci::use(values.serial), soci::use(values.outcome), soci::use(values.reason),
-            soci::use(values.port), soci::use(values.instanceId), soci::use(values.chipType),
-            soci::use(values.chipName), soci::use(values.firmware), soci::use(values.recordBefore),
-            soci::use(values.recordAfter), soci::use(values.startedAt), soci::use(values.endedAt),
-            soci::into(id);
+        const long long id = InsertUnit(sql, values, number);
         transaction.commit();
         unit.id = id;
         result.value = unit.serialNumber;
@@ -450,19 +461,8 @@ StoreStatus SociProductionStore::RecordUnit(UnitRecord& unit) {
                 soci::use(values.recordAfter), soci::use(values.endedAt), soci::use(values.id);
             return StoreStatus{};
         }
-        soci::transaction transaction(sql);
-        long long id = 0;
-        sql << "INSERT INTO production_unit (job_id, station, serial_number, serial, outcome,"
-               " reason, port, instance_id, chip_type, chip_name, firmware, record_before,"
-               " record_after, started_at, ended_at)"
-               " VALUES (:job, :station, NULL, '', :outcome, :reason, :port, :instance, :type,"
-               " :chip, :firmware, :before, :after, :started, :ended) RETURNING id",
-            soci::use(values.jobId), soci::use(values.station), soci::use(values.outcome),
-            soci::use(values.reason), soci::use(values.port), soci::use(values.instanceId),
-            soci::use(values.chipType), soci::use(values.chipName), soci::use(values.firmware),
-            soci::use(values.recordBefore), soci::use(values.recordAfter),
-            soci::use(values.startedAt), soci::use(values.endedAt), soci::into(id);
-        transaction.commit();
+        // One statement, atomic on its own.
+        const long long id = InsertUnit(sql, values, std::nullopt);
         unit.id = id;
         return StoreStatus{};
     });
