@@ -121,12 +121,21 @@ void DialogOnBench::ClickButton(ControlId id) {
 }
 
 void DialogOnBench::ClickToolbar(int commandId) {
+    if (QAction* action = ToolbarAction(commandId))
+        QTest::mouseClick(dialog->ToolBar()->widgetForAction(action), Qt::LeftButton);
+}
+
+QAction* DialogOnBench::ToolbarAction(int commandId) const {
     for (QAction* action : dialog->ToolBar()->actions()) {
-        if (action->data().toInt() == commandId && !action->isSeparator()) {
-            QTest::mouseClick(dialog->ToolBar()->widgetForAction(action), Qt::LeftButton);
-            return;
-        }
+        if (action->data().toInt() == commandId && !action->isSeparator())
+            return action;
     }
+    return nullptr;
+}
+
+bool DialogOnBench::ToolbarEnabled(int commandId) const {
+    const QAction* action = ToolbarAction(commandId);
+    return action != nullptr && action->isEnabled();
 }
 
 }  // namespace lorvane::testing

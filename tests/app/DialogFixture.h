@@ -2,6 +2,7 @@
 // and the desktop services answered or recorded by the test.
 #pragma once
 
+#include <QAction>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <filesystem>
@@ -94,6 +95,9 @@ class DialogOnBench {
     // Clicks a form button or runs a toolbar command through its button.
     void ClickButton(ControlId id);
     void ClickToolbar(int commandId);
+    // The toolbar's action of the command; null when there is none.
+    QAction* ToolbarAction(int commandId) const;
+    bool ToolbarEnabled(int commandId) const;
 
     QTemporaryDir folder;
     std::unique_ptr<platform::Backend> backend;

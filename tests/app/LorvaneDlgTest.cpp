@@ -489,21 +489,14 @@ void LorvaneDlgTest::runningStationHoldsTheChipCommands() {
     const QString qx72Serial = bench.Text(ControlIds::kSerialEdit);
     const ControlId held[] = {ControlIds::kReadButton, ControlIds::kWriteButton,
                               ControlIds::kRestoreButton, ControlIds::kGenerateDriverButton};
-    const auto toolbarEnabled = [&bench](int commandId) {
-        for (QAction* action : bench.dialog->ToolBar()->actions()) {
-            if (action->data().toInt() == commandId && !action->isSeparator())
-                return action->isEnabled();
-        }
-        return false;
-    };
 
     bench.dialog->SetStationRunning(true);
     for (const ControlId id : held)
         QVERIFY2(!bench.Enabled(id), qPrintable(QString::number(id)));
-    QVERIFY(!toolbarEnabled(CommandIds::kLoadConfig));
-    QVERIFY(!toolbarEnabled(CommandIds::kSaveConfig));
-    QVERIFY(toolbarEnabled(CommandIds::kRefreshDevices));
-    QVERIFY(toolbarEnabled(CommandIds::kDeviceManager));
+    QVERIFY(!bench.ToolbarEnabled(CommandIds::kLoadConfig));
+    QVERIFY(!bench.ToolbarEnabled(CommandIds::kSaveConfig));
+    QVERIFY(bench.ToolbarEnabled(CommandIds::kRefreshDevices));
+    QVERIFY(bench.ToolbarEnabled(CommandIds::kDeviceManager));
     // Held commands do nothing even when asked for directly; a selection is not read.
     bench.dialog->OnCommand(CommandIds::kSaveConfig);
     QVERIFY(bench.files.proposedNames.empty());
@@ -521,8 +514,8 @@ void LorvaneDlgTest::runningStationHoldsTheChipCommands() {
     QVERIFY(bench.Text(ControlIds::kSerialEdit) != qx72Serial);
     for (const ControlId id : held)
         QVERIFY2(bench.Enabled(id), qPrintable(QString::number(id)));
-    QVERIFY(toolbarEnabled(CommandIds::kLoadConfig));
-    QVERIFY(toolbarEnabled(CommandIds::kSaveConfig));
+    QVERIFY(bench.ToolbarEnabled(CommandIds::kLoadConfig));
+    QVERIFY(bench.ToolbarEnabled(CommandIds::kSaveConfig));
 }
 
 void LorvaneDlgTest::workInTheFormIsNotLost() {

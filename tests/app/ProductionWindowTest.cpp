@@ -65,14 +65,6 @@ class StationOnBench {
         return address ? store::SociProductionStore::Open(*address, status) : nullptr;
     }
 
-    bool ToolbarEnabled(int commandId) const {
-        for (QAction* action : bench.dialog->ToolBar()->actions()) {
-            if (action->data().toInt() == commandId && !action->isSeparator())
-                return action->isEnabled();
-        }
-        return false;
-    }
-
     QString Cell(int row, int column) const { return window->Units()->item(row, column)->text(); }
 
     DialogOnBench bench;
@@ -170,8 +162,8 @@ void ProductionWindowTest::theMainDialogIsHeldWhileTheStationRuns() {
     QVERIFY(station.Start());
     for (const ControlId id : held)
         QVERIFY2(!station.bench.Enabled(id), qPrintable(QString::number(id)));
-    QVERIFY(!station.ToolbarEnabled(CommandIds::kLoadConfig));
-    QVERIFY(!station.ToolbarEnabled(CommandIds::kSaveConfig));
+    QVERIFY(!station.bench.ToolbarEnabled(CommandIds::kLoadConfig));
+    QVERIFY(!station.bench.ToolbarEnabled(CommandIds::kSaveConfig));
     // The station owns the chip it works on; the main dialog's tree still follows the arrival.
     QVERIFY(PlugQx62(station.bench.Bench(), "q0", 0));
     QTRY_COMPARE_WITH_TIMEOUT(station.window->Units()->rowCount(), 1, kUnitWaitMilliseconds);
@@ -182,8 +174,8 @@ void ProductionWindowTest::theMainDialogIsHeldWhileTheStationRuns() {
     QTRY_VERIFY(!station.window->StationRunning());
     for (const ControlId id : held)
         QVERIFY2(station.bench.Enabled(id), qPrintable(QString::number(id)));
-    QVERIFY(station.ToolbarEnabled(CommandIds::kLoadConfig));
-    QVERIFY(station.ToolbarEnabled(CommandIds::kSaveConfig));
+    QVERIFY(station.bench.ToolbarEnabled(CommandIds::kLoadConfig));
+    QVERIFY(station.bench.ToolbarEnabled(CommandIds::kSaveConfig));
 }
 
 void ProductionWindowTest::theWindowStaysResponsiveWhileASlowChipIsWritten() {
