@@ -386,12 +386,8 @@ void CLorvaneDlg::OnDeviceChangeNotice(DeviceChangeNotice notice) {
 }
 
 void CLorvaneDlg::OnClose() {
-    if (!MayClose())
-        return;
-    if (g_deviceNotification)
-        UnregisterDeviceNotification(g_deviceNotification);
-    g_deviceNotification = nullptr;
-    EndDialog(IDCANCEL);
+    // The title bar's close ends the dialog as Esc does.
+    OnCommand(IDCANCEL);
 }
 
 void CLorvaneDlg::OnDeviceManager() {
@@ -404,6 +400,10 @@ void CLorvaneDlg::OnAbout() {
 }
 
 void CLorvaneDlg::EndDialog(int result) {
+    // However the dialog ends, it takes no more device notices.
+    if (g_deviceNotification)
+        UnregisterDeviceNotification(g_deviceNotification);
+    g_deviceNotification = nullptr;
     m_result = result;
     m_ended = true;
     // Wakes the message loop, which then ends.
