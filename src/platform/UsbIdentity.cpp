@@ -2,6 +2,7 @@
 #include "platform/UsbIdentity.h"
 
 #include "core/discovery/DeviceChange.h"
+#include "core/discovery/UsbInstanceId.h"
 #include "core/text/FormattedText.h"
 #include "core/text/TextNumbers.h"
 
@@ -9,9 +10,7 @@ namespace lorvane::platform {
 
 namespace {
 
-// The identity prefixes, uppercase hex as Windows writes them.
-constexpr const char* kDevicePrefixFormat = "USB\\VID_%04X&PID_%04X";
-constexpr const char* kInterfaceSuffixFormat = "&MI_%02X";
+// The hot-plug event's interface name, uppercase hex as Windows writes it.
 constexpr const char* kInterfaceNameFormat = "\\\\?\\USB#VID_%04X&PID_%04X#";
 
 constexpr std::string_view kHexDigits = "0123456789abcdefABCDEF";
@@ -40,20 +39,11 @@ std::optional<UsbIds> ParseProductProperty(std::string_view product) {
 }
 
 std::string DeviceInstanceId(UsbIds ids, std::string_view tail) {
-    std::string id = FormattedText(kDevicePrefixFormat, static_cast<unsigned>(ids.vendorId),
-                                   static_cast<unsigned>(ids.productId));
-    id += '\\';
-    id += tail;
-    return id;
+    return UsbDeviceInstanceId(ids.vendorId, ids.productId, tail);
 }
 
 std::string InterfaceInstanceId(UsbIds ids, std::uint8_t interfaceNumber, std::string_view tail) {
-    std::string id = FormattedText(kDevicePrefixFormat, static_cast<unsigned>(ids.vendorId),
-                                   static_cast<unsigned>(ids.productId));
-    id += FormattedText(kInterfaceSuffixFormat, static_cast<unsigned>(interfaceNumber));
-    id += '\\';
-    id += tail;
-    return id;
+    return UsbInterfaceInstanceId(ids.vendorId, ids.productId, interfaceNumber, tail);
 }
 
 std::string UsbDeviceInterfaceName(UsbIds ids, std::string_view serial) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/discovery/MakerIds.h"
+#include "core/discovery/UsbInstanceId.h"
 #include "core/family/ChipFamily.h"
 #include "core/production/GoldenProfile.h"
 #include "core/record/StringBlock.h"
@@ -86,9 +87,7 @@ std::string InstanceIdAfterWrite(std::string_view instanceId, std::string_view o
         return {};
     if (oldSerial.empty() || instanceId.substr(kUsbIdHeadLength) != oldSerial)
         return {};
-    const std::string serial(newSerial);
-    return FormattedText("USB\\VID_%04X&PID_%04X\\%s", static_cast<unsigned>(vendorId),
-                         static_cast<unsigned>(productId), serial.c_str());
+    return UsbDeviceInstanceId(vendorId, productId, newSerial);
 }
 
 ProductionStation::ProductionStation(const StationServices& services, Job job,
