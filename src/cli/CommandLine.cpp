@@ -240,59 +240,81 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     CLI::App* bench = app.add_subcommand(
         "bench", "plug, unplug or switch a fault on the simulated bench (simulation only)");
 
-    // The commands that work on one device.
-    const std::array<CLI::App*, 5> targetCommands{read, defaults, write, save, driver};
-    for (CLI::App* command : targetCommands)
-        AddTargetOptions(*command, deviceIndex, portName);
+    // Only the named command gets its options (and subcommands): a command that is not named is
+    // never entered, and declaring every command's options costs more than the rest of a short
+    // command's work. Help and errors read the same, as they only ever show the named command's
+    // options and the other commands' names and descriptions.
+    const std::string word = CommandWord(argc, argv);
+    const auto named = [&](const CLI::App* command) { return command->get_name() == word; };
 
-    write->add_option("--from", fromFile, "load this .cfg file into the form first")
-        ->type_name("FILE.cfg")
-        ->check(CLI::ExistingFile);
-    write->add_flag("--any-family", request.anyFamily,
-                    "write a --from file even when it was saved from another chip");
-    AddFieldOptions(*write, writeFields, kTextOptionCount, true);
-    write->add_flag("--auto-sn", request.autoSerial,
-                    "check the serial auto-increment box and print the advanced serial");
+    // The command that works on one device, when it is the named one.
+    CLI::App* targetCommand = nullptr;
+    for (CLI::App* command : {read, defaults, write, save, driver}) {
+        if (named(command)) {
+            AddTargetOptions(*command, deviceIndex, portName);
+            targetCommand = command;
+        }
+    }
 
-    save->add_option("FILE", saveFile, "the .cfg file (\".cfg\" added to a name without one)")
-        ->required();
-    save->add_flag("--force", request.force, "replace an existing FILE");
+    if (named(write)) {
+        write->add_option("--from", fromFile, "load this .cfg file into the form first")
+            ->type_name("FILE.cfg")
+            ->check(CLI::ExistingFile);
+        write->add_flag("--any-family", request.anyFamily,
+                        "write a --from file even when it was saved from another chip");
+        AddFieldOptions(*write, writeFields, kTextOptionCount, true);
+        write->add_flag("--auto-sn", request.autoSerial,
+                        "check the serial auto-increment box and print the advanced serial");
+    }
+    if (named(save)) {
+        save->add_option("FILE", saveFile, "the .cfg file (\".cfg\" added to a name without one)")
+            ->required();
+        save->add_flag("--force", request.force, "replace an existing FILE");
+    }
+    if (named(driver)) {
+        AddFieldOptions(*driver, driverFields, kDriverFieldOptions, false);
+        driver->add_flag("--install", request.install,
+                         "answer the install question with Yes (starts the package's installer)");
+    }
 
-    AddFieldOptions(*driver, driverFields, kDriverFieldOptions, false);
-    driver->add_flag("--install", request.install,
-                     "answer the install question with Yes (starts the package's installer)");
-
-    const ProductionSubcommands production = AddProductionCommands(app, request.production);
+    const ProductionSubcommands production = AddProductionCommands(app, request.production, word);
 
     bench->require_subcommand(1);
-    CLI::App* plug = bench->add_subcommand("plug", "plug a copy of a template device");
-    plug->add_option("TEMPLATE-DEVICE", request.benchDevice, "the template device's folder name")
-        ->required();
-    CLI::App* unplug = bench->add_subcommand("unplug", "remove a device from the bench");
-    unplug->add_option("DEVICE", request.benchDevice, "the bench device's folder name")->required();
-    CLI::App* fault =
-        bench->add_subcommand("fault", "switch a device's read, write or corrupt fault");
-    fault->add_option("DEVICE", request.benchDevice, "the bench device's folder name")->required();
-    fault
-        ->add_option("KIND", request.faultKind,
-                     "read or write (it fails), corrupt (a write stores other bytes)")
-        ->required()
-        ->check(CLI::Validator(
-            [](const std::string& word) {
-                return platform::ParseBenchFault(word) ? std::string()
-                                                       : "must be read, write or corrupt";
-            },
-            "read|write|corrupt"));
-    fault->add_option("STATE", faultState, "on or off")
-        ->required()
-        ->check(CLI::IsMember({"on", "off"}));
+    CLI::App* plug = nullptr;
+    CLI::App* unplug = nullptr;
+    CLI::App* fault = nullptr;
+    if (named(bench)) {
+        plug = bench->add_subcommand("plug", "plug a copy of a template device");
+        plug->add_option("TEMPLATE-DEVICE", request.benchDevice,
+                         "the template device's folder name")
+            ->required();
+        unplug = bench->add_subcommand("unplug", "remove a device from the bench");
+        unplug->add_option("DEVICE", request.benchDevice, "the bench device's folder name")
+            ->required();
+        fault = bench->add_subcommand("fault", "switch a device's read, write or corrupt fault");
+        fault->add_option("DEVICE", request.benchDevice, "the bench device's folder name")
+            ->required();
+        fault
+            ->add_option("KIND", request.faultKind,
+                         "read or write (it fails), corrupt (a write stores other bytes)")
+            ->required()
+            ->check(CLI::Validator(
+                [](const std::string& word) {
+                    return platform::ParseBenchFault(word) ? std::string()
+                                                           : "must be read, write or corrupt";
+                },
+                "read|write|corrupt"));
+        fault->add_option("STATE", faultState, "on or off")
+            ->required()
+            ->check(CLI::IsMember({"on", "off"}));
+    }
 
     const auto refused = [&](std::string message) {
         return ParseOutcome{false, ExitCode(ExitStatus::UsageError), std::move(message),
                             AsksForJson(argc, argv)};
     };
     // CLI11 would only say that the word was not expected.
-    if (const std::string word = CommandWord(argc, argv); !word.empty()) {
+    if (!word.empty()) {
         std::string names;
         bool known = false;
         for (const CLI::App* command : app.get_subcommands({})) {
@@ -324,7 +346,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         {fault, Command::BenchFault},
     };
     for (const auto& [subcommand, command] : commands) {
-        if (subcommand->parsed())
+        if (subcommand != nullptr && subcommand->parsed())
             request.command = command;
     }
     TakeProductionCommand(production, request.production);
@@ -346,10 +368,10 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     request.backend = *backend.choice;
     request.language = backend.language;
 
-    for (CLI::App* command : targetCommands) {
-        if (command->count("--device") > 0)
+    if (targetCommand != nullptr) {
+        if (targetCommand->count("--device") > 0)
             request.target.deviceIndex = deviceIndex;
-        if (command->count("--port") > 0)
+        if (targetCommand->count("--port") > 0)
             request.target.portName = PortNameOf(portName);
     }
     if (!fromFile.empty())

@@ -22,16 +22,9 @@ void AddJobName(CLI::App& command, ProductionRequest& request) {
     command.add_option("NAME", request.job, "the job's name")->required();
 }
 
-}  // namespace
-
-ProductionSubcommands AddProductionCommands(CLI::App& app, ProductionRequest& request) {
-    ProductionSubcommands commands;
-
-    CLI::App* job = app.add_subcommand(
-        "job", "create, list, show or close production jobs (a golden profile and a serial plan)");
-    job->require_subcommand(1);
-
-    commands.jobCreate = job->add_subcommand(
+// job create|list|show|close and their options.
+void AddJobSubcommands(CLI::App& job, ProductionRequest& request, ProductionSubcommands& commands) {
+    commands.jobCreate = job.add_subcommand(
         "create", "create a job from a .cfg file (taken as it is now) and a serial plan");
     AddJobName(*commands.jobCreate, request);
     commands.jobCreate
@@ -56,35 +49,62 @@ ProductionSubcommands AddProductionCommands(CLI::App& app, ProductionRequest& re
                      "the last counter value (default: the largest of the width)")
         ->type_name("N");
 
-    commands.jobList = job->add_subcommand("list", "list the store's jobs");
+    commands.jobList = job.add_subcommand("list", "list the store's jobs");
     commands.jobShow =
-        job->add_subcommand("show", "a job's plan, counts, next serial and last units");
+        job.add_subcommand("show", "a job's plan, counts, next serial and last units");
     AddJobName(*commands.jobShow, request);
-    commands.jobClose = job->add_subcommand("close", "close a job: it hands out no more serials");
+    commands.jobClose = job.add_subcommand("close", "close a job: it hands out no more serials");
     AddJobName(*commands.jobClose, request);
 
-    commands.produce = app.add_subcommand(
+    for (CLI::App* command :
+         {commands.jobCreate, commands.jobList, commands.jobShow, commands.jobClose})
+        AddStoreOption(*command, request);
+}
+
+void AddProduceOptions(CLI::App& produce, ProductionRequest& request) {
+    AddJobName(produce, request);
+    produce
+        .add_option("--station", request.station, "this station's name (default: the host name)")
+        ->type_name("NAME");
+    produce.add_option("--count", request.count, "stop after N units")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
+    produce.add_flag("--include-present", request.includePresent,
+                     "also program the chips present at start (else left alone)");
+    AddStoreOption(produce, request);
+}
+
+void AddReportOptions(CLI::App& report, ProductionRequest& request) {
+    AddJobName(report, request);
+    report.add_option("--csv", request.csvFile, "write the units to FILE as CSV")
+        ->type_name("FILE");
+    AddStoreOption(report, request);
+}
+
+}  // namespace
+
+ProductionSubcommands AddProductionCommands(CLI::App& app, ProductionRequest& request,
+                                            std::string_view commandWord) {
+    ProductionSubcommands commands;
+    CLI::App* job = app.add_subcommand(
+        "job", "create, list, show or close production jobs (a golden profile and a serial plan)");
+    job->require_subcommand(1);
+    CLI::App* produce = app.add_subcommand(
         "produce",
         "run a production station: program, verify and log every chip plugged in, until Ctrl-C, "
         "--count units or the end of the serial plan");
-    AddJobName(*commands.produce, request);
-    commands.produce
-        ->add_option("--station", request.station, "this station's name (default: the host name)")
-        ->type_name("NAME");
-    commands.produce->add_option("--count", request.count, "stop after N units")
-        ->type_name("N")
-        ->check(CLI::PositiveNumber);
-    commands.produce->add_flag("--include-present", request.includePresent,
-                               "also program the chips present at start (else left alone)");
+    CLI::App* report = app.add_subcommand("report", "every unit of a job, for the customer");
 
-    commands.report = app.add_subcommand("report", "every unit of a job, for the customer");
-    AddJobName(*commands.report, request);
-    commands.report->add_option("--csv", request.csvFile, "write the units to FILE as CSV")
-        ->type_name("FILE");
-
-    for (CLI::App* command : {commands.jobCreate, commands.jobList, commands.jobShow,
-                              commands.jobClose, commands.produce, commands.report})
-        AddStoreOption(*command, request);
+    if (commandWord == job->get_name())
+        AddJobSubcommands(*job, request, commands);
+    if (commandWord == produce->get_name()) {
+        AddProduceOptions(*produce, request);
+        commands.produce = produce;
+    }
+    if (commandWord == report->get_name()) {
+        AddReportOptions(*report, request);
+        commands.report = report;
+    }
     return commands;
 }
 
@@ -98,7 +118,7 @@ void TakeProductionCommand(const ProductionSubcommands& subcommands, ProductionR
         {subcommands.report, ProductionCommand::Report},
     };
     for (const auto& [subcommand, command] : commands) {
-        if (subcommand->parsed())
+        if (subcommand != nullptr && subcommand->parsed())
             request.command = command;
     }
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace CLI {
 class App;
@@ -48,8 +49,11 @@ struct ProductionSubcommands {
     CLI::App* report = nullptr;
 };
 
-// Declares the commands and their options on `app`, storing into `request`.
-ProductionSubcommands AddProductionCommands(CLI::App& app, ProductionRequest& request);
+// Declares the commands on `app`, and the options (and the job subcommands) of the one that
+// `commandWord` names, storing into `request`. The subcommands of a command that is not named stay
+// null: it is never entered.
+ProductionSubcommands AddProductionCommands(CLI::App& app, ProductionRequest& request,
+                                            std::string_view commandWord);
 
 // After the parse: which production command was given, if any.
 void TakeProductionCommand(const ProductionSubcommands& subcommands, ProductionRequest& request);

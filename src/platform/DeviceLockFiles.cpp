@@ -80,10 +80,15 @@ std::unique_ptr<DeviceLock> DeviceLockFiles::Lock(std::string_view deviceInstanc
         return std::make_unique<Held>(*this, id);
     }
     const fs::path file = folder_ / LockFileName(id);
-    if (!MakeLockFile(file))
-        return nullptr;
-    const auto deadline = std::chrono::steady_clock::now() + kDeviceLockWait;
+    // As a rule the lock file is there from an earlier lock and free: one open takes it. The file
+    // and its folder are made only when that fails.
     PortHandle handle = OpenFileExclusively(file);
+    if (handle == kInvalidPortHandle) {
+        if (!MakeLockFile(file))
+            return nullptr;
+        handle = OpenFileExclusively(file);
+    }
+    const auto deadline = std::chrono::steady_clock::now() + kDeviceLockWait;
     while (handle == kInvalidPortHandle) {
         if (std::chrono::steady_clock::now() >= deadline)
             return nullptr;

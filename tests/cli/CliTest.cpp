@@ -430,6 +430,17 @@ TEST_F(CliTest, HelpAndVersionExitWithZero) {
     EXPECT_EQ(write.exitCode, 0);
     for (const char* part : {"--auto-sn", "--no-manufacturer", "--flow-control", "--from"})
         EXPECT_NE(write.out.find(part), std::string::npos) << part;
+    // A command's options and subcommands are declared for the command word only: the word
+    // after a program option's value, not the value itself.
+    const CliRun bench =
+        RunProgram(LORVANE_CLI_PROGRAM, {"--bench", "job", "bench", "--help"}, Scratch());
+    EXPECT_EQ(bench.exitCode, 0);
+    for (const char* part : {"plug", "unplug", "fault"})
+        EXPECT_NE(bench.out.find(part), std::string::npos) << part << "\n" << bench.out;
+    const CliRun job = RunProgram(LORVANE_CLI_PROGRAM, {"job", "create", "--help"}, Scratch());
+    EXPECT_EQ(job.exitCode, 0);
+    for (const char* part : {"--serial-prefix", "--store"})
+        EXPECT_NE(job.out.find(part), std::string::npos) << part << "\n" << job.out;
     const CliRun version = RunProgram(LORVANE_CLI_PROGRAM, {"--version"}, Scratch());
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "lorvane-cli " LORVANE_VERSION "\n");

@@ -236,6 +236,21 @@ std::vector<std::string> ProfileText::SectionLines(std::string_view section) con
     return result;
 }
 
+std::vector<ProfileKeyValue> ProfileText::SectionKeys(std::string_view section) const {
+    std::vector<ProfileKeyValue> result;
+    const std::optional<SectionSpan> span = FindSection(section);
+    if (!span)
+        return result;
+    LineEnds ends(content_);
+    for (std::size_t begin = span->bodyBegin; begin < span->end;) {
+        const ProfileLine line = LineAt(content_, ends, begin);
+        if (line.kind == LineKind::Key)
+            result.push_back(ProfileKeyValue{line.name, WithoutQuotes(line.value)});
+        begin = line.end;
+    }
+    return result;
+}
+
 void ProfileText::Splice(std::size_t from, std::size_t to, std::string_view text) {
     content_.replace(from, to - from, text);
     const std::string_view content(content_);

@@ -41,6 +41,13 @@ struct ProfileLine {
     bool HasLineEnd() const { return end > textEnd; }
 };
 
+// One key line of a section as Value reads it: the key trimmed, the value trimmed and one pair of
+// quotes removed.
+struct ProfileKeyValue {
+    std::string_view key;
+    std::string_view value;
+};
+
 // The value text that Value reads back as `value`: the reader trims blanks around a value and
 // removes one pair of matching quotes around the whole, so a value that starts or ends with a
 // blank, or is itself wrapped in matching quotes, is given inside a pair of double quotes. Only
@@ -59,6 +66,10 @@ class ProfileText {
     // The section's keys and bare lines in file order, blanks trimmed; comments and blank lines
     // left out.
     std::vector<std::string> SectionLines(std::string_view section) const;
+    // The first matching section's key lines in file order, read in one walk over the section:
+    // the reading of many keys of one section. They point into the content and are valid until
+    // the next edit; where a key appears twice, Value reads the first.
+    std::vector<ProfileKeyValue> SectionKeys(std::string_view section) const;
 
     // The edits of the profile writes; every byte outside the changed lines is kept.
     // Replaces the first matching key's value in place, or adds key=value after the section's

@@ -7,6 +7,7 @@
 
 #include "core/discovery/DeviceRecord.h"
 #include "core/profile/ProfileText.h"
+#include "core/text/AsciiCase.h"
 #include "core/text/TextNumbers.h"
 #include "platform/RealFiles.h"
 #include "platform/UsbIdentity.h"
@@ -18,6 +19,16 @@ namespace {
 
 // Longer than any value a description holds; the profile engine cuts nothing shorter.
 constexpr std::size_t kValueLimit = 1024;
+
+// The first value of `key` among a section's keys (names compared as the profile reader compares
+// them), cut to kValueLimit; empty when the key is missing.
+std::string ValueOf(const std::vector<ProfileKeyValue>& keys, std::string_view key) {
+    for (const ProfileKeyValue& entry : keys) {
+        if (EqualIgnoringAsciiCase(entry.key, key))
+            return std::string(entry.value.substr(0, kValueLimit));
+    }
+    return {};
+}
 
 UsbIds IdsOf(const BenchDevice& device) {
     return UsbIds{device.vendorId, device.productId};
@@ -49,12 +60,11 @@ std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) 
     FileReadResult content =
         RealFiles().ReadFile(folder / bench::kDescriptionFile, bench::kBenchFileLimit);
     const ProfileText description(content.Read() ? std::move(content.bytes) : std::string());
-    auto value = [&](std::string_view section, std::string_view key) {
-        const std::optional<std::string_view> text = description.Value(section, key);
-        return text ? std::string(text->substr(0, kValueLimit)) : std::string();
-    };
-    const auto vendorId = ParseUsbIdText(value(bench::kDeviceSection, bench::kVendorIdKey));
-    const auto productId = ParseUsbIdText(value(bench::kDeviceSection, bench::kProductIdKey));
+    // Each section's keys are read in one walk; a value is then looked up among them.
+    const std::vector<ProfileKeyValue> keys = description.SectionKeys(bench::kDeviceSection);
+    auto value = [&](std::string_view key) { return ValueOf(keys, key); };
+    const auto vendorId = ParseUsbIdText(value(bench::kVendorIdKey));
+    const auto productId = ParseUsbIdText(value(bench::kProductIdKey));
     if (!vendorId || !productId)
         return std::nullopt;
 
@@ -62,25 +72,25 @@ std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) 
     device.folder = folder;
     device.vendorId = *vendorId;
     device.productId = *productId;
-    device.serial = value(bench::kDeviceSection, bench::kSerialKey);
-    device.service = value(bench::kDeviceSection, bench::kServiceKey);
-    device.chipType =
-        static_cast<std::uint8_t>(ParseHexText(value(bench::kDeviceSection, bench::kChipTypeKey)));
-    device.chipName = value(bench::kDeviceSection, bench::kChipNameKey);
-    device.firmwareVersion = value(bench::kDeviceSection, bench::kFirmwareVersionKey);
-    device.configSupported = static_cast<std::uint32_t>(
-        LeadingDecimal(value(bench::kDeviceSection, bench::kConfigSupportedKey)));
-    device.readFault = value(bench::kDeviceSection, bench::kReadFaultKey) == bench::kOn;
-    device.writeFault = value(bench::kDeviceSection, bench::kWriteFaultKey) == bench::kOn;
-    device.corruptFault = value(bench::kDeviceSection, bench::kCorruptFaultKey) == bench::kOn;
-    device.writeDelayMilliseconds = static_cast<std::uint32_t>(
-        std::max(0L, LeadingDecimal(value(bench::kDeviceSection, bench::kWriteDelayKey))));
+    device.serial = value(bench::kSerialKey);
+    device.service = value(bench::kServiceKey);
+    device.chipType = static_cast<std::uint8_t>(ParseHexText(value(bench::kChipTypeKey)));
+    device.chipName = value(bench::kChipNameKey);
+    device.firmwareVersion = value(bench::kFirmwareVersionKey);
+    device.configSupported =
+        static_cast<std::uint32_t>(LeadingDecimal(value(bench::kConfigSupportedKey)));
+    device.readFault = value(bench::kReadFaultKey) == bench::kOn;
+    device.writeFault = value(bench::kWriteFaultKey) == bench::kOn;
+    device.corruptFault = value(bench::kCorruptFaultKey) == bench::kOn;
+    device.writeDelayMilliseconds =
+        static_cast<std::uint32_t>(std::max(0L, LeadingDecimal(value(bench::kWriteDelayKey))));
 
     // Port0, Port1, ... up to the first section without a name; a chip has at most 16 ports.
     for (std::size_t index = 0; index < kPortsPerDevice; ++index) {
-        const std::string section = std::string(bench::kPortSectionPrefix) + std::to_string(index);
-        BenchPort port{value(section, bench::kPortNameKey),
-                       value(section, bench::kFriendlyNameKey)};
+        const std::vector<ProfileKeyValue> portKeys =
+            description.SectionKeys(std::string(bench::kPortSectionPrefix) + std::to_string(index));
+        BenchPort port{ValueOf(portKeys, bench::kPortNameKey),
+                       ValueOf(portKeys, bench::kFriendlyNameKey)};
         if (port.name.empty())
             break;
         if (IsBenchEntryName(port.name))

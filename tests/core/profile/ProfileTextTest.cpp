@@ -73,5 +73,22 @@ TEST(ProfileTextEdits, AnEditedTextReadsAsTheSameBytesReadAnew) {
     }
 }
 
+// SectionKeys is the one-walk reading of many keys: the first entry of each key holds what Value
+// reads for it, and bare lines, comments, blank lines and other sections are left out.
+TEST(ProfileTextSectionKeys, ListTheSectionsKeysAsValueReadsThem) {
+    const ProfileText text(
+        "k=outside\r\n[s]\r\n ; comment\r\n  Name = \"quoted \" \r\nbare\r\n\r\n"
+        "name=second\r\nEmpty=\r\n[t]\r\nk=other\r\n[S]\r\nk=later section\r\n");
+    const std::vector<ProfileKeyValue> keys = text.SectionKeys("S");
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const ProfileKeyValue& entry : keys)
+        read.emplace_back(entry.key, entry.value);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Name", "quoted "}, {"name", "second"}, {"Empty", ""}};
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(text.Value("s", "NAME"), std::optional<std::string_view>("quoted "));
+    EXPECT_TRUE(text.SectionKeys("missing").empty());
+}
+
 }  // namespace
 }  // namespace lorvane
