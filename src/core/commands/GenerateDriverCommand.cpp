@@ -7,7 +7,6 @@
 #include "core/commands/SelectedChip.h"
 #include "core/driver/DriverGenerator.h"
 #include "core/driver/DriverInputs.h"
-#include "core/driver/FileCopy.h"
 #include "core/family/ChipFamily.h"
 #include "core/form/Messages.h"
 
@@ -20,9 +19,9 @@ constexpr std::string_view kInstallerArgument = "/s";
 // The multi-port package keeps copies of both INF files in a subfolder; they are replaced by the
 // rewritten ones. False when one of them cannot be replaced: the package would install the old
 // IDs from there.
-bool CopyIntoMultiPortSubfolder(const std::filesystem::path& folder) {
+bool CopyIntoMultiPortSubfolder(const std::filesystem::path& folder, ProfileStore& store) {
     for (std::string_view infFile : {kBusInfFile, kPortInfFile}) {
-        if (!CopyFileOver(folder / infFile, folder / kMultiPortSubfolder / infFile))
+        if (!store.CopyFileOver(folder / infFile, folder / kMultiPortSubfolder / infFile))
             return false;
     }
     return true;
@@ -61,7 +60,7 @@ CommandResult DriverGenerator::OnGenerateDriver() {
         multiPort ? RewriteMultiPortInf() : RewriteSinglePortInf(chipType, driverChipName_);
     if (!rewritten)
         return {ShowOutcome(form_, Outcome::GenerationFailed)};
-    if (multiPort && !CopyIntoMultiPortSubfolder(folder))
+    if (multiPort && !CopyIntoMultiPortSubfolder(folder, store_))
         return {ShowOutcome(form_, Outcome::GenerationFailed)};
 
     system_.ShowFolder(folder);

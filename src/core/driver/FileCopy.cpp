@@ -6,16 +6,7 @@ namespace lorvane {
 
 namespace fs = std::filesystem;
 
-bool CopyFileOver(const fs::path& from, const fs::path& to) {
-    std::error_code error;
-    if (!fs::is_regular_file(from, error))
-        return false;
-    if (fs::exists(to, error))
-        fs::remove(to, error);
-    return !error && fs::copy_file(from, to, error);
-}
-
-bool CopyFolderContent(const fs::path& source, const fs::path& target) {
+bool CopyFolderContent(const fs::path& source, const fs::path& target, ProfileStore& store) {
     std::error_code error;
     for (fs::recursive_directory_iterator entry(source, error), end; !error && entry != end;
          entry.increment(error)) {
@@ -25,7 +16,7 @@ bool CopyFolderContent(const fs::path& source, const fs::path& target) {
             return false;
         if (isFolder)
             fs::create_directories(destination, error);
-        else if (!CopyFileOver(entry->path(), destination))
+        else if (!store.CopyFileOver(entry->path(), destination))
             return false;
     }
     return !error;

@@ -66,7 +66,7 @@ bool DriverGenerator::CopyDriverPackage(std::uint8_t chipType) {
         folder = system_.ProgramFolder() / (name + "_" + std::to_string(copy));
     }
     driverFolder_ = folder.string();
-    return CopyFolderContent(source, folder) && GiveOwnerWritePermission(folder);
+    return CopyFolderContent(source, folder, store_) && GiveOwnerWritePermission(folder);
 }
 
 }  // namespace lorvane

@@ -58,6 +58,13 @@ class ProfileStore {
                               const std::filesystem::path& to) = 0;
     // Removes the file (never a folder); false when it could not be removed.
     virtual bool RemoveFile(const std::filesystem::path& file) = 0;
+
+    // Copies the regular file `from` (a symbolic link to one included) to `to` with `from`'s
+    // permission bits, replacing a file that is there; false when the copy failed. The old file
+    // is removed first: the standard library's overwrite takes any two files of one Windows
+    // volume for the same file and refuses. This is the standard library's copy; a platform with
+    // a faster one of its own overrides it.
+    virtual bool CopyFileOver(const std::filesystem::path& from, const std::filesystem::path& to);
 };
 
 }  // namespace lorvane

@@ -11,6 +11,9 @@
 // before the rename and the folder after it, so a power cut leaves the old or the new file. A
 // temporary file of the same target whose process no longer runs is left over from an ended write
 // and is removed by the next write of that target; nothing else in the folder is touched.
+//
+// Copying: copy_file_range, as cp copies: the kernel moves the bytes, and shares the blocks on a
+// file system that can; read and write where the kernel cannot copy between the two files.
 #include "platform/RealFiles.h"
 #include "platform/TemporaryName.h"
 
@@ -37,6 +40,8 @@ constexpr mode_t kNewFileMode = 0666;
 constexpr mode_t kPermissionBits = 0777;
 constexpr mode_t kAnyWriteBit = S_IWUSR | S_IWGRP | S_IWOTH;
 constexpr std::size_t kReadChunk = 64 * 1024;
+// The most a copy_file_range call is asked for; the kernel copies at most about 2 GB a call.
+constexpr std::size_t kCopyChunk = std::size_t{1} << 30;
 
 // Closes the descriptor when it goes out of scope.
 class Descriptor {
@@ -119,6 +124,49 @@ bool Commit(Descriptor& fd, const fs::path& from, const fs::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0)
         return false;
     return FlushFolder(FolderOf(to));
+}
+
+enum class KernelCopy { Done, Failed, NotOffered };
+
+// Copies `in` from its start to `out` inside the kernel. NotOffered before the first byte when
+// the kernel cannot copy between these two files (another file system, or one without the call);
+// also when it reports an empty file whose size says otherwise, as some file systems do.
+KernelCopy CopyInKernel(int in, int out, std::uintmax_t size) {
+    bool copiedAny = false;
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, kCopyChunk, 0);
+        if (copied > 0) {
+            copiedAny = true;
+            continue;
+        }
+        if (copied == 0)
+            return copiedAny || size == 0 ? KernelCopy::Done : KernelCopy::NotOffered;
+        if (errno == EINTR)
+            continue;
+        const bool notOffered = errno == EXDEV || errno == ENOSYS || errno == EOPNOTSUPP ||
+                                errno == EINVAL || errno == EBADF || errno == ETXTBSY ||
+                                errno == EPERM;
+        return !copiedAny && notOffered ? KernelCopy::NotOffered : KernelCopy::Failed;
+    }
+}
+
+bool CopyByReadAndWrite(int in, int out) {
+    std::array<char, kReadChunk> chunk;
+    for (;;) {
+        const ssize_t got = ::read(in, chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got == 0;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put = ::write(out, chunk.data() + written, got - written);
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put < 0)
+                return false;
+            written += put;
+        }
+    }
 }
 
 class PosixFiles : public ProfileStore {
@@ -224,6 +272,30 @@ class PosixFiles : public ProfileStore {
     }
 
     bool RemoveFile(const fs::path& file) override { return ::unlink(file.c_str()) == 0; }
+
+    bool CopyFileOver(const fs::path& from, const fs::path& to) override {
+        Descriptor in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+        struct stat status {};
+        if (!in.Valid() || ::fstat(in.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+            return false;
+        if (::unlink(to.c_str()) != 0 && errno != ENOENT)
+            return false;
+        const mode_t permissions = status.st_mode & kPermissionBits;
+        Descriptor out(
+            ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, permissions));
+        if (!out.Valid())
+            return false;
+        KernelCopy copy = CopyInKernel(in.Get(), out.Get(), status.st_size);
+        // Nothing was written when the kernel does not offer the copy: read and write from the
+        // start.
+        const bool copied = copy == KernelCopy::Done || (copy == KernelCopy::NotOffered &&
+                                                         CopyByReadAndWrite(in.Get(), out.Get()));
+        // The mode given to open() lost the umask's bits; the copy has the original's.
+        if (copied && ::fchmod(out.Get(), permissions) == 0 && out.Close())
+            return true;
+        ::unlink(to.c_str());
+        return false;
+    }
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/RealFiles.h"
 #include "support/TempFolder.h"
@@ -206,6 +207,53 @@ TEST(RealFilesReplace, TemporaryFilesBesideTheTargetAreMovedOverIt) {
     EXPECT_EQ(ReadBytes(target), "new");
     EXPECT_EQ(ModeOf(target), S_IFREG | 0600);
     EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+// Within one file system the kernel copies; from /tmp to the memory file system of /dev/shm it
+// cannot, and the copy reads and writes. Either way: the same bytes, the original's permission
+// bits whatever the umask, an old file at the target replaced.
+TEST(RealFilesCopy, CopiesTheBytesAndPermissionBitsOverAnOldFile) {
+    TempFolder folder;
+    std::vector<fs::path> targetFolders = {folder.Path()};
+    if (::access("/dev/shm", W_OK) == 0)
+        targetFolders.push_back("/dev/shm");
+    std::string large(300 * 1024, '\0');
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<char>(i * 7 % 251);
+    const mode_t oldMask = ::umask(077);
+    for (const fs::path& targetFolder : targetFolders) {
+        for (const auto& [bytes, mode] : {std::pair<std::string, mode_t>{"", 0644},
+                                          {"small", 0444},
+                                          {large, 0755}}) {
+            const fs::path from = folder / "from";
+            const fs::path to = targetFolder / ("lorvane-copy-" + std::to_string(::getpid()));
+            fs::remove(from);
+            MakeFile(from, bytes, mode);
+            MakeFile(to, "old content that is longer", 0600);
+            EXPECT_TRUE(platform::RealFiles().CopyFileOver(from, to)) << to;
+            EXPECT_EQ(ReadBytes(to), bytes) << to << ", " << bytes.size() << " bytes";
+            EXPECT_EQ(ModeOf(to) & 0777, mode) << to;
+            fs::remove(to);
+        }
+    }
+    ::umask(oldMask);
+}
+
+TEST(RealFilesCopy, FailsOnANonRegularSourceOrAMissingFolderAndLeavesNoFile) {
+    TempFolder folder;
+    MakeFile(folder / "file", "bytes", 0644);
+    fs::create_directory(folder / "folder");
+    ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);
+    const std::pair<fs::path, fs::path> cases[] = {
+        {folder / "missing", folder / "to"},
+        {folder / "folder", folder / "to"},
+        {folder / "fifo", folder / "to"},
+        {folder / "file", folder / "no-folder" / "to"},
+    };
+    for (const auto& [from, to] : cases) {
+        EXPECT_FALSE(platform::RealFiles().CopyFileOver(from, to)) << from << " to " << to;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(to))) << to;
+    }
 }
 
 }  // namespace
