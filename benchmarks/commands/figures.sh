@@ -28,7 +28,7 @@ for devices in 16 1; do
         "$floor_read"
     figure_row "save, $label" "$(measure "${cli[@]}" save "$work/saved.cfg" --force)" \
         "floor save" "$(measure "$bin/lorvane-floor-cli" save "$bench" "$work/floor.cfg")"
-    figure_row "write, $label" "$(measure "${cli[@]}" write)" "floor write" \
+    figure_row "write, $label" "$(measure "${cli[@]}" write --device 0)" "floor write" \
         "$floor_write"
 done
 
