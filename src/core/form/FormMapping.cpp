@@ -168,6 +168,9 @@ std::optional<std::string> CheckedText(const FormControls& form, ControlId edit,
 
 std::string HexDumpText(std::span<const std::uint8_t> bytes) {
     constexpr std::size_t kBytesPerLine = 16;
+    // Each byte's two digits, made in one pass (a formatted print a byte costs more than the
+    // rest of a read).
+    const std::string digits = HexText(bytes.data(), bytes.size());
     std::string dump;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i % kBytesPerLine == 0) {
@@ -175,7 +178,8 @@ std::string HexDumpText(std::span<const std::uint8_t> bytes) {
                 dump += "\r\n";
             dump += FormattedText("%02X:   ", static_cast<unsigned>(i));
         }
-        dump += FormattedText("%02X ", static_cast<unsigned>(bytes[i]));
+        dump.append(digits, 2 * i, 2);
+        dump += ' ';
     }
     return dump;
 }
