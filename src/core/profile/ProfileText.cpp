@@ -221,32 +221,34 @@ std::optional<std::string_view> ProfileText::Value(std::string_view section,
     return WithoutQuotes(line->value);
 }
 
+template <typename Visit>
+void ProfileText::ForEachBodyLine(const SectionSpan& span, Visit visit) const {
+    LineEnds ends(content_);
+    for (std::size_t begin = span.bodyBegin; begin < span.end;) {
+        const ProfileLine line = LineAt(content_, ends, begin);
+        visit(line);
+        begin = line.end;
+    }
+}
+
 std::vector<std::string> ProfileText::SectionLines(std::string_view section) const {
     std::vector<std::string> result;
-    const std::optional<SectionSpan> span = FindSection(section);
-    if (!span)
-        return result;
-    LineEnds ends(content_);
-    for (std::size_t begin = span->bodyBegin; begin < span->end;) {
-        const ProfileLine line = LineAt(content_, ends, begin);
-        if (line.kind == LineKind::Key || line.kind == LineKind::Bare)
-            result.emplace_back(line.trimmed);
-        begin = line.end;
+    if (const std::optional<SectionSpan> span = FindSection(section)) {
+        ForEachBodyLine(*span, [&](const ProfileLine& line) {
+            if (line.kind == LineKind::Key || line.kind == LineKind::Bare)
+                result.emplace_back(line.trimmed);
+        });
     }
     return result;
 }
 
 std::vector<ProfileKeyValue> ProfileText::SectionKeys(std::string_view section) const {
     std::vector<ProfileKeyValue> result;
-    const std::optional<SectionSpan> span = FindSection(section);
-    if (!span)
-        return result;
-    LineEnds ends(content_);
-    for (std::size_t begin = span->bodyBegin; begin < span->end;) {
-        const ProfileLine line = LineAt(content_, ends, begin);
-        if (line.kind == LineKind::Key)
-            result.push_back(ProfileKeyValue{line.name, WithoutQuotes(line.value)});
-        begin = line.end;
+    if (const std::optional<SectionSpan> span = FindSection(section)) {
+        ForEachBodyLine(*span, [&](const ProfileLine& line) {
+            if (line.kind == LineKind::Key)
+                result.push_back(ProfileKeyValue{line.name, WithoutQuotes(line.value)});
+        });
     }
     return result;
 }
