@@ -12,8 +12,9 @@
 // temporary file of the same target whose process no longer runs is left over from an ended write
 // and is removed by the next write of that target; nothing else in the folder is touched.
 //
-// Copying: copy_file_range, as cp copies: the kernel moves the bytes, and shares the blocks on a
-// file system that can; read and write where the kernel cannot copy between the two files.
+// Copying: the source is opened as for reading, then copied with copy_file_range, as cp copies:
+// the kernel moves the bytes, and shares the blocks on a file system that can; read and write
+// where the kernel cannot copy between the two files.
 #include "platform/RealFiles.h"
 #include "platform/TemporaryName.h"
 
@@ -28,6 +29,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace lorvane::platform {
 namespace {
@@ -47,6 +49,7 @@ constexpr std::size_t kCopyChunk = std::size_t{1} << 30;
 class Descriptor {
   public:
     explicit Descriptor(int fd) : fd_(fd) {}
+    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     ~Descriptor() {
@@ -65,6 +68,31 @@ class Descriptor {
   private:
     int fd_;
 };
+
+// A regular file open for reading, or why it is not.
+struct OpenedFile {
+    FileReadOutcome outcome = FileReadOutcome::Unreadable;
+    Descriptor fd{-1};
+    struct stat status {};
+};
+
+// Opens a regular file for reading. The name is looked at first and only a regular file is opened,
+// without blocking, so a FIFO or device is never opened; the descriptor is looked at again, as the
+// name may have been replaced since the first look.
+OpenedFile OpenRegularFile(const fs::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0)
+        return {errno == ENOENT || errno == ENOTDIR ? FileReadOutcome::Missing
+                                                    : FileReadOutcome::Unreadable};
+    if (!S_ISREG(status.st_mode))
+        return {FileReadOutcome::NotRegular};
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.Valid() || ::fstat(fd.Get(), &status) != 0)
+        return {FileReadOutcome::Unreadable};
+    if (!S_ISREG(status.st_mode))
+        return {FileReadOutcome::NotRegular};
+    return {FileReadOutcome::Read, std::move(fd), status};
+}
 
 bool ProcessRuns(std::uint64_t process) {
     const auto id = static_cast<pid_t>(process);
@@ -172,21 +200,11 @@ bool CopyByReadAndWrite(int in, int out) {
 class PosixFiles : public ProfileStore {
   public:
     FileReadResult ReadFile(const fs::path& file, std::size_t maxBytes) override {
-        struct stat status {};
-        if (::stat(file.c_str(), &status) != 0)
-            return {errno == ENOENT || errno == ENOTDIR ? FileReadOutcome::Missing
-                                                        : FileReadOutcome::Unreadable,
-                    {}};
-        if (!S_ISREG(status.st_mode))
-            return {FileReadOutcome::NotRegular, {}};
-        Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        if (!fd.Valid())
-            return {FileReadOutcome::Unreadable, {}};
-        // The name may have been replaced since the first look.
-        if (::fstat(fd.Get(), &status) != 0)
-            return {FileReadOutcome::Unreadable, {}};
-        if (!S_ISREG(status.st_mode))
-            return {FileReadOutcome::NotRegular, {}};
+        OpenedFile opened = OpenRegularFile(file);
+        if (opened.outcome != FileReadOutcome::Read)
+            return {opened.outcome, {}};
+        const Descriptor& fd = opened.fd;
+        const struct stat& status = opened.status;
         if (static_cast<std::uintmax_t>(status.st_size) > maxBytes)
             return {FileReadOutcome::TooLarge, {}};
 
@@ -274,10 +292,11 @@ class PosixFiles : public ProfileStore {
     bool RemoveFile(const fs::path& file) override { return ::unlink(file.c_str()) == 0; }
 
     bool CopyFileOver(const fs::path& from, const fs::path& to) override {
-        Descriptor in(::open(from.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-        struct stat status {};
-        if (!in.Valid() || ::fstat(in.Get(), &status) != 0 || !S_ISREG(status.st_mode))
+        const OpenedFile opened = OpenRegularFile(from);
+        if (opened.outcome != FileReadOutcome::Read)
             return false;
+        const Descriptor& in = opened.fd;
+        const struct stat& status = opened.status;
         if (::unlink(to.c_str()) != 0 && errno != ENOENT)
             return false;
         const mode_t permissions = status.st_mode & kPermissionBits;
