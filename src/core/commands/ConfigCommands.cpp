@@ -128,8 +128,7 @@ Outcome ConfigCommands::WithDeviceLock(Command command) {
     std::uint8_t index = 0;
     if (!tree_.GetSelectedDevice(&index))
         return command();
-    const std::unique_ptr<DeviceLock> lock =
-        ports_.LockDevice(tree_.Devices()[index].ports[0].deviceInstanceId.View());
+    const std::unique_ptr<DeviceLock> lock = ports_.LockDevice(tree_.Devices()[index].InstanceId());
     if (!lock)
         return ShowOutcome(form_, Outcome::DeviceBusy);
     return command();

@@ -61,6 +61,17 @@ struct DeviceRecord {
     ChipProperty chip;
     ConfigRecord fullConfig;
     CompactConfigRecord compactConfig;
+
+    // The instance ID of the device the ports are grouped under (every port holds the same).
+    std::string_view InstanceId() const { return ports[0].deviceInstanceId.View(); }
+    // Whether one of the device's ports has this name.
+    bool OwnsPort(std::string_view portName) const {
+        for (std::size_t p = 0; p < portCount && p < kPortsPerDevice; ++p) {
+            if (ports[p].portName.View() == portName)
+                return true;
+        }
+        return false;
+    }
 };
 
 using DeviceTable = std::array<DeviceRecord, kDeviceTableSize>;

@@ -39,7 +39,7 @@ CommandResult DeviceTreeModel::RefreshDeviceTree() {
     std::optional<std::string> keptDevice;
     std::uint8_t selected = 0;
     if (formEdited_ && formEdited_() && GetSelectedDevice(&selected))
-        keptDevice = std::string(discovery_.Devices()[selected].ports[0].deviceInstanceId.View());
+        keptDevice = std::string(discovery_.Devices()[selected].InstanceId());
 
     view_.DeleteAllItems();
     const TreeItem usbRoot = InsertTreeItem(kNullTreeItem, kUsbRootText);
@@ -58,7 +58,7 @@ CommandResult DeviceTreeModel::RefreshDeviceTree() {
                                 Latin1ToUtf8(device.chip.FirmwareVersion()).c_str())
                 : UnopenedPortsText(device, discovery_.PortAccess());
         lastDeviceItem = InsertTreeItem(usbRoot, text);
-        if (keptDevice && device.ports[0].deviceInstanceId.View() == *keptDevice)
+        if (keptDevice && device.InstanceId() == *keptDevice)
             keptItem = lastDeviceItem;
         for (std::size_t p = 0; p < device.portCount; ++p)
             InsertTreeItem(lastDeviceItem, device.ports[p].friendlyName.View());

@@ -22,10 +22,6 @@ namespace lorvane {
 
 namespace {
 
-std::string InstanceIdOf(const DeviceRecord& device) {
-    return std::string(device.ports[0].deviceInstanceId.View());
-}
-
 constexpr std::string_view kInterfacePart = "&MI_";
 // &MI_xx
 constexpr std::size_t kInterfacePartLength = kInterfacePart.size() + 2;
@@ -34,7 +30,7 @@ constexpr std::size_t kInterfacePartLength = kInterfacePart.size() + 2;
 // ports of a chip that the enumeration lists as devices of their own (a chip reprogrammed to a
 // vendor ID that is not the maker's) are one chip, worked once.
 std::string ChipKeyOf(const DeviceRecord& device) {
-    std::string id = InstanceIdOf(device);
+    std::string id = std::string(device.InstanceId());
     const std::size_t at = id.find(kInterfacePart);
     if (at != std::string::npos && at + kInterfacePartLength < id.size() &&
         id[at + kInterfacePartLength] == '\\')
@@ -111,7 +107,8 @@ StoreResult<StationStart> ProductionStation::Start(bool includePresent) {
     for (std::size_t d = 0; d < deviceCount_; ++d) {
         const DeviceRecord& device = discovery_.Devices()[d];
         result.value.present.push_back(PresentChip{std::string(device.ports[0].portName.View()),
-                                                   device.chip.ChipName(), InstanceIdOf(device)});
+                                                   device.chip.ChipName(),
+                                                   std::string(device.InstanceId())});
     }
     return result;
 }
@@ -197,11 +194,10 @@ StationStep ProductionStation::Produce(DeviceRecord& device) {
     unit.station = stationName_;
     unit.startedAt = services_.clock.Now();
     unit.port = std::string(device.ports[0].portName.View());
-    unit.instanceId = InstanceIdOf(device);
+    unit.instanceId = std::string(device.InstanceId());
     // The chip is the station's from identification to verification: another program's write in
     // between (lorvane-cli, the window) would be lost under the unit's or would change it unseen.
-    const std::unique_ptr<DeviceLock> lock =
-        services_.ports.LockDevice(device.ports[0].deviceInstanceId.View());
+    const std::unique_ptr<DeviceLock> lock = services_.ports.LockDevice(device.InstanceId());
     if (!lock)
         return Fail(unit, UnitFailure::DeviceBusy);
     // Not identified by the enumeration (every port was busy): one more try.
