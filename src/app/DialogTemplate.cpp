@@ -10,20 +10,14 @@ namespace {
 // The text the form table gives the control: an edit's label, a check box's or a button's
 // caption. The window and the command-line tool show the same words.
 constexpr std::string_view LabelOf(ControlId id) {
-    for (const LabelledControl& entry : kLabelledControls) {
-        if (entry.control == id || entry.checkBox == id)
-            return entry.label;
-    }
-    return {};
+    const LabelledControl* entry = FindLabelledControl(id);
+    return entry != nullptr ? entry->label : std::string_view();
 }
 
 // The message of the control's text where it differs by language.
 constexpr std::optional<MessageId> MessageOf(ControlId id) {
-    for (const LabelledControl& entry : kLabelledControls) {
-        if (entry.control == id || entry.checkBox == id)
-            return entry.text;
-    }
-    return std::nullopt;
+    const LabelledControl* entry = FindLabelledControl(id);
+    return entry != nullptr ? entry->text : std::nullopt;
 }
 
 constexpr unsigned kEditStyles = kBordered | kTabStop;

@@ -2,7 +2,6 @@
 #include "cli/CliSession.h"
 
 #include "core/discovery/DeviceTree.h"
-#include "core/form/CommandOutcome.h"
 #include "core/form/ControlIds.h"
 
 namespace lorvane::cli {
@@ -32,16 +31,10 @@ CliSession::CliSession(const CliRequest& request, std::unique_ptr<platform::Back
         MainDialogServices{form_, treeView_, backend_->Candidates(), backend_->Ports(), *library_,
                            host.Log(), host.Waits(), files_, driverSystem_, questions_,
                            host.Files(), backend_->DriverPackageRoot()});
-    treeView_.SetSelectionChanged([this] {
-        if (readOnSelection_)
-            selectionRead_ = core_->tree.OnTreeSelChanged();
-    });
 }
 
 std::size_t CliSession::RebuildTree() {
-    readOnSelection_ = false;
     core_->tree.RefreshDeviceTree();
-    readOnSelection_ = true;
     return treeView_.Children(treeView_.UsbRoot()).size();
 }
 
@@ -65,10 +58,8 @@ bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCoun
         const DeviceTable& devices = core_->tree.Devices();
         std::optional<std::size_t> owner;
         for (std::size_t d = 0; d < deviceCount && !owner; ++d) {
-            for (std::size_t p = 0; p < devices[d].portCount && p < kPortsPerDevice; ++p) {
-                if (devices[d].ports[p].portName.View() == *target.portName)
-                    owner = d;
-            }
+            if (devices[d].OwnsPort(*target.portName))
+                owner = d;
         }
         if (!owner) {
             error = "no device owns the port " + *target.portName;
@@ -78,23 +69,18 @@ bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCoun
     }
     // The device stays locked until the command ends, so that no other program's command writes
     // the chip between this command's read and its write.
-    deviceLock_ = backend_->Ports().LockDevice(
-        core_->tree.Devices()[device].ports[0].deviceInstanceId.View());
+    deviceLock_ = backend_->Ports().LockDevice(core_->tree.Devices()[device].InstanceId());
     if (!deviceLock_) {
-        ShowOutcome(form_, Outcome::DeviceBusy);
         error = "device " + std::to_string(device) +
                 " is busy: another program's command holds it (waited 5 seconds)";
         return false;
     }
-    // Selecting another device reads it; the device the rebuild selected is read now that it is
-    // locked. A chip type without a configuration layout reads nothing and reports nothing, so the
-    // status line is emptied first: no earlier message may stand for this read.
+    // The device is read now that it is locked (the rebuild selected one without reading it). A
+    // chip type without a configuration layout reads nothing and reports nothing, so the status
+    // line is emptied first: no earlier message may stand for this read.
     form_.SetText(ControlIds::kStatusLine, "");
-    std::uint8_t selected = 0;
-    if (!core_->tree.GetSelectedDevice(&selected) || selected != device)
-        treeView_.SelectDevice(device);
-    else
-        selectionRead_ = core_->tree.OnTreeSelChanged();
+    treeView_.SelectDevice(device);
+    selectionRead_ = core_->tree.OnTreeSelChanged();
     return true;
 }
 

@@ -51,8 +51,6 @@ class CliSession {
     CommandLineDriverSystem driverSystem_;
     std::unique_ptr<MainDialogCore> core_;
     std::optional<CommandResult> selectionRead_;
-    // Whether a selection change reads the selected device; not during a rebuild.
-    bool readOnSelection_ = true;
     // The target device's lock, held from its selection to the end of the command.
     std::unique_ptr<DeviceLock> deviceLock_;
 };

@@ -220,8 +220,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
 
     std::size_t deviceIndex = 0;
     std::string portName;
-    FieldOptionValues writeFields;
-    FieldOptionValues driverFields;
+    // The field options of write or generate-driver, whichever is named.
+    FieldOptionValues fields;
     std::string fromFile;
     std::string saveFile;
     std::string faultState;
@@ -262,7 +262,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
             ->check(CLI::ExistingFile);
         write->add_flag("--any-family", request.anyFamily,
                         "write a --from file even when it was saved from another chip");
-        AddFieldOptions(*write, writeFields, kTextOptionCount, true);
+        AddFieldOptions(*write, fields, kTextOptionCount, true);
         write->add_flag("--auto-sn", request.autoSerial,
                         "check the serial auto-increment box and print the advanced serial");
     }
@@ -272,7 +272,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         save->add_flag("--force", request.force, "replace an existing FILE");
     }
     if (named(driver)) {
-        AddFieldOptions(*driver, driverFields, kDriverFieldOptions, false);
+        AddFieldOptions(*driver, fields, kDriverFieldOptions, false);
         driver->add_flag("--install", request.install,
                          "answer the install question with Yes (starts the package's installer)");
     }
@@ -380,8 +380,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     request.faultOn = faultState == "on";
 
     std::string error;
-    if (!CollectFieldEdits(writeFields, request.fieldEdits, error) ||
-        !CollectFieldEdits(driverFields, request.fieldEdits, error))
+    if (!CollectFieldEdits(fields, request.fieldEdits, error))
         return refused(error);
     return ParseOutcome{true, ExitCode(ExitStatus::Success), {}, request.json};
 }

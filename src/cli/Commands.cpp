@@ -139,11 +139,9 @@ void NameTarget(CliSession& session, CommandReport& report) {
     nlohmann::ordered_json named{{"index", index}, {"text", text}};
     report.deviceLine = "Device " + std::to_string(index) + ": " + text;
     const std::string& port = session.Core().config.LastPort();
-    for (std::size_t p = 0; p < device.portCount && p < kPortsPerDevice; ++p) {
-        if (device.ports[p].portName.View() == port) {
-            named["port"] = port;
-            report.deviceLine += ", port " + port;
-        }
+    if (device.OwnsPort(port)) {
+        named["port"] = port;
+        report.deviceLine += ", port " + port;
     }
     report.results["device"] = named;
 }
@@ -338,11 +336,8 @@ void Print(const CliRequest& request, const CommandReport& report, const FormCon
     const std::string status = report.targetReached ? form.Text(ControlIds::kStatusLine) : "";
     if (request.json) {
         nlohmann::ordered_json object{{"ok", ok}, {"outcome", report.outcome}, {"status", status}};
-        if (report.targetReached) {
-            object.update(FormReportJson(form, ok, report.layout));
-            if (report.layout)
-                object["fields"] = FieldsJson(form, *report.layout);
-        }
+        if (report.targetReached)
+            object.update(FormReportJson(form, report.layout));
         object.update(report.results);
         if (!report.note.empty())
             object["error"] = report.note;
@@ -352,10 +347,8 @@ void Print(const CliRequest& request, const CommandReport& report, const FormCon
             out << TerminalSafe(line) << '\n';
         if (report.printForm)
             PrintFormText(form, report.layout, out);
-        if (!report.deviceLine.empty())
-            out << TerminalSafe(report.deviceLine) << '\n';
         if (report.targetReached)
-            out << TerminalSafe(status) << '\n';
+            out << TerminalSafe(report.deviceLine) << '\n' << TerminalSafe(status) << '\n';
     }
     if (!ok)
         err << TerminalSafe(report.note.empty() ? status : "lorvane-cli: " + report.note) << '\n';

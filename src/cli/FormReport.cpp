@@ -8,6 +8,7 @@
 #include "cli/FieldWords.h"
 #include "cli/TerminalText.h"
 #include "core/form/FormLabels.h"
+#include "core/form/FormMapping.h"
 #include "core/text/Latin1.h"
 
 namespace lorvane::cli {
@@ -62,32 +63,20 @@ struct ScriptField {
     const char* key;
     ControlId control;
     ScriptValue value;
-    bool fullLayoutOnly;
     std::array<std::string_view, 2> words{};
-    ControlId checkBox = 0;
 };
 
 constexpr ScriptField kScriptFields[] = {
-    {"vid", ControlIds::kVidEdit, ScriptValue::Text, false},
-    {"pid", ControlIds::kPidEdit, ScriptValue::Text, false},
-    {"bcd", ControlIds::kBcdDeviceEdit, ScriptValue::Text, true},
-    {"powerMa", ControlIds::kMaxPowerEdit, ScriptValue::Milliamps, false},
-    {"powerMode", ControlIds::kPowerModeCombo, ScriptValue::Choice, true, kPowerModeWords},
-    {"wakeup", ControlIds::kWakeupCombo, ScriptValue::Choice, true, kOffOnWords},
-    {"flowControl", ControlIds::kFlowControlCheck, ScriptValue::Choice, true, kOffOnWords},
-    {"manufacturer",
-     ControlIds::kManufacturerEdit,
-     ScriptValue::String,
-     true,
-     {},
-     ControlIds::kManufacturerCheck},
-    {"product",
-     ControlIds::kProductEdit,
-     ScriptValue::String,
-     false,
-     {},
-     ControlIds::kProductCheck},
-    {"serial", ControlIds::kSerialEdit, ScriptValue::String, false, {}, ControlIds::kSerialCheck},
+    {"vid", ControlIds::kVidEdit, ScriptValue::Text},
+    {"pid", ControlIds::kPidEdit, ScriptValue::Text},
+    {"bcd", ControlIds::kBcdDeviceEdit, ScriptValue::Text},
+    {"powerMa", ControlIds::kMaxPowerEdit, ScriptValue::Milliamps},
+    {"powerMode", ControlIds::kPowerModeCombo, ScriptValue::Choice, kPowerModeWords},
+    {"wakeup", ControlIds::kWakeupCombo, ScriptValue::Choice, kOffOnWords},
+    {"flowControl", ControlIds::kFlowControlCheck, ScriptValue::Choice, kOffOnWords},
+    {"manufacturer", ControlIds::kManufacturerEdit, ScriptValue::String},
+    {"product", ControlIds::kProductEdit, ScriptValue::String},
+    {"serial", ControlIds::kSerialEdit, ScriptValue::String},
 };
 
 nlohmann::ordered_json ScriptFieldValue(const FormControls& form, const ScriptField& field) {
@@ -100,7 +89,7 @@ nlohmann::ordered_json ScriptFieldValue(const FormControls& form, const ScriptFi
         }
         case ScriptValue::Choice: {
             // A check box is the control itself; a combo box tells its item.
-            const int index = field.control == ControlIds::kFlowControlCheck
+            const int index = FindLabelledControl(field.control)->kind == ControlKind::CheckBox
                                   ? (form.Checked(field.control) ? 1 : 0)
                                   : form.ComboSelection(field.control);
             const bool known = index == 0 || index == 1;
@@ -114,23 +103,23 @@ nlohmann::ordered_json ScriptFieldValue(const FormControls& form, const ScriptFi
     return text;
 }
 
-}  // namespace
-
 nlohmann::ordered_json FieldsJson(const FormControls& form, ConfigLayout layout) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     for (const ScriptField& field : kScriptFields) {
-        if (field.fullLayoutOnly && layout == ConfigLayout::Compact)
+        if (layout == ConfigLayout::Compact && IsFullLayoutOnly(field.control))
             continue;
         nlohmann::ordered_json entry{{"value", ScriptFieldValue(form, field)}};
         if (field.value == ScriptValue::String)
-            entry["present"] = form.Checked(field.checkBox);
+            entry["present"] = form.Checked(*FindLabelledControl(field.control)->checkBox);
         entry["enabled"] = form.Enabled(field.control);
         fields[field.key] = entry;
     }
     return fields;
 }
 
-nlohmann::ordered_json FormReportJson(const FormControls& form, bool ok,
+}  // namespace
+
+nlohmann::ordered_json FormReportJson(const FormControls& form,
                                       std::optional<ConfigLayout> layout) {
     nlohmann::ordered_json controls = nlohmann::ordered_json::object();
     for (const LabelledControl& entry : kLabelledControls) {
@@ -142,11 +131,13 @@ nlohmann::ordered_json FormReportJson(const FormControls& form, bool ok,
         control["enabled"] = EntryEnabled(form, entry);
         controls[std::string(entry.label)] = control;
     }
-    nlohmann::ordered_json report{{"ok", ok}, {"status", form.Text(ControlIds::kStatusLine)}};
+    nlohmann::ordered_json report = nlohmann::ordered_json::object();
     if (layout)
         report["layout"] = LayoutName(*layout);
     report["form"] = controls;
     report["dump"] = form.Text(ControlIds::kDumpPane);
+    if (layout)
+        report["fields"] = FieldsJson(form, *layout);
     return report;
 }
 

@@ -14,17 +14,14 @@
 
 namespace lorvane::cli {
 
-// {"ok", "status", "layout", "form": {label: {"text", "checked", "enabled"}}, "dump"}; texts in
-// UTF-8, the dump pane as it stands (CR LF between its lines). `layout`: the one the command's
-// result names; without one there is no "layout" key.
-nlohmann::ordered_json FormReportJson(const FormControls& form, bool ok,
-                                      std::optional<ConfigLayout> layout);
-
-// The form's fields under stable ASCII keys for scripts: vid, pid, bcd, powerMa, powerMode,
-// wakeup, flowControl, manufacturer, product, serial, each {"value", "enabled"} and, for the three
-// strings, "present". Fields the layout does not have (bcd, powerMode, wakeup, flowControl,
-// manufacturer in the compact layout) are absent.
-nlohmann::ordered_json FieldsJson(const FormControls& form, ConfigLayout layout);
+// {"layout", "form": {label: {"text", "checked", "enabled"}}, "dump", "fields"}; texts in UTF-8,
+// the dump pane as it stands (CR LF between its lines). `layout`: the one the command's result
+// names; without one there is no "layout" and no "fields" key.
+// "fields" holds the form's fields under stable ASCII keys for scripts: vid, pid, bcd, powerMa,
+// powerMode, wakeup, flowControl, manufacturer, product, serial, each {"value", "enabled"} and,
+// for the three strings, "present". Fields the layout does not have (bcd, powerMode, wakeup,
+// flowControl, manufacturer in the compact layout) are absent.
+nlohmann::ordered_json FormReportJson(const FormControls& form, std::optional<ConfigLayout> layout);
 
 // One line per control ("Vendor ID 0x: 5E2B", "[x] Serial String: 6C41300468", "(disabled)"
 // behind a disabled one), then the layout (when the result names one) and the dump pane's lines.

@@ -5,7 +5,6 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -271,10 +270,8 @@ bool CLorvaneDlg::OnPaint() {
 }
 
 bool CLorvaneDlg::IsUserEdit(int controlId, int notification) const {
-    const auto isField = [controlId](const LabelledControl& entry) {
-        return IsRecordField(entry) && (entry.control == controlId || entry.checkBox == controlId);
-    };
-    if (std::ranges::none_of(kLabelledControls, isField))
+    const LabelledControl* entry = FindLabelledControl(controlId);
+    if (entry == nullptr || !IsRecordField(*entry))
         return false;
     switch (notification) {
         case EN_CHANGE: {

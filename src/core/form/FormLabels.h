@@ -83,6 +83,15 @@ inline constexpr LabelledControl kLabelledControls[] = {
      MessageId::GenerateDriverButton},
 };
 
+// The entry of the control, or of the edit whose check box it is; none for a control without one.
+constexpr const LabelledControl* FindLabelledControl(ControlId control) {
+    for (const LabelledControl& entry : kLabelledControls) {
+        if (entry.control == control || entry.checkBox == control)
+            return &entry;
+    }
+    return nullptr;
+}
+
 // Whether the user's changes of the control (or of its check box) are edits of the record: not
 // for the buttons, nor for the auto-increment box, which is no field of the record.
 constexpr bool IsRecordField(const LabelledControl& entry) {

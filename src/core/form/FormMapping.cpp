@@ -166,6 +166,14 @@ std::optional<std::string> CheckedText(const FormControls& form, ControlId edit,
 
 }  // namespace
 
+bool IsFullLayoutOnly(ControlId control) {
+    for (const ControlId id : kFullLayoutOnlyControls) {
+        if (id == control)
+            return true;
+    }
+    return false;
+}
+
 std::string HexDumpText(std::span<const std::uint8_t> bytes) {
     constexpr std::size_t kBytesPerLine = 16;
     // Each byte's two digits, made in one pass (a formatted print a byte costs more than the

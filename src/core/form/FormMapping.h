@@ -14,6 +14,9 @@ namespace lorvane {
 // last.
 std::string HexDumpText(std::span<const std::uint8_t> bytes);
 
+// Whether only the full layout fills the control: showing a compact record disables it.
+bool IsFullLayoutOnly(ControlId control);
+
 void ShowConfigRecord(FormControls& form, const ConfigRecord& record);
 void ShowConfigRecord(FormControls& form, const CompactConfigRecord& record);
 
