@@ -40,11 +40,6 @@ QWidget* CreateEdit(QWidget& parent, const ControlTemplate& control) {
     return pane;
 }
 
-// A drop-down list: its items only, no edit field.
-QWidget* CreateCombo(QWidget& parent, const ControlTemplate&) {
-    return new QComboBox(&parent);
-}
-
 // The control's text in the selected language.
 QString ShownText(const ControlTemplate& control) {
     return Utf8(control.message ? MessageTemplate(*control.message) : control.text);
@@ -67,7 +62,8 @@ QWidget* CreateWidget(QWidget& parent, const ControlTemplate& control) {
         case WidgetKind::Edit:
             return CreateEdit(parent, control);
         case WidgetKind::ComboBox:
-            return CreateCombo(parent, control);
+            // A drop-down list: its items only, no edit field.
+            return new QComboBox(&parent);
         case WidgetKind::CheckBox:
             return new QCheckBox(text, &parent);
         case WidgetKind::Button: {

@@ -341,12 +341,7 @@ void CLorvaneDlg::reject() {
     // Esc and the title bar's close both end here; one question per attempt.
     if (!MayClose())
         return;
-    const bool outermost = !m_closing;
-    m_closing = true;
-    StopDeviceNotifications();
-    QDialog::reject();
-    if (outermost)
-        m_closing = false;
+    CloseAgreed([this] { QDialog::reject(); });
 }
 
 void CLorvaneDlg::closeEvent(QCloseEvent* event) {
@@ -354,10 +349,15 @@ void CLorvaneDlg::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    CloseAgreed([this, event] { QDialog::closeEvent(event); });
+}
+
+void CLorvaneDlg::CloseAgreed(const std::function<void()>& close) {
+    // While it closes, the nested close that Qt may send is not asked about again.
     const bool outermost = !m_closing;
     m_closing = true;
     StopDeviceNotifications();
-    QDialog::closeEvent(event);
+    close();
     if (outermost)
         m_closing = false;
 }

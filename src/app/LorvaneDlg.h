@@ -96,6 +96,9 @@ class CLorvaneDlg : public QDialog {
     void CreateToolbar();
     // True when the window may close now: no unsaved edits, or the user agreed to drop them.
     bool MayClose();
+    // Ends the window by `close` (the base class's reject or close event), the device
+    // notifications stopped first.
+    void CloseAgreed(const std::function<void()>& close);
     // Tells the core about every change the user makes to the form's fields.
     void WatchFormEdits();
     bool LoadPortLibrary();

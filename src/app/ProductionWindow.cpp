@@ -256,8 +256,8 @@ void ProductionWindow::OpenStore(const std::string& store) {
             Text(kNoStoreFormat).arg(Utf8(storeAddress_ ? opened.message : error)));
         return;
     }
+    // The jobs are listed when the window is shown (showEvent), which every use of it does.
     storeLabel_->setText(Text(kStoreFormat).arg(Utf8(store_->Address())));
-    ReloadJobs({});
 }
 
 void ProductionWindow::ReloadJobs(const QString& select) {

@@ -8,13 +8,6 @@
 
 namespace lorvane {
 
-namespace {
-
-// Without a hot-plug monitor the station enumerates this often instead.
-constexpr int kRescanWithoutMonitorMilliseconds = 1000;
-
-}  // namespace
-
 StoreResult<JobView> LoadJobView(ProductionStore& store, std::string_view jobName) {
     StoreResult<JobView> result;
     const StoreResult<Job> job = store.FindJob(jobName);
@@ -114,7 +107,7 @@ void StationWorker::Begin() {
             station_->RequestRescan();
             ScheduleWork();
         });
-        rescanTimer_->start(kRescanWithoutMonitorMilliseconds);
+        rescanTimer_->start(kRescanWithoutMonitor);
     }
     Report([started = events_.started, value = start.value] { started(value); });
     // The chips present now, when they are to be worked too.

@@ -32,9 +32,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 // How long the station waits for hot-plug events before it looks at Ctrl-C and the progress
-// line again, and how often it enumerates when the platform has no hot-plug monitor.
+// line again.
 constexpr int kWaitMilliseconds = 250;
-constexpr auto kRescanWithoutMonitor = std::chrono::milliseconds(1000);
 // The units `job show` lists.
 constexpr std::size_t kShownUnits = 10;
 

@@ -8,6 +8,7 @@
 // always ends written, verified and logged.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -71,6 +72,9 @@ struct StationCounts {
     std::size_t failed = 0;
 };
 
+// How often a shell without a hot-plug monitor has the station enumerate again.
+inline constexpr std::chrono::milliseconds kRescanWithoutMonitor{1000};
+
 class ProductionStation {
   public:
     ProductionStation(const StationServices& services, Job job, std::string stationName);
@@ -85,7 +89,8 @@ class ProductionStation {
     // An arrival or removal of one of the maker's USB devices: the chips are enumerated again at
     // the next step. Other notices are ignored.
     void OnDeviceChange(const DeviceChangeNotice& notice);
-    // Enumerates again at the next step, as after an arrival (for shells without hot-plug).
+    // Enumerates again at the next step, as after an arrival (for shells without hot-plug, which
+    // ask for it every kRescanWithoutMonitor).
     void RequestRescan() { rescanWanted_ = true; }
 
     // Works the next arrived chip, if any.
