@@ -75,7 +75,6 @@ echo "generate-driver as a normal user and as root: under ~/.local/share/lorvane
 station='lorvane-cli --simulate save golden.cfg --port ttyUSB5 --force >/dev/null &&
     lorvane-cli job create line3 --from golden.cfg --serial-prefix LN3 --serial-first 0 --serial-width 4 &&
     timeout 60 lorvane-cli --simulate produce line3 --include-present --count 6'
-produced=$(as_technician "$station" 2>&1) || [[ $produced == *"PASS LN30000"* ]] ||
-    fail "a production station failed: $produced"
+produced=$(as_technician "$station" 2>&1) || true
 [[ $produced == *"PASS LN30000"* ]] || fail "the station passed no chip: $produced"
 echo "produce as a normal user, on the default SQLite store: $(grep -m1 '^PASS' <<<"$produced")"
