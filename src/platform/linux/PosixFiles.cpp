@@ -28,7 +28,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <system_error>
 #include <utility>
 
 namespace lorvane::platform {
@@ -186,14 +185,8 @@ bool CopyByReadAndWrite(int in, int out) {
             continue;
         if (got <= 0)
             return got == 0;
-        for (ssize_t written = 0; written < got;) {
-            const ssize_t put = ::write(out, chunk.data() + written, got - written);
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0)
-                return false;
-            written += put;
-        }
+        if (!WriteAll(out, std::string_view(chunk.data(), static_cast<std::size_t>(got))))
+            return false;
     }
 }
 

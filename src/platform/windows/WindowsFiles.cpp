@@ -18,7 +18,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <system_error>
 
 #include "platform/RealFiles.h"
 #include "platform/TemporaryName.h"
