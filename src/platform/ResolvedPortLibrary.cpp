@@ -1,8 +1,11 @@
 // The seven functions' names and the calls through them (see ResolvedPortLibrary.h).
 #include "platform/ResolvedPortLibrary.h"
 
-#include <cstdint>
 #include <type_traits>
+
+#ifdef _WIN32
+#include "platform/windows/Win32Handle.h"
+#endif
 
 namespace lorvane::platform {
 
@@ -35,18 +38,14 @@ constexpr SymbolSlot kSymbols[] = {
     {"ZQPORT_ExitConfigMode", 4, Store<&Functions::exitConfigMode>},
 };
 
-// The library's handle for a port: the file descriptor itself, or on Windows the HANDLE whose value
-// the PortHandle holds (see windows/Win32Handle.h).
-template <typename LibraryHandle>
-LibraryHandle ToLibraryHandle(PortHandle handle) {
-    if constexpr (std::is_pointer_v<LibraryHandle>)
-        return reinterpret_cast<LibraryHandle>(static_cast<std::intptr_t>(handle));
-    else
-        return handle;
-}
-
+// The library's handle for a port: on Windows the HANDLE whose value the PortHandle holds, else
+// the file descriptor itself.
 ZQPORT_HANDLE Handle(PortHandle handle) {
-    return ToLibraryHandle<ZQPORT_HANDLE>(handle);
+#ifdef _WIN32
+    return ToWin32Handle(handle);
+#else
+    return handle;
+#endif
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,12 @@ class ResolvedPortLibrary : public PortLibrary {
 
   private:
     PortLibraryFunctions functions_;
+};
+
+// What loading a port library gives: the library, or why it could not be loaded.
+struct PortLibraryLoad {
+    std::unique_ptr<ResolvedPortLibrary> library;  // null on failure
+    std::string failure;                           // why, for the log; empty on success
 };
 
 }  // namespace lorvane::platform

@@ -12,13 +12,6 @@
 
 namespace lorvane::platform {
 
-class DynamicPortLibrary;
-
-struct PortLibraryLoad {
-    std::unique_ptr<DynamicPortLibrary> library;  // null on failure
-    std::string failure;                          // why, for the log; empty on success
-};
-
 class DynamicPortLibrary : public ResolvedPortLibrary {
   public:
     // `library` is a bare file name, which the dynamic loader looks up in the system's library

@@ -40,7 +40,7 @@ HMODULE LoadModule(const std::filesystem::path& library) {
 
 }  // namespace
 
-WindowsPortLibraryLoad WindowsPortLibrary::Load(const std::filesystem::path& library) {
+PortLibraryLoad WindowsPortLibrary::Load(const std::filesystem::path& library) {
     const HMODULE module = LoadModule(library);
     if (module == nullptr)
         return {nullptr, "LoadLibrary failed with error " + std::to_string(GetLastError())};

@@ -9,25 +9,15 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "platform/ResolvedPortLibrary.h"
 
 namespace lorvane::platform {
 
-inline constexpr std::string_view kWindowsPortLibraryName = "ZQPORT.dll";
-
-class WindowsPortLibrary;
-
-struct WindowsPortLibraryLoad {
-    std::unique_ptr<WindowsPortLibrary> library;  // null on failure
-    std::string failure;                          // why; empty on success
-};
-
 class WindowsPortLibrary : public ResolvedPortLibrary {
   public:
     // `library`: a file name, searched as above, or a full path.
-    static WindowsPortLibraryLoad Load(const std::filesystem::path& library);
+    static PortLibraryLoad Load(const std::filesystem::path& library);
     ~WindowsPortLibrary() override;
     WindowsPortLibrary(const WindowsPortLibrary&) = delete;
     WindowsPortLibrary& operator=(const WindowsPortLibrary&) = delete;
