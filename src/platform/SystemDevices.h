@@ -22,6 +22,15 @@ struct SystemUsbDevice {
     // The drivers bound to its interfaces, each named once, in the order the system lists them.
     std::vector<std::string> drivers;
     std::vector<SystemPort> ports;
+
+    // Adds a driver to `drivers` unless it is named there already.
+    void AddDriver(const std::string& driver) {
+        for (const std::string& listed : drivers) {
+            if (listed == driver)
+                return;
+        }
+        drivers.push_back(driver);
+    }
 };
 
 struct SystemDevices {

@@ -72,15 +72,6 @@ class UsbDeviceList {
     std::vector<SystemUsbDevice> devices_;
 };
 
-void AddDriverOnce(std::vector<std::string>& drivers, const std::string& driver) {
-    for (const std::string& listed : drivers) {
-        if (listed == driver) {
-            return;
-        }
-    }
-    drivers.push_back(driver);
-}
-
 }  // namespace
 
 SystemDevices ListUdevSystemDevices() {
@@ -107,7 +98,7 @@ SystemDevices ListUdevSystemDevices() {
         SystemUsbDevice* listed = usbDevice ? usbDevices.Find(usbDevice) : nullptr;
         const auto driver = BoundDriver(device);
         if (listed != nullptr && driver) {
-            AddDriverOnce(listed->drivers, *driver);
+            listed->AddDriver(*driver);
         }
     });
 

@@ -1,7 +1,6 @@
 // The system's devices on Windows (see WindowsBackend.h).
 #include "platform/windows/WindowsBackend.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace lorvane::platform {
@@ -39,9 +38,8 @@ SystemDevices WindowsBackend::ListSystemDevices() {
         }
         if (device == nullptr)
             device = &system.usbDevices.emplace_back(SystemUsbDevice{*parentId, {}, {}, {}, {}});
-        if (!port.driver.empty() && std::find(device->drivers.begin(), device->drivers.end(),
-                                              port.driver) == device->drivers.end())
-            device->drivers.push_back(port.driver);
+        if (!port.driver.empty())
+            device->AddDriver(port.driver);
         device->ports.push_back(port);
     }
     setupApi_.DestroyDeviceInfoList();
