@@ -13,6 +13,11 @@
 
 namespace lorvane::platform {
 
+// The folder for the real system's device locks, for each system its own: on Linux
+// $XDG_RUNTIME_DIR/lorvane/locks, else a folder of this user's own in the temporary folder; on
+// Windows lorvane\locks in the user's temporary folder.
+std::filesystem::path RuntimeLockFolder();
+
 class DeviceLockFiles {
   public:
     // `folder` is made (for its owner only) when missing.

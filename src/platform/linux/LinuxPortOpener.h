@@ -10,10 +10,6 @@
 
 namespace lorvane::platform {
 
-// The folder for the real system's device locks: $XDG_RUNTIME_DIR/lorvane/locks, else a folder of
-// this user's own in the temporary folder.
-std::filesystem::path RuntimeLockFolder();
-
 class LinuxPortOpener : public PortOpener {
   public:
     PortHandle OpenPort(std::string_view portName) override;

@@ -22,12 +22,11 @@ bool IsPlainPortName(std::string_view name) {
 
 }  // namespace
 
-WindowsPortOpener::WindowsPortOpener()
-    : locks_([] {
-          std::error_code error;
-          const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-          return (error ? std::filesystem::path(".") : temporary) / "lorvane" / "locks";
-      }()) {}
+std::filesystem::path RuntimeLockFolder() {
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    return (error ? std::filesystem::path(".") : temporary) / "lorvane" / "locks";
+}
 
 std::unique_ptr<DeviceLock> WindowsPortOpener::LockDevice(std::string_view deviceInstanceId) {
     return locks_.Lock(deviceInstanceId);

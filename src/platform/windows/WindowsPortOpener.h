@@ -9,7 +9,6 @@ namespace lorvane::platform {
 
 class WindowsPortOpener : public PortOpener {
   public:
-    WindowsPortOpener();
     // A port name is a plain name (COM7): one with a path separator or ':' never opens, so a name
     // can reach nothing but a device of the "\\.\" namespace.
     PortHandle OpenPort(std::string_view portName) override;
@@ -20,7 +19,7 @@ class WindowsPortOpener : public PortOpener {
     std::unique_ptr<DeviceLock> LockDevice(std::string_view deviceInstanceId) override;
 
   private:
-    DeviceLockFiles locks_;
+    DeviceLockFiles locks_{RuntimeLockFolder()};
 };
 
 }  // namespace lorvane::platform
