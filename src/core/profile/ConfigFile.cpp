@@ -137,12 +137,12 @@ void SetBit(std::uint8_t& byte, std::uint8_t bit, bool set) {
 }
 
 template <typename Record>
-void ReadKey(const ProfileText& profile, ConfigKey key, Record& record) {
+void ReadKey(const std::vector<ProfileKeyValue>& keys, ConfigKey key, Record& record) {
     // Whatever chip wrote the file, it is read with the layout of the selected one.
     if (key == ConfigKey::ChipType)
         return;
     const auto read = [&](std::size_t characters) {
-        const std::optional<std::string_view> value = profile.Value(kConfigSection, KeyName(key));
+        const std::optional<std::string_view> value = FindKeyValue(keys, KeyName(key));
         return value ? std::string(value->substr(0, characters)) : std::string();
     };
     if (const WordKey* word = Find(kHexWordKeys, key)) {
@@ -190,13 +190,14 @@ ConfigFileRead ReadKeysOf(std::string content, Record& record) {
     record.Clear();
     if (content.size() > kConfigFileLimit || IsUtf16(content))
         return {};
-    // Read once: every key comes from the same content.
+    // Read once: every key comes from the same content, the section's keys from one walk of it.
     const ProfileText profile(std::move(content));
+    const std::vector<ProfileKeyValue> keys = profile.SectionKeys(kConfigSection);
     // In the order written, so CFG is in flags before the strings set their bits.
     for (const ConfigKey key : LayoutKeys<Record>())
-        ReadKey(profile, key, record);
+        ReadKey(keys, key, record);
     const std::optional<std::string_view> chipType =
-        profile.Value(kConfigSection, KeyName(ConfigKey::ChipType));
+        FindKeyValue(keys, KeyName(ConfigKey::ChipType));
     return {true, chipType ? std::string(*chipType) : std::string()};
 }
 

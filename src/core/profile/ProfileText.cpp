@@ -137,6 +137,16 @@ std::string_view WithoutQuotes(std::string_view value) {
 
 }  // namespace
 
+std::optional<std::string_view> FindKeyValue(const std::vector<ProfileKeyValue>& keys,
+                                             std::string_view key) {
+    const std::string_view wanted = TrimBlanks(key);
+    for (const ProfileKeyValue& entry : keys) {
+        if (EqualIgnoringAsciiCase(entry.key, wanted))
+            return entry.value;
+    }
+    return std::nullopt;
+}
+
 std::string ValueReadingBackAs(std::string_view value) {
     // A value is one line: the rest would become lines of their own, other keys to the reader.
     value = value.substr(0, value.find_first_of("\r\n"));

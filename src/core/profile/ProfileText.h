@@ -48,6 +48,11 @@ struct ProfileKeyValue {
     std::string_view value;
 };
 
+// The value of the first of `keys` with that name, names compared as Value compares them; none
+// when no key has it.
+std::optional<std::string_view> FindKeyValue(const std::vector<ProfileKeyValue>& keys,
+                                             std::string_view key);
+
 // The value text that Value reads back as `value`: the reader trims blanks around a value and
 // removes one pair of matching quotes around the whole, so a value that starts or ends with a
 // blank, or is itself wrapped in matching quotes, is given inside a pair of double quotes. Only

@@ -7,7 +7,6 @@
 
 #include "core/discovery/DeviceRecord.h"
 #include "core/profile/ProfileText.h"
-#include "core/text/AsciiCase.h"
 #include "core/text/TextNumbers.h"
 #include "platform/RealFiles.h"
 #include "platform/UsbIdentity.h"
@@ -20,14 +19,10 @@ namespace {
 // Longer than any value a description holds; the profile engine cuts nothing shorter.
 constexpr std::size_t kValueLimit = 1024;
 
-// The first value of `key` among a section's keys (names compared as the profile reader compares
-// them), cut to kValueLimit; empty when the key is missing.
+// The value of `key` among a section's keys, cut to kValueLimit; empty when the key is missing.
 std::string ValueOf(const std::vector<ProfileKeyValue>& keys, std::string_view key) {
-    for (const ProfileKeyValue& entry : keys) {
-        if (EqualIgnoringAsciiCase(entry.key, key))
-            return std::string(entry.value.substr(0, kValueLimit));
-    }
-    return {};
+    const std::optional<std::string_view> value = FindKeyValue(keys, key);
+    return value ? std::string(value->substr(0, kValueLimit)) : std::string();
 }
 
 UsbIds IdsOf(const BenchDevice& device) {

@@ -88,6 +88,11 @@ TEST(ProfileTextSectionKeys, ListTheSectionsKeysAsValueReadsThem) {
     EXPECT_EQ(read, expected);
     EXPECT_EQ(text.Value("s", "NAME"), std::optional<std::string_view>("quoted "));
     EXPECT_TRUE(text.SectionKeys("missing").empty());
+    // A value looked up among them as Value finds it: the first of two, in any case, the name
+    // trimmed.
+    EXPECT_EQ(FindKeyValue(keys, "NAME"), std::optional<std::string_view>("quoted "));
+    EXPECT_EQ(FindKeyValue(keys, " empty "), std::optional<std::string_view>(""));
+    EXPECT_EQ(FindKeyValue(keys, "k"), std::nullopt);
 }
 
 }  // namespace
