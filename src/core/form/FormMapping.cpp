@@ -130,31 +130,29 @@ constexpr long MaxMilliamps() {
         return 127 * kMilliampsPerPowerUnit;
 }
 
-struct CollectedNumbers {
-    CollectResult result = CollectResult::Collected;
-    long milliamps = 0;
-};
-
-// Stores the hexadecimal fields in their order and returns the power edit's leading decimal
-// milliamperes; a failure after reporting the first empty edit or a power out of range.
+// Stores the hexadecimal fields in their order, then the power edit's leading decimal
+// milliamperes as the power byte (2 mA a unit; the compact layout's byte has 7 bits, bit 7 always
+// 0); a failure after reporting the first empty edit or a power out of range.
 template <typename Record>
-CollectedNumbers CollectNumbers(FormControls& form, Record& record,
-                                std::span<const HexWordField> hexFields) {
+CollectResult CollectNumbers(FormControls& form, Record& record,
+                             std::span<const HexWordField> hexFields) {
     for (const HexWordField& field : hexFields) {
         if (!CollectHexWord(form, record, field))
-            return {CollectResult::EmptyField};
+            return CollectResult::EmptyField;
     }
     const std::string text = LimitedText(form, ControlIds::kMaxPowerEdit);
     if (text.empty()) {
         ShowStatus(form, MessageId::PowerEmpty);
-        return {CollectResult::EmptyField};
+        return CollectResult::EmptyField;
     }
     const long milliamps = LeadingDecimal(text);
     if (milliamps < 0 || milliamps > MaxMilliamps<Record>()) {
         ShowStatus(form, MessageId::PowerOutOfRange, {std::to_string(MaxMilliamps<Record>())});
-        return {CollectResult::PowerOutOfRange};
+        return CollectResult::PowerOutOfRange;
     }
-    return {CollectResult::Collected, milliamps};
+    record.SetByte(ConfigField::MaxPower,
+                   static_cast<std::uint8_t>(milliamps / kMilliampsPerPowerUnit));
+    return CollectResult::Collected;
 }
 
 // The edit's text when the check box is checked, absent otherwise.
@@ -232,11 +230,9 @@ CollectResult CollectConfigRecord(FormControls& form, ConfigRecord& record) {
     record.SetByte(ConfigField::Flags, 0);
     record.SetByte(ConfigField::Reserved, 0);
 
-    const CollectedNumbers numbers = CollectNumbers(form, record, kFullHexFields);
-    if (numbers.result != CollectResult::Collected)
-        return numbers.result;
-    record.SetByte(ConfigField::MaxPower,
-                   static_cast<std::uint8_t>(numbers.milliamps / kMilliampsPerPowerUnit));
+    if (const CollectResult numbers = CollectNumbers(form, record, kFullHexFields);
+        numbers != CollectResult::Collected)
+        return numbers;
 
     std::uint8_t attributes = Attributes::kAlwaysSet;
     for (const AttributeCombo& combo : kAttributeCombos) {
@@ -262,12 +258,9 @@ CollectResult CollectConfigRecord(FormControls& form, CompactConfigRecord& recor
     record.SetByte(ConfigField::Flags, kCompactFlagsFromForm);
     record.SetByte(ConfigField::Reserved, 0);
 
-    const CollectedNumbers numbers = CollectNumbers(form, record, kCompactHexFields);
-    if (numbers.result != CollectResult::Collected)
-        return numbers.result;
-    // Halved into the byte's low 7 bits: bit 7 is always 0.
-    record.SetByte(ConfigField::MaxPower,
-                   static_cast<std::uint8_t>(numbers.milliamps / kMilliampsPerPowerUnit));
+    if (const CollectResult numbers = CollectNumbers(form, record, kCompactHexFields);
+        numbers != CollectResult::Collected)
+        return numbers;
 
     EncodeCompactProduct(record,
                          CheckedText(form, ControlIds::kProductEdit, ControlIds::kProductCheck));
