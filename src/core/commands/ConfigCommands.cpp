@@ -54,11 +54,12 @@ CommandResult ConfigCommands::OnReadConfig() {
         return {ShowOutcome(form_, Outcome::InvalidSelection), emptied};
     }
     const ChipCheck check = ConfigurableSelectedChip(form_, tree_);
-    if (check.chip == nullptr)
+    if (check.device == nullptr)
         return {check.failure};
-    const std::optional<ConfigLayout> layout = ReadWriteLayout(check.chip->ChipType());
+    const std::optional<ConfigLayout> layout = ReadWriteLayout(check.device->chip.ChipType());
     const Outcome outcome =
-        layout ? WithDeviceLock([&] { return ReadChipConfig(*layout); }) : Outcome::NoLayout;
+        layout ? WithDeviceLock(*check.device, [&] { return ReadChipConfig(*layout); })
+               : Outcome::NoLayout;
     SetCommandButtonsEnabled(true);
     return {outcome, layout};
 }
@@ -66,21 +67,22 @@ CommandResult ConfigCommands::OnReadConfig() {
 CommandResult ConfigCommands::OnWriteConfig() {
     SetCommandButtonsEnabled(false);
     const ChipCheck check = ConfigurableSelectedChip(form_, tree_);
-    if (check.chip == nullptr)
+    if (check.device == nullptr)
         return {check.failure};
-    const std::optional<ConfigLayout> layout = ReadWriteLayout(check.chip->ChipType());
+    const std::optional<ConfigLayout> layout = ReadWriteLayout(check.device->chip.ChipType());
     const Outcome outcome =
-        layout ? WithDeviceLock([&] { return WriteChipConfig(*layout); }) : Outcome::NoLayout;
+        layout ? WithDeviceLock(*check.device, [&] { return WriteChipConfig(*layout); })
+               : Outcome::NoLayout;
     SetCommandButtonsEnabled(true);
     return {outcome, layout};
 }
 
 CommandResult ConfigCommands::OnRestoreDefaults() {
     const ChipCheck check = ConfigurableSelectedChip(form_, tree_);
-    if (check.chip == nullptr)
+    if (check.device == nullptr)
         return {check.failure};
     // Only the form changes: the chip and the device's stored records stay as they are.
-    const std::uint8_t chipType = check.chip->ChipType();
+    const std::uint8_t chipType = check.device->chip.ChipType();
     const ConfigLayout layout = DefaultsAndFileLayout(chipType);
     if (layout == ConfigLayout::Compact)
         return {ShowDefaults<CompactConfigRecord>(chipType), layout};
@@ -124,11 +126,8 @@ Outcome ConfigCommands::WriteChipConfig(ConfigLayout layout) {
 }
 
 template <typename Command>
-Outcome ConfigCommands::WithDeviceLock(Command command) {
-    std::uint8_t index = 0;
-    if (!tree_.GetSelectedDevice(&index))
-        return command();
-    const std::unique_ptr<DeviceLock> lock = ports_.LockDevice(tree_.Devices()[index].InstanceId());
+Outcome ConfigCommands::WithDeviceLock(const DeviceRecord& device, Command command) {
+    const std::unique_ptr<DeviceLock> lock = ports_.LockDevice(device.InstanceId());
     if (!lock)
         return ShowOutcome(form_, Outcome::DeviceBusy);
     return command();

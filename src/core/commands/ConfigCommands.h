@@ -38,11 +38,11 @@ class ConfigCommands {
     const std::string& LastPort() const { return lastPort_; }
 
   private:
-    // Runs `command` holding the selected device's lock, against other programs' commands
+    // Runs `command` holding the (selected) device's lock, against other programs' commands
     // between this command's first open of a port and its last close; DeviceBusy when another
     // program keeps the device.
     template <typename Command>
-    Outcome WithDeviceLock(Command command);
+    Outcome WithDeviceLock(const DeviceRecord& device, Command command);
     // Runs `exchange` on the selected device with its configuration port open and in
     // configuration mode, reporting a missing selection or a port that does not open; the port is
     // released afterwards on every path.

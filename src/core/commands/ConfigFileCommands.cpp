@@ -106,22 +106,24 @@ ConfigFileCommands::ConfigFileCommands(FormControls& form, DeviceTreeModel& tree
 
 CommandResult ConfigFileCommands::OnSaveConfig() {
     const ChipCheck check = SelectedChip(form_, tree_);
-    if (check.chip == nullptr)
+    if (check.device == nullptr)
         return {check.failure};
-    const ConfigLayout layout = DefaultsAndFileLayout(check.chip->ChipType());
+    const ConfigLayout layout = DefaultsAndFileLayout(check.device->chip.ChipType());
     if (layout == ConfigLayout::Compact)
-        return {SaveInLayout<CompactConfigRecord>(form_, files_, store_, *check.chip), layout};
-    return {SaveInLayout<ConfigRecord>(form_, files_, store_, *check.chip), layout};
+        return {SaveInLayout<CompactConfigRecord>(form_, files_, store_, check.device->chip),
+                layout};
+    return {SaveInLayout<ConfigRecord>(form_, files_, store_, check.device->chip), layout};
 }
 
 CommandResult ConfigFileCommands::OnLoadConfig() {
     const ChipCheck check = SelectedChip(form_, tree_);
-    if (check.chip == nullptr)
+    if (check.device == nullptr)
         return {check.failure};
-    const ConfigLayout layout = DefaultsAndFileLayout(check.chip->ChipType());
+    const ConfigLayout layout = DefaultsAndFileLayout(check.device->chip.ChipType());
     if (layout == ConfigLayout::Compact)
-        return {LoadInLayout<CompactConfigRecord>(form_, files_, store_, *check.chip), layout};
-    return {LoadInLayout<ConfigRecord>(form_, files_, store_, *check.chip), layout};
+        return {LoadInLayout<CompactConfigRecord>(form_, files_, store_, check.device->chip),
+                layout};
+    return {LoadInLayout<ConfigRecord>(form_, files_, store_, check.device->chip), layout};
 }
 
 }  // namespace lorvane

@@ -41,9 +41,9 @@ DriverGenerator::DriverGenerator(FormControls& form, DeviceTreeModel& tree, Driv
 
 CommandResult DriverGenerator::OnGenerateDriver() {
     const ChipCheck check = ConfigurableSelectedChip(form_, tree_);
-    if (check.chip == nullptr)
+    if (check.device == nullptr)
         return {check.failure};
-    const ChipProperty* chip = check.chip;
+    const ChipProperty* chip = &check.device->chip;
     // The chip name comes from the device and the ID texts may have been loaded from a file:
     // refuse texts that would add lines to an INF file before anything is copied.
     if (!IsSafeChipName(chip->ChipName()) || !AreSafeIdTexts(ReadIdTexts(form_)))

@@ -11,21 +11,21 @@ ChipCheck SelectedChip(FormControls& form, DeviceTreeModel& tree) {
     std::uint8_t index = 0;
     if (!tree.GetSelectedDevice(&index))
         return {nullptr, ShowOutcome(form, Outcome::InvalidSelection)};
-    return {&tree.Devices()[index].chip};
+    return {&tree.Devices()[index]};
 }
 
 ChipCheck ConfigurableSelectedChip(FormControls& form, DeviceTreeModel& tree) {
     const ChipCheck check = SelectedChip(form, tree);
-    std::uint8_t index = 0;
-    if (check.chip != nullptr && tree.GetSelectedDevice(&index) &&
-        !tree.Devices()[index].identified) {
+    if (check.device == nullptr)
+        return check;
+    if (!check.device->identified) {
         // No port opened to identify the chip: that, not the chip, is what the user must know.
         return {nullptr, ShowOutcome(form, Outcome::PortOpenFailed,
-                                     {UnopenedPortsText(tree.Devices()[index], tree.Ports())})};
+                                     {UnopenedPortsText(*check.device, tree.Ports())})};
     }
-    if (check.chip != nullptr && check.chip->ConfigSupported() == 0) {
+    if (check.device->chip.ConfigSupported() == 0) {
         return {nullptr, ShowOutcome(form, Outcome::ChipNotConfigurable,
-                                     {Latin1ToUtf8(check.chip->ChipName())})};
+                                     {Latin1ToUtf8(check.device->chip.ChipName())})};
     }
     return check;
 }

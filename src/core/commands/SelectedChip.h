@@ -10,8 +10,9 @@
 namespace lorvane {
 
 struct ChipCheck {
-    // Null when the check failed; `failure` then tells why, and it is on the status line.
-    const ChipProperty* chip = nullptr;
+    // The selected device, its chip identified; null when the check failed: `failure` then tells
+    // why, and it is on the status line.
+    const DeviceRecord* device = nullptr;
     Outcome failure = Outcome::InvalidSelection;
 };
 
