@@ -195,28 +195,36 @@ std::optional<ProfileText::SectionSpan> ProfileText::FindSection(std::string_vie
     return std::nullopt;
 }
 
+template <typename Visit>
+void ProfileText::ForEachLine(std::size_t from, std::size_t to, Visit visit) const {
+    LineEnds ends(content_);
+    for (std::size_t begin = from; begin < to;) {
+        const ProfileLine line = LineAt(content_, ends, begin);
+        if (!visit(line))
+            return;
+        begin = line.end;
+    }
+}
+
 std::optional<ProfileLine> ProfileText::FindKey(const SectionSpan& span,
                                                 std::string_view key) const {
     const std::string_view wanted = TrimBlanks(key);
-    LineEnds ends(content_);
-    for (std::size_t begin = span.bodyBegin; begin < span.end;) {
-        const ProfileLine line = LineAt(content_, ends, begin);
+    std::optional<ProfileLine> found;
+    ForEachLine(span.bodyBegin, span.end, [&](const ProfileLine& line) {
         if (line.kind == LineKind::Key && EqualIgnoringAsciiCase(line.name, wanted))
-            return line;
-        begin = line.end;
-    }
-    return std::nullopt;
+            found = line;
+        return !found;
+    });
+    return found;
 }
 
 std::optional<ProfileLine> ProfileText::LastNonBlank(std::size_t from, std::size_t to) const {
     std::optional<ProfileLine> last;
-    LineEnds ends(content_);
-    for (std::size_t begin = from; begin < to;) {
-        const ProfileLine line = LineAt(content_, ends, begin);
+    ForEachLine(from, to, [&](const ProfileLine& line) {
         if (line.kind != LineKind::Blank)
             last = line;
-        begin = line.end;
-    }
+        return true;
+    });
     return last;
 }
 
@@ -231,22 +239,13 @@ std::optional<std::string_view> ProfileText::Value(std::string_view section,
     return WithoutQuotes(line->value);
 }
 
-template <typename Visit>
-void ProfileText::ForEachBodyLine(const SectionSpan& span, Visit visit) const {
-    LineEnds ends(content_);
-    for (std::size_t begin = span.bodyBegin; begin < span.end;) {
-        const ProfileLine line = LineAt(content_, ends, begin);
-        visit(line);
-        begin = line.end;
-    }
-}
-
 std::vector<std::string> ProfileText::SectionLines(std::string_view section) const {
     std::vector<std::string> result;
     if (const std::optional<SectionSpan> span = FindSection(section)) {
-        ForEachBodyLine(*span, [&](const ProfileLine& line) {
+        ForEachLine(span->bodyBegin, span->end, [&](const ProfileLine& line) {
             if (line.kind == LineKind::Key || line.kind == LineKind::Bare)
                 result.emplace_back(line.trimmed);
+            return true;
         });
     }
     return result;
@@ -255,9 +254,10 @@ std::vector<std::string> ProfileText::SectionLines(std::string_view section) con
 std::vector<ProfileKeyValue> ProfileText::SectionKeys(std::string_view section) const {
     std::vector<ProfileKeyValue> result;
     if (const std::optional<SectionSpan> span = FindSection(section)) {
-        ForEachBodyLine(*span, [&](const ProfileLine& line) {
+        ForEachLine(span->bodyBegin, span->end, [&](const ProfileLine& line) {
             if (line.kind == LineKind::Key)
                 result.push_back(ProfileKeyValue{line.name, WithoutQuotes(line.value)});
+            return true;
         });
     }
     return result;

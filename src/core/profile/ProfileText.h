@@ -98,10 +98,10 @@ class ProfileText {
 
     // The first section of that name, names compared without regard to ASCII case.
     std::optional<SectionSpan> FindSection(std::string_view section) const;
-    // Calls `visit` with each line of the section's body (the lines after its header), in file
-    // order.
+    // Calls `visit` with each line that starts in [from, to), which must be a line start, in file
+    // order, until `visit` returns false.
     template <typename Visit>
-    void ForEachBodyLine(const SectionSpan& span, Visit visit) const;
+    void ForEachLine(std::size_t from, std::size_t to, Visit visit) const;
     // The section's first key of that name.
     std::optional<ProfileLine> FindKey(const SectionSpan& span, std::string_view key) const;
     // The last non-blank line that starts in [from, to); none when all are blank.
