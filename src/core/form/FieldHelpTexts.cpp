@@ -1,9 +1,24 @@
 // The field help texts of the form's controls, in Chinese and in English.
 #include "core/form/FieldHelpTexts.h"
 
+#include <array>
+
 namespace lorvane {
 
 namespace {
+
+enum class FieldHelpAction {
+    ShowText,   // replace the pane's text with the row's text
+    EmptyText,  // empty the pane
+    KeepText,   // leave the pane as it is (the pane itself)
+};
+
+struct FieldHelpRow {
+    std::array<ControlId, 2> controls;  // kNoControlId fills an unused place
+    FieldHelpAction action;
+    const char* chinese;  // UTF-8
+    const char* english;
+};
 
 // Rows in the order in which a control is looked up; a control without a row empties the pane.
 constexpr FieldHelpRow kFieldHelpRows[] = {
@@ -56,8 +71,7 @@ constexpr FieldHelpRow kFieldHelpRows[] = {
     {{ControlIds::kHelpPane, kNoControlId}, FieldHelpAction::KeepText, "", ""},
 };
 
-}  // namespace
-
+// The row of the control; null for every control without one, whose release empties the pane.
 const FieldHelpRow* FieldHelpFor(ControlId control) {
     if (control == kNoControlId)
         return nullptr;
@@ -69,6 +83,8 @@ const FieldHelpRow* FieldHelpFor(ControlId control) {
     }
     return nullptr;
 }
+
+}  // namespace
 
 std::optional<std::string_view> FieldHelpPaneText(ControlId control,
                                                   std::uint16_t systemLanguageId) {
