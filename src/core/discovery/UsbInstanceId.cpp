@@ -1,4 +1,4 @@
-// Writing USB instance IDs (see UsbInstanceId.h).
+// Writing and reading USB instance IDs (see UsbInstanceId.h).
 #include "core/discovery/UsbInstanceId.h"
 
 #include "core/text/FormattedText.h"
@@ -9,6 +9,15 @@ namespace {
 
 constexpr const char* kDevicePrefixFormat = "USB\\VID_%04X&PID_%04X";
 constexpr const char* kInterfaceSuffixFormat = "&MI_%02X";
+
+constexpr std::string_view kUsbIdStart = "USB\\VID_";
+constexpr std::string_view kProductIdPart = "&PID_";
+// USB\VID_xxxx&PID_xxxx\ before the tail.
+constexpr std::size_t kUsbIdHeadLength = kUsbIdStart.size() + 4 + kProductIdPart.size() + 4 + 1;
+constexpr std::string_view kInterfacePart = "&MI_";
+// &MI_xx
+constexpr std::size_t kInterfacePartLength = kInterfacePart.size() + 2;
+constexpr std::string_view kInterfaceNameStart = "\\\\?\\USB#";
 
 std::string DevicePrefix(std::uint16_t vendorId, std::uint16_t productId) {
     return FormattedText(kDevicePrefixFormat, static_cast<unsigned>(vendorId),
@@ -32,6 +41,35 @@ std::string UsbInterfaceInstanceId(std::uint16_t vendorId, std::uint16_t product
     id += '\\';
     id += tail;
     return id;
+}
+
+std::optional<std::string_view> UsbDeviceIdTail(std::string_view id) {
+    if (id.size() <= kUsbIdHeadLength || !id.starts_with(kUsbIdStart) ||
+        id.substr(kUsbIdStart.size() + 4, kProductIdPart.size()) != kProductIdPart ||
+        id[kUsbIdHeadLength - 1] != '\\')
+        return std::nullopt;
+    return id.substr(kUsbIdHeadLength);
+}
+
+std::string WithoutInterfaceNumber(std::string_view id) {
+    std::string result(id);
+    const std::size_t at = result.find(kInterfacePart);
+    if (at != std::string::npos && at + kInterfacePartLength < result.size() &&
+        result[at + kInterfacePartLength] == '\\')
+        result.erase(at, kInterfacePartLength);
+    return result;
+}
+
+std::string UsbDeviceIdOfInterfaceName(std::string_view name) {
+    if (!name.starts_with(kInterfaceNameStart))
+        return {};
+    name.remove_prefix(kInterfaceNameStart.size());
+    const std::size_t ids = name.find('#');
+    const std::size_t serial = ids == std::string_view::npos ? ids : name.find('#', ids + 1);
+    if (serial == std::string_view::npos || serial == ids + 1)
+        return {};
+    return "USB\\" + std::string(name.substr(0, ids)) + "\\" +
+           std::string(name.substr(ids + 1, serial - ids - 1));
 }
 
 }  // namespace lorvane

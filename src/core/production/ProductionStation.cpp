@@ -22,46 +22,16 @@ namespace lorvane {
 
 namespace {
 
-constexpr std::string_view kInterfacePart = "&MI_";
-// &MI_xx
-constexpr std::size_t kInterfacePartLength = kInterfacePart.size() + 2;
-
 // What tells one chip from another: its instance ID without an interface number, so that the
 // ports of a chip that the enumeration lists as devices of their own (a chip reprogrammed to a
 // vendor ID that is not the maker's) are one chip, worked once.
 std::string ChipKeyOf(const DeviceRecord& device) {
-    std::string id = std::string(device.InstanceId());
-    const std::size_t at = id.find(kInterfacePart);
-    if (at != std::string::npos && at + kInterfacePartLength < id.size() &&
-        id[at + kInterfacePartLength] == '\\')
-        id.erase(at, kInterfacePartLength);
-    return id;
+    return WithoutInterfaceNumber(device.InstanceId());
 }
 
 template <typename Record>
 std::string HexTextOf(const Record& record) {
     return HexText(record.data(), Record::kSize);
-}
-
-constexpr std::string_view kUsbIdStart = "USB\\VID_";
-constexpr std::string_view kProductIdPart = "&PID_";
-// USB\VID_xxxx&PID_xxxx\ before the tail.
-constexpr std::size_t kUsbIdHeadLength = kUsbIdStart.size() + 4 + kProductIdPart.size() + 4 + 1;
-
-constexpr std::string_view kInterfaceNameStart = "\\\\?\\USB#";
-
-// \\?\USB#VID_xxxx&PID_xxxx#<serial>#{class}, the hot-plug event's name, as the chip key
-// USB\VID_xxxx&PID_xxxx\<serial>; empty for a name of another form.
-std::string ChipKeyOfInterfaceName(std::string_view name) {
-    if (!name.starts_with(kInterfaceNameStart))
-        return {};
-    name.remove_prefix(kInterfaceNameStart.size());
-    const std::size_t ids = name.find('#');
-    const std::size_t serial = ids == std::string_view::npos ? ids : name.find('#', ids + 1);
-    if (serial == std::string_view::npos || serial == ids + 1)
-        return {};
-    return "USB\\" + std::string(name.substr(0, ids)) + "\\" +
-           std::string(name.substr(ids + 1, serial - ids - 1));
 }
 
 std::string SerialOf(const ConfigRecord& record) {
@@ -77,11 +47,8 @@ std::string SerialOf(const CompactConfigRecord& record) {
 std::string InstanceIdAfterWrite(std::string_view instanceId, std::string_view oldSerial,
                                  std::uint16_t vendorId, std::uint16_t productId,
                                  std::string_view newSerial) {
-    if (instanceId.size() <= kUsbIdHeadLength || !instanceId.starts_with(kUsbIdStart) ||
-        instanceId.substr(kUsbIdStart.size() + 4, kProductIdPart.size()) != kProductIdPart ||
-        instanceId[kUsbIdHeadLength - 1] != '\\')
-        return {};
-    if (oldSerial.empty() || instanceId.substr(kUsbIdHeadLength) != oldSerial)
+    const std::optional<std::string_view> tail = UsbDeviceIdTail(instanceId);
+    if (!tail || oldSerial.empty() || *tail != oldSerial)
         return {};
     return UsbDeviceInstanceId(vendorId, productId, newSerial);
 }
@@ -119,7 +86,7 @@ void ProductionStation::OnDeviceChange(const DeviceChangeNotice& notice) {
     if (notice.eventCode == kDeviceRemoveComplete) {
         // Forgotten at once: the next board may carry the same identity (unprogrammed chips share
         // the factory serial) and arrive before the station enumerates again.
-        const std::string key = ChipKeyOfInterfaceName(notice.broadcast.interfaceName);
+        const std::string key = UsbDeviceIdOfInterfaceName(notice.broadcast.interfaceName);
         std::erase(known_, key);
         std::erase(expected_, key);
     }
