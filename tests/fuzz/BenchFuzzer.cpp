@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -48,12 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::optional<platform::BenchDevice> device = platform::ReadBenchDevice(folder);
     if (!device)
         return 0;
-    if (device->ports.size() > kPortsPerDevice)
-        std::abort();
-    for (const platform::BenchPort& port : device->ports) {
-        if (!platform::IsBenchEntryName(port.name))
-            std::abort();
-    }
+    fuzz::Require(device->ports.size() <= kPortsPerDevice);
+    for (const platform::BenchPort& port : device->ports)
+        fuzz::Require(platform::IsBenchEntryName(port.name));
     platform::DeviceInstanceId(*device);
     platform::DeviceInterfaceName(*device);
     for (std::size_t i = 0; i < device->ports.size(); ++i)

@@ -1,7 +1,6 @@
 // The .cfg reader on arbitrary bytes, in both layouts. What it reads, written and read again, must
 // give the same record: the writer writes every file the reader reads.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "FuzzInput.h"
@@ -23,11 +22,10 @@ void ReadWriteRead(std::string_view content, std::string_view chipName) {
     // A UTF-16 file is refused; every other one is read.
     if (!ReadConfigFile(kFile, first, store).read)
         return;
-    if (WriteConfigFile(kWritten, chipName, first, store).outcome != ConfigWriteOutcome::Written)
-        std::abort();
+    fuzz::Require(WriteConfigFile(kWritten, chipName, first, store).outcome ==
+                  ConfigWriteOutcome::Written);
     Record second;
-    if (!ReadConfigFile(kWritten, second, store).read || second.bytes != first.bytes)
-        std::abort();
+    fuzz::Require(ReadConfigFile(kWritten, second, store).read && second.bytes == first.bytes);
 }
 
 }  // namespace

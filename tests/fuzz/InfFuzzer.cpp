@@ -2,7 +2,6 @@
 // no input makes a section appear that neither the file had nor the rewriting itself adds (a chip
 // name or ID text that would inject one is refused).
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
@@ -123,8 +122,7 @@ std::vector<std::set<std::string>> RewritingSections(std::uint8_t chipType) {
     std::vector<std::set<std::string>> sections;
     for (std::size_t i = 0; i < before.size(); ++i) {
         // The reference rewriting must have run.
-        if (after[i] == before[i])
-            std::abort();
+        fuzz::Require(after[i] != before[i]);
         sections.push_back(SectionNames(after[i]));
     }
     return sections;
@@ -152,10 +150,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < after.size(); ++i) {
         std::set<std::string> allowed = SectionNames(infs[i]);
         allowed.insert(rewriting.at(chipType)[i].begin(), rewriting.at(chipType)[i].end());
-        for (const std::string& name : SectionNames(after[i])) {
-            if (!allowed.contains(name))
-                std::abort();
-        }
+        for (const std::string& name : SectionNames(after[i]))
+            fuzz::Require(allowed.contains(name));
     }
     return 0;
 }

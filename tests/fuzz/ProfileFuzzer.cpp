@@ -3,7 +3,6 @@
 // section write whose lines must read back (as the engine returns them), and the removal of a
 // section, which must leave no such section behind.
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 

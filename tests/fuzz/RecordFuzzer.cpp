@@ -3,7 +3,6 @@
 // AdvanceSerialText) on arbitrary text. A decoded string, encoded again, decodes the same.
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
