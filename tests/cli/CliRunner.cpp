@@ -2,6 +2,7 @@
 #include "CliRunner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <sstream>
 
 namespace lorvane::cli::test {
+
+namespace fs = std::filesystem;
 
 std::string ReadFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -83,6 +86,31 @@ void CliBenchTest::CopyTemplateBench() const {
 std::vector<std::string> CliBenchTest::WithBench(std::vector<std::string> arguments) const {
     arguments.insert(arguments.begin(), {"--bench", Bench().string()});
     return arguments;
+}
+
+BackgroundProgram::BackgroundProgram(const fs::path& program,
+                                     const std::vector<std::string>& arguments,
+                                     const fs::path& outFile)
+    : pid_(StartProgram(program, arguments, outFile, outFile)) {}
+
+BackgroundProgram::~BackgroundProgram() {
+    if (pid_ > 0) {
+        kill(pid_, SIGKILL);
+        Wait();
+    }
+}
+
+void BackgroundProgram::Signal(int signal) const {
+    if (pid_ > 0)
+        kill(pid_, signal);
+}
+
+int BackgroundProgram::Wait() {
+    if (pid_ > 0 && waitpid(pid_, &status_, 0) == pid_)
+        pid_ = -1;
+    if (WIFEXITED(status_))
+        return WEXITSTATUS(status_);
+    return WIFSIGNALED(status_) ? -WTERMSIG(status_) : -1;
 }
 
 }  // namespace lorvane::cli::test

@@ -28,6 +28,26 @@ struct CliRun {
 pid_t StartProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                    const std::filesystem::path& outFile, const std::filesystem::path& errFile);
 
+// A program started in the background with its standard output and error in files.
+class BackgroundProgram {
+  public:
+    BackgroundProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments,
+                      const std::filesystem::path& outFile);
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    void Signal(int signal) const;
+    // Waits for the end; the exit code, or -signal when a signal ended it.
+    int Wait();
+
+  private:
+    pid_t pid_ = -1;
+    int status_ = 0;
+};
+
 // Runs `program` with `arguments`, its output captured in files inside `scratch`.
 CliRun RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                   const std::filesystem::path& scratch);

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
 #include "CliRunner.h"
+#include "support/TempFolder.h"
 
 namespace lorvane::cli::test {
 
@@ -218,7 +218,7 @@ TEST_F(CliTest, AChipTypeWithoutALayoutReadsNothingAndFails) {
     const std::size_t at = text.find("ConfigSupported=0");
     ASSERT_NE(at, std::string::npos);
     text.replace(at, 17, "ConfigSupported=1");
-    std::ofstream(description, std::ios::binary) << text;
+    WriteBytes(description, text);
 
     const CliRun run = RunJson({"read", "--port", kUnsupportedChipPort});
     EXPECT_EQ(run.exitCode, 1);

@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +17,7 @@
 
 #include "CliRunner.h"
 #include "platform/DeviceLockFiles.h"
+#include "platform/bench/BenchLayout.h"
 
 namespace lorvane::cli::test {
 
@@ -55,13 +55,11 @@ class ConcurrencyTest : public CliBenchTest {
 
     // Starts lorvane-cli, kills it with SIGKILL after `delay` and reaps it.
     void RunAndKill(std::vector<std::string> arguments, std::chrono::microseconds delay) const {
-        const pid_t child = StartProgram(LORVANE_CLI_PROGRAM, WithBench(std::move(arguments)),
-                                         "/dev/null", "/dev/null");
-        ASSERT_GT(child, 0);
+        BackgroundProgram run(LORVANE_CLI_PROGRAM, WithBench(std::move(arguments)), "/dev/null");
+        ASSERT_TRUE(run.Started());
         std::this_thread::sleep_for(delay);
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        run.Signal(SIGKILL);
+        run.Wait();
     }
 };
 
@@ -130,8 +128,8 @@ TEST_F(ConcurrencyTest, TwoWritesOnOneDeviceEndWithBothChangesOrOneBusyFailure) 
 }
 
 TEST_F(ConcurrencyTest, ADeviceHeldByAnotherProgramFailsTheCommandBusyAfterAWait) {
-    const fs::path lockFile =
-        Bench() / ".locks" / platform::DeviceLockFiles::LockFileName(kSinglePortChipId);
+    const fs::path lockFile = Bench() / platform::bench::kLockFolder /
+                              platform::DeviceLockFiles::LockFileName(kSinglePortChipId);
     fs::create_directories(lockFile.parent_path());
     const int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(held, 0);

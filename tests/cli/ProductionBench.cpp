@@ -1,8 +1,5 @@
-// The production tests' benches, background stations and log checks.
+// The production tests' benches and log checks.
 #include "ProductionBench.h"
-
-#include <signal.h>
-#include <sys/wait.h>
 
 #include <map>
 #include <set>
@@ -37,31 +34,6 @@ fs::path WriteQx62Golden(const fs::path& folder) {
     const fs::path file = folder / "golden.cfg";
     WriteBytes(file, lorvane::testing::kFullGolden);
     return file;
-}
-
-BackgroundProgram::BackgroundProgram(const fs::path& program,
-                                     const std::vector<std::string>& arguments,
-                                     const fs::path& outFile)
-    : pid_(StartProgram(program, arguments, outFile, outFile)) {}
-
-BackgroundProgram::~BackgroundProgram() {
-    if (pid_ > 0) {
-        kill(pid_, SIGKILL);
-        Wait();
-    }
-}
-
-void BackgroundProgram::Signal(int signal) const {
-    if (pid_ > 0)
-        kill(pid_, signal);
-}
-
-int BackgroundProgram::Wait() {
-    if (pid_ > 0 && waitpid(pid_, &status_, 0) == pid_)
-        pid_ = -1;
-    if (WIFEXITED(status_))
-        return WEXITSTATUS(status_);
-    return WIFSIGNALED(status_) ? -WTERMSIG(status_) : -1;
 }
 
 std::string CheckJobLog(ProductionStore& store, const std::string& jobName) {

@@ -29,25 +29,6 @@ std::filesystem::path WriteQx62Golden(const std::filesystem::path& folder);
 bool WaitForText(const std::filesystem::path& file, const std::string& text,
                  std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-// A program started in the background with its standard output and error in files.
-class BackgroundProgram {
-  public:
-    BackgroundProgram(const std::filesystem::path& program,
-                      const std::vector<std::string>& arguments,
-                      const std::filesystem::path& outFile);
-    ~BackgroundProgram();
-    BackgroundProgram(const BackgroundProgram&) = delete;
-    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
-
-    void Signal(int signal) const;
-    // Waits for the end; the exit code, or -signal when a signal ended it.
-    int Wait();
-
-  private:
-    pid_t pid_ = -1;
-    int status_ = 0;
-};
-
 // What must hold for a job's log after any run, crashes included, once every station has started
 // again (so nothing is left Taken): no serial on two units, no PASS serial twice, every number the
 // counter handed out on exactly one unit (PASS, FAIL or SPOILED). Empty when all holds; else what

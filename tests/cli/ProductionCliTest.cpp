@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -18,6 +17,7 @@
 #include "CliRunner.h"
 #include "ProductionBench.h"
 #include "store/SociProductionStore.h"
+#include "support/TempFolder.h"
 
 namespace lorvane::cli::test {
 namespace {
@@ -72,7 +72,7 @@ TEST_F(ProductionCliTest, JobCreateRefusesPlansAndProfilesItCannotHandOut) {
     };
     const std::string golden = golden_.string();
     const fs::path noFamily = Scratch() / "nofamily.cfg";
-    std::ofstream(noFamily) << "[MODULE]\r\nVid=1234\r\n";
+    WriteBytes(noFamily, "[MODULE]\r\nVid=1234\r\n");
     const Case cases[] = {
         {"taken name",
          {"job", "create", "job", "--from", golden, "--serial-prefix", "A", "--serial-first", "0",
