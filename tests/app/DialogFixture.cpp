@@ -120,6 +120,11 @@ void DialogOnBench::ClickButton(ControlId id) {
     QTest::mouseClick(Widget(id), Qt::LeftButton);
 }
 
+void DialogOnBench::Type(const QString& text) {
+    for (const QChar character : text)
+        QTest::keyClick(dialog->windowHandle(), character.toLatin1());
+}
+
 void DialogOnBench::ClickToolbar(int commandId) {
     if (QAction* action = ToolbarAction(commandId))
         QTest::mouseClick(dialog->ToolBar()->widgetForAction(action), Qt::LeftButton);

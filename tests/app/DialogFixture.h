@@ -95,6 +95,8 @@ class DialogOnBench {
     // Clicks a form button or runs a toolbar command through its button.
     void ClickButton(ControlId id);
     void ClickToolbar(int commandId);
+    // Types the characters through the window, into the widget that has the focus.
+    void Type(const QString& text);
     // The toolbar's action of the command; null when there is none.
     QAction* ToolbarAction(int commandId) const;
     bool ToolbarEnabled(int commandId) const;

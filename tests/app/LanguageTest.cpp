@@ -3,7 +3,6 @@
 // Chinese ones; --lang overrides the locale. The language is chosen as the program chooses it.
 #include <QAction>
 #include <QLabel>
-#include <QPushButton>
 #include <QTest>
 #include <QToolBar>
 #include <cstdlib>

@@ -10,16 +10,6 @@
 using namespace lorvane;
 using namespace lorvane::testing;
 
-namespace {
-
-// Types the characters through the window, into the widget that has the focus.
-void TypeInto(DialogOnBench& bench, const QString& text) {
-    for (const QChar character : text)
-        QTest::keyClick(bench.dialog->windowHandle(), character.toLatin1());
-}
-
-}  // namespace
-
 class LayoutAndLimitsTest : public QObject {
     Q_OBJECT
 
@@ -79,7 +69,7 @@ void LayoutAndLimitsTest::typingStopsAtTheLimit() {
     QVERIFY(bench.Start());
     bench.dialog->Form().SetText(control, "");
     bench.Widget(control)->setFocus();
-    TypeInto(bench, typed);
+    bench.Type(typed);
     QCOMPARE(bench.Text(control), kept);
 }
 
@@ -104,7 +94,7 @@ void LayoutAndLimitsTest::programTextsAreNotCut() {
     auto* edit = bench.dialog->Controls().Get<QLineEdit>(ControlIds::kSerialEdit);
     edit->setFocus();
     edit->end(false);
-    TypeInto(bench, QStringLiteral("7"));
+    bench.Type(QStringLiteral("7"));
     QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("HI2024011799"));
     QTest::keyClick(bench.dialog->windowHandle(), Qt::Key_Backspace);
     QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("HI202401179"));

@@ -602,8 +602,7 @@ void LorvaneDlgTest::workInTheFormIsNotLost() {
         {"typing into a combo box", false,
          [](DialogOnBench& bench) {
              bench.Widget(ControlIds::kPowerModeCombo)->setFocus();
-             for (const char key : {'x', 'y', 'z'})
-                 QTest::keyClick(bench.dialog->windowHandle(), key);
+             bench.Type(QStringLiteral("xyz"));
          },
          false, true, 0,
          [](DialogOnBench& bench) {
@@ -623,8 +622,7 @@ void LorvaneDlgTest::workInTheFormIsNotLost() {
             vid->setFocus();
             vid->selectAll();
             // Typed as the user types: through the window, to the focused edit.
-            for (const char key : {'1', '2'})
-                QTest::keyClick(bench.dialog->windowHandle(), key);
+            bench.Type(QStringLiteral("12"));
             QCOMPARE(vid->text(), QStringLiteral("12"));
         }
         c.act(bench);
