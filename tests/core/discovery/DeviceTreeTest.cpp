@@ -204,12 +204,6 @@ TEST(OnRefreshDevices, RebuildsFromAFreshEnumeration) {
     EXPECT_EQ(bench.reads, (std::vector<std::optional<int>>{0, 1}));
 }
 
-}  // namespace
-}  // namespace lorvane::testing
-
-namespace lorvane::testing {
-namespace {
-
 TEST(RefreshDeviceTree, WhileTheFormHoldsEditsKeepsTheSelectedDeviceWithoutARead) {
     struct KeepCase {
         const char* name;

@@ -109,7 +109,7 @@ TEST_F(WindowsBench, PluggingAndUnpluggingADeviceFolderAreArrivalAndRemoval) {
 
 TEST(WindowsPortLibrary, AMissingLibraryOrFunctionIsAFailure) {
     TempFolder folder;
-    auto missing = platform::WindowsPortLibrary::Load(folder / "ZQPORT.dll");
+    auto missing = platform::WindowsPortLibrary::Load(folder / platform::kPortLibraryName);
     EXPECT_EQ(missing.library, nullptr);
     EXPECT_FALSE(missing.failure.empty());
     // A DLL of the system that has none of the seven functions.
