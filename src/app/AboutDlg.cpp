@@ -30,7 +30,7 @@ constexpr ControlTemplate kAboutControls[] = {
 }  // namespace
 
 CAboutDlg::CAboutDlg(const QIcon& icon, QWidget* parent) : QDialog(parent) {
-    setWindowTitle(Utf8(MessageTemplate(MessageId::AboutCaption)));
+    setWindowTitle(MessageString(MessageId::AboutCaption));
     setFont(DialogFont());
     const BaseUnits units = MeasureBaseUnits(font());
     setFixedSize(ToPixels({0, 0, kAboutWidth, kAboutHeight}, units).size());

@@ -24,10 +24,6 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString Message(MessageId id) {
-    return Utf8(MessageTemplate(id));
-}
-
 void AddPort(QTreeWidgetItem* parent, const platform::SystemPort& port) {
     auto* item = new QTreeWidgetItem(parent);
     item->setText(kNameColumn, Text(port.friendlyName));
@@ -39,10 +35,10 @@ void AddPort(QTreeWidgetItem* parent, const platform::SystemPort& port) {
 
 DevicesWindow::DevicesWindow(platform::Backend& backend, QWidget* parent)
     : QDialog(parent), backend_(backend), list_(new QTreeWidget(this)) {
-    setWindowTitle(Message(MessageId::DevicesCaption));
+    setWindowTitle(MessageString(MessageId::DevicesCaption));
     QStringList titles;
     for (const MessageId title : kColumnTitles)
-        titles << Message(title);
+        titles << MessageString(title);
     list_->setHeaderLabels(titles);
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     auto* layout = new QVBoxLayout(this);
@@ -55,8 +51,9 @@ void DevicesWindow::Reload() {
     const platform::SystemDevices system = backend_.ListSystemDevices();
     for (const platform::SystemUsbDevice& device : system.usbDevices) {
         auto* item = new QTreeWidgetItem(list_);
-        item->setText(kNameColumn, device.product.empty() ? Message(MessageId::UnknownUsbDevice)
-                                                          : Text(device.product));
+        item->setText(kNameColumn, device.product.empty()
+                                       ? MessageString(MessageId::UnknownUsbDevice)
+                                       : Text(device.product));
         item->setText(kManufacturerColumn, Text(device.manufacturer));
         item->setText(kInstanceIdColumn, Text(device.instanceId));
         QStringList drivers;
@@ -67,7 +64,7 @@ void DevicesWindow::Reload() {
             AddPort(item, port);
     }
     if (!system.otherPorts.empty()) {
-        auto* group = new QTreeWidgetItem(list_, {Message(MessageId::OtherSerialPorts)});
+        auto* group = new QTreeWidgetItem(list_, {MessageString(MessageId::OtherSerialPorts)});
         for (const platform::SystemPort& port : system.otherPorts)
             AddPort(group, port);
     }

@@ -120,7 +120,7 @@ bool CLorvaneDlg::OnInitDialog() {
     CreateToolbar();
     if (!LoadPortLibrary()) {
         QMessageBox::critical(this, QString::fromUtf8(kProgramCaption),
-                              Utf8(MessageTemplate(MessageId::LibraryLoadFailed)));
+                              MessageString(MessageId::LibraryLoadFailed));
         return false;
     }
     RegisterDeviceNotifications();
@@ -364,7 +364,7 @@ void CLorvaneDlg::CloseAgreed(const std::function<void()>& close) {
 
 void CLorvaneDlg::contextMenuEvent(QContextMenuEvent* event) {
     QMenu menu(this);
-    menu.addAction(Utf8(MessageTemplate(MessageId::AboutMenuItem)), this,
+    menu.addAction(MessageString(MessageId::AboutMenuItem), this,
                    [this] { OnCommand(CommandIds::kAboutSystemMenu); });
     menu.exec(event->globalPos());
 }

@@ -94,7 +94,7 @@ QString Text(const char* utf8) {
 }
 
 QString Text(MessageId id) {
-    return Utf8(MessageTemplate(id));
+    return MessageString(id);
 }
 
 QString Latin1(const std::string& latin1) {

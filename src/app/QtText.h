@@ -7,10 +7,17 @@
 #include <string>
 #include <string_view>
 
+#include "core/form/Messages.h"
+
 namespace lorvane {
 
 inline QString Utf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The message's text in the selected language, its placeholders unfilled.
+inline QString MessageString(MessageId id) {
+    return Utf8(MessageTemplate(id));
 }
 
 // A multi-line UTF-8 text with its CR LF turned into LF.

@@ -48,7 +48,7 @@ QToolBar* BuildToolbar(QWidget& dialog, const std::function<void(int)>& onComman
             toolbar->addSeparator();
             continue;
         }
-        const QString text = Utf8(MessageTemplate(slot.text));
+        const QString text = MessageString(slot.text);
         QAction* action = toolbar->addAction(QIcon(QString::fromLatin1(slot.icon)), text);
         action->setToolTip(text);
         action->setData(slot.commandId);

@@ -15,7 +15,7 @@ void SetText(HWND dialog, int id, const std::string& text) {
 
 // The texts in the language the program runs in.
 void ShowTexts(HWND dialog) {
-    SetWindowTextW(dialog, WideFromUtf8(MessageTemplate(MessageId::AboutCaption)).c_str());
+    SetWindowTextW(dialog, WideMessage(MessageId::AboutCaption).c_str());
     SetText(dialog, IDC_ABOUT_VERSION, MessageText(MessageId::AboutVersion, {LORVANE_VERSION}));
     SetText(dialog, IDC_ABOUT_DESCRIPTION, MessageText(MessageId::AboutDescription));
     SetText(dialog, IDC_ABOUT_PLATFORM, MessageText(MessageId::AboutPlatformWindows));

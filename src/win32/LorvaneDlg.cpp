@@ -169,7 +169,7 @@ BOOL CLorvaneDlg::OnInitDialog() {
     if (const HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE)) {
         AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
         AppendMenuW(systemMenu, MF_STRING, CommandIds::kAboutSystemMenu,
-                    WideFromUtf8(MessageTemplate(MessageId::AboutMenuItem)).c_str());
+                    WideMessage(MessageId::AboutMenuItem).c_str());
     }
     SendMessageW(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
     SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hSmallIcon));
@@ -184,7 +184,7 @@ BOOL CLorvaneDlg::OnInitDialog() {
         return TRUE;
     }
     if (!LoadPortLibrary()) {
-        MessageBoxW(m_hWnd, WideFromUtf8(MessageTemplate(MessageId::LibraryLoadFailed)).c_str(),
+        MessageBoxW(m_hWnd, WideMessage(MessageId::LibraryLoadFailed).c_str(),
                     WideFromUtf8(kProgramCaption).c_str(), MB_ICONERROR | MB_OK);
         EndDialog(kLibraryMissingResult);
         return TRUE;

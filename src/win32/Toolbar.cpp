@@ -88,7 +88,7 @@ HWND CreateToolbar(HWND dialog, HIMAGELIST& images) {
             button.fsStyle = BTNS_SEP;
             continue;
         }
-        texts[i] = WideFromUtf8(MessageTemplate(slot.text));
+        texts[i] = WideMessage(slot.text);
         button.iBitmap = slot.image;
         button.idCommand = slot.commandId;
         button.fsState = TBSTATE_ENABLED;

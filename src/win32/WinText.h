@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/form/Messages.h"
 #include "platform/windows/WideText.h"
 
 namespace lorvane::win32 {
@@ -21,6 +22,11 @@ std::wstring WideFromLatin1(std::string_view latin1);
 // Each code unit up to U+00FF becomes its byte; the edits accept no other (a unit beyond it that
 // is there nonetheless becomes '?').
 std::string Latin1FromWide(std::wstring_view wide);
+
+// The message's text in the selected language, its placeholders unfilled.
+inline std::wstring WideMessage(MessageId id) {
+    return WideFromUtf8(MessageTemplate(id));
+}
 
 // The window's whole text.
 std::wstring WindowText(HWND window);
