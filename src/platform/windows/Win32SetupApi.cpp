@@ -29,6 +29,12 @@ std::string TextOf(const Buffer& buffer) {
     return std::string(buffer.data());
 }
 
+// The set's member at `index`; false past the end or without a set.
+bool MemberAt(void* set, std::uint32_t index, SP_DEVINFO_DATA& member) {
+    member.cbSize = sizeof(member);
+    return set != nullptr && SetupDiEnumDeviceInfo(static_cast<HDEVINFO>(set), index, &member);
+}
+
 }  // namespace
 
 Win32SetupApi::~Win32SetupApi() {
@@ -53,8 +59,7 @@ void Win32SetupApi::DestroyDeviceInfoList() {
 
 std::optional<std::uint32_t> Win32SetupApi::EnumDeviceInfo(std::uint32_t index) {
     SP_DEVINFO_DATA member{};
-    member.cbSize = sizeof(member);
-    if (set_ == nullptr || !SetupDiEnumDeviceInfo(static_cast<HDEVINFO>(set_), index, &member))
+    if (!MemberAt(set_, index, member))
         return std::nullopt;
     return member.DevInst;
 }
@@ -76,8 +81,7 @@ std::optional<std::string> Win32SetupApi::GetDeviceId(std::uint32_t node) {
 std::optional<std::string> Win32SetupApi::GetDeviceRegistryProperty(std::uint32_t index,
                                                                     DeviceProperty property) {
     SP_DEVINFO_DATA member{};
-    member.cbSize = sizeof(member);
-    if (set_ == nullptr || !SetupDiEnumDeviceInfo(static_cast<HDEVINFO>(set_), index, &member))
+    if (!MemberAt(set_, index, member))
         return std::nullopt;
     Buffer buffer{};
     DWORD type = 0;
@@ -91,8 +95,7 @@ std::optional<std::string> Win32SetupApi::GetDeviceRegistryProperty(std::uint32_
 
 std::optional<std::string> Win32SetupApi::GetPortName(std::uint32_t index) {
     SP_DEVINFO_DATA member{};
-    member.cbSize = sizeof(member);
-    if (set_ == nullptr || !SetupDiEnumDeviceInfo(static_cast<HDEVINFO>(set_), index, &member))
+    if (!MemberAt(set_, index, member))
         return std::nullopt;
     const HKEY key = SetupDiOpenDevRegKey(static_cast<HDEVINFO>(set_), &member, DICS_FLAG_GLOBAL, 0,
                                           DIREG_DEV, kFullAccess);
