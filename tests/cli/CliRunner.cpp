@@ -88,6 +88,12 @@ std::vector<std::string> CliBenchTest::WithBench(std::vector<std::string> argume
     return arguments;
 }
 
+CliRun CliBenchTest::RunOnBench(std::vector<std::string> arguments, const fs::path& program,
+                                const fs::path& output) const {
+    return RunProgram(program, WithBench(std::move(arguments)),
+                      output.empty() ? Scratch() : output);
+}
+
 BackgroundProgram::BackgroundProgram(const fs::path& program,
                                      const std::vector<std::string>& arguments,
                                      const fs::path& outFile)

@@ -82,9 +82,23 @@ class CliBenchTest : public ::testing::Test {
     void CopyTemplateBench() const;
     // `arguments` behind --bench BENCH.
     std::vector<std::string> WithBench(std::vector<std::string> arguments) const;
+    // Runs `program` with `arguments` behind --bench BENCH, its output captured in files inside
+    // `output` (empty: Scratch()).
+    CliRun RunOnBench(std::vector<std::string> arguments,
+                      const std::filesystem::path& program = LORVANE_CLI_PROGRAM,
+                      const std::filesystem::path& output = {}) const;
 
   private:
     TemporaryFolder scratch_;
+};
+
+// A CliBenchTest whose bench is a copy of the bench template.
+class TemplateBenchTest : public CliBenchTest {
+  protected:
+    void SetUp() override {
+        CliBenchTest::SetUp();
+        CopyTemplateBench();
+    }
 };
 
 }  // namespace lorvane::cli::test

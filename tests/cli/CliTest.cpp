@@ -24,16 +24,11 @@ constexpr const char* kOctalChipPort = "ttyUSB13";    // chip type 0xE1
 constexpr const char* kUnsupportedChipPort = "ttyUSB21";
 constexpr const char* kDualPortChipFolder = "06-qx62";
 
-class CliTest : public CliBenchTest {
+class CliTest : public TemplateBenchTest {
   protected:
-    void SetUp() override {
-        CliBenchTest::SetUp();
-        CopyTemplateBench();
-    }
-
     CliRun Run(std::vector<std::string> arguments,
                const fs::path& program = LORVANE_CLI_PROGRAM) const {
-        return RunProgram(program, WithBench(std::move(arguments)), Scratch());
+        return RunOnBench(std::move(arguments), program);
     }
     CliRun RunJson(std::vector<std::string> arguments) const {
         arguments.insert(arguments.begin(), "--json");

@@ -35,18 +35,13 @@ constexpr const char* kSinglePortChipId = "USB\\VID_5E2B&PID_4C0E\\4A6C2057";
 constexpr const char* kDualPortChipFirstPort = "ttyUSB5";  // 06-qx62, full layout
 constexpr const char* kDualPortChipSecondPort = "ttyUSB6";
 
-class ConcurrencyTest : public CliBenchTest {
+class ConcurrencyTest : public TemplateBenchTest {
   protected:
-    void SetUp() override {
-        CliBenchTest::SetUp();
-        CopyTemplateBench();
-    }
-
     // Runs with its output in a folder of its own (`name`), so that runs can overlap.
     CliRun Run(std::vector<std::string> arguments, const std::string& name = "main") const {
         const fs::path output = Scratch() / ("run-" + name);
         fs::create_directories(output);
-        return RunProgram(LORVANE_CLI_PROGRAM, WithBench(std::move(arguments)), output);
+        return RunOnBench(std::move(arguments), LORVANE_CLI_PROGRAM, output);
     }
 
     nlohmann::json ReadForm(const std::string& port) const {

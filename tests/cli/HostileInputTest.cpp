@@ -22,20 +22,15 @@ namespace fs = std::filesystem;
 constexpr const char* kCompactChipPort = "ttyUSB1";
 constexpr const char* kCompactChipFolder = "02-qx72";
 
-class HostileInputTest : public CliBenchTest {
+class HostileInputTest : public TemplateBenchTest {
   protected:
     void SetUp() override {
-        CliBenchTest::SetUp();
-        CopyTemplateBench();
+        TemplateBenchTest::SetUp();
         // New files then have 0644, whatever the caller's umask.
         ::umask(022);
     }
 
     fs::path Memory() const { return Bench() / kCompactChipFolder / "memory.bin"; }
-
-    CliRun Run(std::vector<std::string> arguments) const {
-        return RunProgram(LORVANE_CLI_PROGRAM, WithBench(std::move(arguments)), Scratch());
-    }
 };
 
 mode_t ModeOf(const fs::path& file) {
@@ -92,7 +87,8 @@ TEST_F(HostileInputTest, WriteFromAFileThatIsNoConfigurationFailsAtOnceAndWrites
     const std::string memory = ReadFile(Memory());
     for (const LoadCase& c : cases) {
         const fs::path file = c.make(Scratch());
-        const CliRun run = Run({"write", "--port", kCompactChipPort, "--from", file.string()});
+        const CliRun run =
+            RunOnBench({"write", "--port", kCompactChipPort, "--from", file.string()});
         EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.err;
         if (c.exitCode == 1) {
             EXPECT_EQ(run.err, "操作状态:加载配置失败!\n") << c.what;
@@ -149,7 +145,7 @@ TEST_F(HostileInputTest, SaveReplacesLinksNeverFollowsThemAndRefusesReadOnlyTarg
         if (c.force)
             arguments.push_back("--force");
 
-        const CliRun run = Run(arguments);
+        const CliRun run = RunOnBench(arguments);
 
         EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.err;
         EXPECT_TRUE(run.err.ends_with(c.err)) << c.what << ": " << run.err;
@@ -179,13 +175,13 @@ TEST_F(HostileInputTest, ListShowsControlCharactersOfChipDataEscaped) {
     text.replace(at, 13, "ChipName=QX\x1b[31mRED\x07");
     WriteBytes(description, text);
 
-    const CliRun run = Run({"list"});
+    const CliRun run = RunOnBench({"list"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_NE(run.out.find("QX\\x1b[31mRED\\x07 FwVer:2.4"), std::string::npos) << run.out;
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(run.out.find('\x07'), std::string::npos);
 
-    const CliRun json = Run({"--json", "list"});
+    const CliRun json = RunOnBench({"--json", "list"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_EQ(json.Json()["devices"][1]["chipName"], "QX\x1b[31mRED\x07");
 }
@@ -212,12 +208,12 @@ TEST_F(HostileInputTest, MoreDevicesThanTheTableHoldsAreCountedOnStandardError) 
         WriteBytes(folder / port, "");
     }
 
-    const CliRun run = Run({"--json", "list"});
+    const CliRun run = RunOnBench({"--json", "list"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.Json()["devices"].size(), 16u);
     EXPECT_EQ(run.err, "lorvane-cli: 另有4个设备未列出\n");
 
-    const CliRun read = Run({"read"});
+    const CliRun read = RunOnBench({"read"});
     EXPECT_EQ(read.exitCode, 0) << read.err;
     EXPECT_EQ(read.err, "lorvane-cli: 另有4个设备未列出\n");
 }

@@ -40,9 +40,6 @@ class ProductionCliTest : public CliBenchTest {
         arguments.insert(arguments.end(), {"--store", Store()});
         return RunOnBench(arguments);
     }
-    CliRun RunOnBench(std::vector<std::string> arguments) const {
-        return RunProgram(LORVANE_CLI_PROGRAM, WithBench(std::move(arguments)), Scratch());
-    }
     CliRun CreateJob(const std::string& name, const std::string& prefix = "LN3",
                      const std::string& width = "4") const {
         return Run({"job", "create", name, "--from", golden_.string(), "--serial-prefix", prefix,
