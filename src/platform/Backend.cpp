@@ -1,6 +1,8 @@
 // The backend chooser: the only code that turns a BackendChoice into a platform.
 #include "platform/Backend.h"
 
+#include "core/form/Messages.h"
+
 #include "platform/PortLibraryFile.h"
 #include "platform/bench/BenchBackend.h"
 #include "platform/bench/BenchFolder.h"
@@ -45,6 +47,16 @@ std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice, std::string&
 
 Language ChosenLanguage(std::optional<Language> asked, HostSystem& host) {
     return asked.value_or(host.MessageLanguage());
+}
+
+std::string WindowCaption(std::string_view caption, Backend& backend) {
+    const BenchControl* bench = backend.Bench();
+    if (bench == nullptr)
+        return std::string(caption);
+    const std::u8string folder = bench->Folder().u8string();
+    return MessageText(
+        MessageId::BenchCaption,
+        {caption, std::string_view(reinterpret_cast<const char*>(folder.data()), folder.size())});
 }
 
 }  // namespace lorvane::platform

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/discovery/CandidateSource.h"
@@ -46,6 +47,10 @@ class Backend {
     // The operating system's services: port library, driver system, debug log, waits, language.
     virtual HostSystem& Host() = 0;
 };
+
+// The windows' caption: `caption` (UTF-8) on the real system, with the bench's folder on a bench
+// ("Lorvane — 模拟台 DIR").
+std::string WindowCaption(std::string_view caption, Backend& backend);
 
 // The one place that picks the backend. The bench's folder is created from the template when it
 // does not exist. Null with `failure` (a sentence for the user) when the chosen backend cannot be

@@ -199,14 +199,9 @@ BOOL CLorvaneDlg::OnInitDialog() {
 
 void CLorvaneDlg::ShowWindowTexts() {
     // The template holds the Chinese texts; the program may run in English.
-    if (const platform::BenchControl* bench = m_backend.Bench()) {
-        const std::u8string folder = bench->Folder().u8string();
-        const std::string caption = MessageText(
-            MessageId::BenchCaption,
-            {kProgramCaption,
-             std::string_view(reinterpret_cast<const char*>(folder.data()), folder.size())});
-        SetWindowTextW(m_hWnd, WideFromUtf8(caption).c_str());
-    }
+    if (m_backend.Bench() != nullptr)
+        SetWindowTextW(m_hWnd,
+                       WideFromUtf8(platform::WindowCaption(kProgramCaption, m_backend)).c_str());
     for (const LabelledControl& entry : kLabelledControls) {
         if (entry.text)
             m_form->SetText(entry.control, ShownLabel(entry));
