@@ -115,8 +115,8 @@ std::string SelectedTreeText(HWND dialog, HANDLE process) {
 }
 
 // PNG without compression: zlib's stored blocks, so that no library is needed.
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0) {
-    crc = ~crc;
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = ~0u;
     for (std::size_t i = 0; i < size; ++i) {
         crc ^= data[i];
         for (int bit = 0; bit < 8; ++bit)
@@ -212,6 +212,18 @@ bool SaveScreenshot(HWND dialog, const std::wstring& file) {
     return WritePng(file, width, height, rows);
 }
 
+// Reads `read()` every 50 ms until it differs from `before` or `limit` milliseconds have passed;
+// the last reading.
+template <typename Value, typename Read>
+Value ReadingAfterChange(const Value& before, Read read, DWORD limit) {
+    Value after = before;
+    for (DWORD waited = 0; after == before && waited < limit; waited += 50) {
+        Sleep(50);
+        after = read();
+    }
+    return after;
+}
+
 // Clicks the middle of the control and returns the help pane's text once it has changed.
 std::string HelpAfterClick(HWND dialog, int id) {
     const HWND control = GetDlgItem(dialog, id);
@@ -221,12 +233,8 @@ std::string HelpAfterClick(HWND dialog, int id) {
     const LPARAM middle = MAKELPARAM(area.right / 2, area.bottom / 2);
     PostMessageW(control, WM_LBUTTONDOWN, MK_LBUTTON, middle);
     PostMessageW(control, WM_LBUTTONUP, 0, middle);
-    std::string after = before;
-    for (DWORD waited = 0; after == before && waited < kHelpTimeoutMilliseconds; waited += 50) {
-        Sleep(50);
-        after = ControlText(dialog, kHelpPane);
-    }
-    return after;
+    return ReadingAfterChange(
+        before, [dialog] { return ControlText(dialog, kHelpPane); }, kHelpTimeoutMilliseconds);
 }
 
 int TreeItemCount(HWND dialog) {
@@ -239,12 +247,8 @@ int TreeItemsAfterUnplug(HWND dialog, const std::wstring& bench, const std::wstr
     const int before = TreeItemCount(dialog);
     if (!MoveFileW((bench + L"\\" + device).c_str(), (bench + L"\\.unplugged-" + device).c_str()))
         return -1;
-    int after = before;
-    for (DWORD waited = 0; after == before && waited < kUnplugTimeoutMilliseconds; waited += 50) {
-        Sleep(50);
-        after = TreeItemCount(dialog);
-    }
-    return after;
+    return ReadingAfterChange(
+        before, [dialog] { return TreeItemCount(dialog); }, kUnplugTimeoutMilliseconds);
 }
 
 int Fail(const char* step) {
