@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 cmake_policy(SET CMP0057 NEW)
 # Fails when a file of the core names a header in angle brackets that is not part of the C++
 # standard library, or includes with quotes a header outside the core or of a higher layer.

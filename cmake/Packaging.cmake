@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The Debian packages, made by CPack from the install rules' components:
 #   lorvane        the desktop program (Qt 6), its desktop entry, metadata, icons and manual page
 #   lorvane-cli    the command-line tool without Qt, for headless stations; the udev rule and the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the benchmark preset (installing what is missing, as scripts/setup.sh does) and runs the
 # benchmark suite: every in-process program in benchmarks/ and every benchmarks/*/figures.sh. Each
 # figure is printed beside its floor, measured in the same run, as a ratio.

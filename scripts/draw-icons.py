@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
 """Draws Lorvane's own icons (the application icon and the six toolbar icons) into
 src/app/icons/ as PNG files, the application icon at the hicolor theme's usual sizes into
 packaging/icons/, and the Windows dialog's pictures as icon files (.ico) into src/win32/icons/ for

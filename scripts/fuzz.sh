@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the libFuzzer harnesses of tests/fuzz (the fuzz preset: clang with the address and
 # undefined-behaviour sanitizers) and runs each for SECONDS (default 600), one after the other.
 # Each keeps what it finds in build/fuzz/tests/fuzz/corpus/<harness>, so a later run goes on from

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # scripts/screenshot-windows.sh [PRESET]: a picture of lorvane.exe of the Windows build PRESET
 # (default windows-x64) under Wine on a virtual X display, started on a fresh copy of the bench
 # template, into docs/screenshot-windows.png. The build must exist (cmake --build --preset PRESET).

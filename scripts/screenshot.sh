@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds Lorvane and saves a picture of its main window on a fresh copy of the default simulated
 # bench to docs/screenshot.png, and one of the Production window after a station has worked the
 # chips of another fresh bench (job LN3 from its QX62's profile) to docs/production.png, both

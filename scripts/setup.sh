@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages that are missing (and only those), then configures and builds the
 # given CMake preset (default: dev). Safe to run again: with everything in place it only builds.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Sets everything up (scripts/setup.sh) and starts Lorvane on the default simulated bench.
 # Without a display it says so and shows the bench through lorvane-cli instead.
 set -euo pipefail

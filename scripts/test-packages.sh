@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Builds the Debian packages from the dev build (scripts/setup.sh builds it) and checks them:
 # lintian on the three packages, appstreamcli on the AppStream metadata, then an installation of
 # lorvane-cli and lorvane-bench into a throwaway Debian 12 root (scripts/throwaway-root-install.sh,

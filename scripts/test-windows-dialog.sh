@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # scripts/test-windows-dialog.sh PRESET: lorvane.exe of the Windows build PRESET (windows-x64 or
 # windows-x86) under Wine on a virtual X display (Xvfb), on a fresh copy of the bench template. It
 # must start on the bench, show the chip that lorvane-cli of the dev build selects (the last one),

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Sets everything up (scripts/setup.sh), runs the whole test suite (with a throwaway PostgreSQL
 # server, scripts/with-postgresql.sh; then the two Windows builds, whose tests run under Wine),
 # fuzzes each parser for a short while (the fuzz preset; scripts/fuzz.sh fuzzes longer), then builds

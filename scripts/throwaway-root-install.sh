@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Installs lorvane-cli and lorvane-bench with apt into a throwaway Debian 12 root and uses them there
 # as a technician would, as a normal user and as root:
 #   - `lorvane-cli --simulate list` lists the simulated bench made from the installed template;

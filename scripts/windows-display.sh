@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Sourced by the scripts that show lorvane.exe under Wine: starts Xvfb on a free display of its
 # own, exports DISPLAY, and stops that server when the sourcing script exits. Needs $work, a
 # folder of the sourcing script's own.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # Runs the given command with a throwaway PostgreSQL server: a new cluster in a temporary folder,
 # listening on a free port on 127.0.0.1 only, with a random password. The command finds it in
 # LORVANE_TEST_POSTGRESQL (a postgresql:// URL without the password) and PGPASSWORD. The server is

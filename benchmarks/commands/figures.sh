@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The whole-command figures: lorvane-cli's commands on benches of 1, 4 and 16 devices beside the
 # floor program lorvane-floor-cli, and the window from start to the first configuration shown
 # beside the bare dialog lorvane-floor-dialog. Run by scripts/benchmark.sh.

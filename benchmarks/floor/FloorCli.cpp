@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lorvane-floor-cli read|write|save BENCH [FILE]
 //
 // The floor of a lorvane-cli command on a bench: the least a program must do for the same work,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lorvane-floor-dialog DEVICES SCREENSHOT.png
 //
 // The floor of the window figure: a bare Qt 6 dialog with the main dialog's widgets (the same

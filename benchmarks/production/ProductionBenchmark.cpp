@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The production station over 1,000 simulated arrivals on the bench, with each store: the SQLite
 // file, and a PostgreSQL server when LORVANE_TEST_POSTGRESQL names one (scripts/benchmark.sh
 // starts a throwaway server). Each figure is one whole unit (rescan, identify, read, take the

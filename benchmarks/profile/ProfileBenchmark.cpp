@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // In-process figures of the profile engine and the .cfg format: a value, a section, a .cfg load and
 // a .cfg save over files from a few kilobytes to 10 MB, each beside the floor of one read of the
 // same file (or one atomic replacement of a file of the same size).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lorvane-command-timer RUNS PROGRAM [ARGUMENTS...]
 //
 // Runs the program once to warm the caches, then RUNS times, its output thrown away, and prints

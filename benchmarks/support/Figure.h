@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What an in-process figure says about itself for the table that FigureMain prints at the end: the
 // benchmark that is its floor, measured in the same run.
 #pragma once

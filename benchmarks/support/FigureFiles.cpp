@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Scratch folders, generated profile texts and the floor file operations, on POSIX calls directly:
 // the floors do the least a program must do for the same result.
 #include "support/FigureFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Files for the in-process figures: a scratch folder of the run's own, profile texts of a given
 // size, and the floor operations that the figures are compared with (one read of a file, one
 // atomic replacement of a small file).

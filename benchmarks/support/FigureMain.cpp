@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main of every in-process benchmark program: Google Benchmark's console output as usual,
 // then one table row a figure with its time, its floor's time and the ratio of the two. The row
 // format is the one benchmarks/support/functions.sh prints for whole commands.

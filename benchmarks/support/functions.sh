@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Shell functions for the whole-command figures; sourced by benchmarks/*/figures.sh.
 # Each figure is a table row like those FigureMain prints for the in-process figures, with the
 # processor times and their ratio beside the wall times:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Cross build for Windows with Debian's mingw-w64. The including file sets LORVANE_MINGW_TRIPLE
 # (x86_64-w64-mingw32 or i686-w64-mingw32) and CMAKE_SYSTEM_PROCESSOR. The POSIX-thread compilers:
 # the win32-thread ones have no std::thread or std::mutex.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # The Windows package: one zip per architecture, made by CPack from the install rules
 # (`cpack --preset windows-x64`, or windows-x86, after building), in the build folder's packages/:
 #   lorvane-<version>-windows-<x64|x86>\

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # wine-run.sh PREFIX PROGRAM [ARGUMENTS...]: runs a Windows program under Wine in the build's own
 # prefix, which it creates on first use. CMake's cross-compiling emulator for the Windows build:
 # ctest lists and runs the test programs through it. Nothing of the user's ~/.wine is touched.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The About dialog's template and construction.
 #include "app/AboutDlg.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CAboutDlg: the About dialog with the application icon, the program's name and version, two
 // lines about it and the OK button.
 #pragma once

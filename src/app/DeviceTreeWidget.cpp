@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Branch lines and a selection that stays highlighted, for the device tree.
 #include "app/DeviceTreeWidget.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device tree's widget: a QTreeWidget that draws the branch lines of a tree with lines, and
 // whose highlighted selection stays on the item that the commands act on.
 #pragma once

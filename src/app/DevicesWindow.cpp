@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Listing the system's USB devices and serial ports.
 #include "app/DevicesWindow.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Devices window of the device-manager command: the system's USB devices with their serial
 // ports, and the serial ports that no USB device carries, as the platform lists them (on the
 // bench: the bench's devices).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Building the dialog's widgets from the control table.
 #include "app/DialogControls.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main dialog's widgets created from its template, found by control id.
 #pragma once
 

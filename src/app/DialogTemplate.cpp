@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main dialog's control table.
 #include "app/DialogTemplate.h"
 

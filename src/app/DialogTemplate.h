@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dialog templates: the main dialog's size and every control with its id, kind, text, styles
 // and rectangle in dialog units. CLorvaneDlg creates its widgets from this one table.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog units to pixels.
 #include "app/DialogUnits.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Dialog units: the font-relative measure in which the dialog templates place their controls.
 // One horizontal unit is a quarter of the font's average character width, one vertical unit an
 // eighth of its height.

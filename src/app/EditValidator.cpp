@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Typing limits of the form's edits.
 #include "app/EditValidator.h"
 

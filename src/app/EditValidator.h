@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the user may type or paste into an edit of the form: the characters the edit takes
 // (U+0001..U+00FF, one Latin-1 byte each; hexadecimal or decimal digits for the number edits), and
 // no more characters than the edit's limit. The form takes the validator

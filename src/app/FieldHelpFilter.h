@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The field help: an event filter on the application that sees every left-button release and key
 // release addressed to the main dialog or one of its controls (and a left press on a combo box's
 // drop-down arrow, whose release the opened list takes), and shows the help of the control the

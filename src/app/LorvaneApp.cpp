@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The application object: command line, platform, main dialog.
 #include "app/LorvaneApp.h"
 

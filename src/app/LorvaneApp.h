@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CLorvaneApp: the application object. It reads the command line (--simulate, --bench DIR), sets
 // up the chosen platform, runs the main dialog until it ends and returns the process's exit code.
 #pragma once

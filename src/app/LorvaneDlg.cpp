@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main dialog: construction from the template, start-up, command routing, notifications.
 #include "app/LorvaneDlg.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CLorvaneDlg: the main dialog. It builds its controls from the dialog template, loads the port
 // library, listens for USB arrivals and removals, and routes every button and toolbar command:
 // the core's commands to MainDialogCore, the device-manager and About commands to itself. The

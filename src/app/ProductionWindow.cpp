@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Production window's layout, its job commands and what it shows of the running station.
 #include "app/ProductionWindow.h"
 

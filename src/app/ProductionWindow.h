@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Production window: a station on the production line in a window of its own. The technician
 // picks a job of the store (or creates one from a .cfg file), names the station and starts it;
 // every chip plugged in is then programmed, verified and logged by the core's station cycle on a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // QFileDialog in save and in open mode.
 #include "app/QtFileChooser.h"
 

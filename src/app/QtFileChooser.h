@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Save and Load file dialogs of the configuration files, as QFileDialog.
 #pragma once
 

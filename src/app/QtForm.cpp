@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The form over Qt widgets.
 #include "app/QtForm.h"
 

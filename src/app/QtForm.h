@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The form's controls as the commands address them, over the dialog's widgets: single-line edits
 // hold Latin-1 texts, the panes, the status line and the labels UTF-8.
 #pragma once

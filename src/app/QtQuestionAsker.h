@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Yes/No question of the commands as a QMessageBox with the exclamation icon.
 #pragma once
 

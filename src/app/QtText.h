@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The core's texts as Qt texts and back: UTF-8 string views to QString, and the CR LF that ends
 // the lines of the core's multi-line texts (panes, questions) to the LF at which Qt's widgets
 // break lines.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device tree control over a QTreeWidget. An item's handle is its QTreeWidgetItem pointer;
 // the item's place among its siblings is all that links it to a device.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A cursor shown over the whole program while an object of this class lives: the wait cursor
 // while the window blocks in a command, the arrow again while a command asks the user something.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The station's worker thread: one unit a turn of its event loop, the chips held for the unit only.
 #include "app/StationWorker.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The production station off the user-interface thread: a worker object that lives on a thread of
 // its own, runs the core's station cycle one unit at a time on that thread's event loop and hands
 // every result to the window on the window's thread. A stop is taken between units, so a unit

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The toolbar's slots and their construction.
 #include "app/Toolbar.h"
 

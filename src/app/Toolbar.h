@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main dialog's toolbar: six commands with their icons and texts, separated by separators,
 // as 55 x 55 buttons with 32 x 32 icons and the text under the icon.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The windows' caption with the bench it runs on.
 #include "app/WindowCaption.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The caption of the program's windows: on a simulated bench it says so and names the bench's
 // folder, so that a picture of the window never passes for real hardware.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The desktop program lorvane.
 #include "app/LorvaneApp.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command line's answers to the window's questions.
 #include "cli/CliServices.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the window would ask the user, answered from the command line: the save and open file
 // dialogs, the install question, and the file-manager window of a new driver folder, which the
 // command-line tool does not open but reports.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Setting up one run of lorvane-cli.
 #include "cli/CliSession.h"
 

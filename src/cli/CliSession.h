@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One run of lorvane-cli against the real system or a bench: the platform backend, the port
 // library, the in-memory form and tree, and the main dialog's core wired over them, exactly as
 // the window wires it.

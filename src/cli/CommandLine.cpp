@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Parsing the command line with CLI11.
 #include "cli/CommandLine.h"
 

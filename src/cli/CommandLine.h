@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The command line of lorvane-cli:
 //   lorvane-cli [--simulate | --bench DIR] [--json] COMMAND [OPTIONS]
 // parsed into one request. Parsing never touches the system; it refuses what cannot be run as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Running one command and printing what it did.
 #include "cli/Commands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The commands of lorvane-cli: each runs the window's own command handlers on the in-memory form
 // and tree, then prints the form, the command's results and the status line's text, as text or as
 // one JSON object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The exit statuses of lorvane-cli, which scripts rely on.
 #pragma once
 

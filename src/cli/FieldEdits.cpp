@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Field options to form changes.
 #include "cli/FieldEdits.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The field options of the write and generate-driver commands (--vid, --serial, --no-product, ...)
 // as changes to the form, each made as a user makes it in the window: a text typed into an edit,
 // a check box clicked, a combo item chosen. Texts must fit the edit's typing limit and consist of

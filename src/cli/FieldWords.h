@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The words lorvane-cli uses for the two-way fields, in the order of their combo items or check
 // states (index 0 first): the field options take them, and the JSON `fields` report them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Printing the form.
 #include "cli/FormReport.h"
 

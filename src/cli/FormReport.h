@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The form as lorvane-cli prints it: every labelled control with its text, check state and enabled
 // state, the layout of the record it shows, the dump pane and the status line, as text for a
 // terminal or as a JSON object.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Declaring the production commands with CLI11.
 #include "cli/ProductionCommandLine.h"
 

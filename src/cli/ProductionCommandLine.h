@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The production commands of lorvane-cli on the command line:
 //   job create NAME --from FILE.cfg --serial-prefix P --serial-first N --serial-width W
 //              [--serial-last N] [--store S]

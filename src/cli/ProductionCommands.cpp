@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The job, produce and report commands over the SOCI store and the platform's backend.
 #include "cli/ProductionCommands.h"
 

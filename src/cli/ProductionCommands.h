@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The production commands of lorvane-cli: jobs in a store, the station, the report.
 #pragma once
 

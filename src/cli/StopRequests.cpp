@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The stop requests over sigaction.
 #include "cli/StopRequests.h"
 

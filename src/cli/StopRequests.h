@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Ctrl-C (SIGINT) and SIGTERM for a running station: the first asks it to stop once the unit in
 // hand is written, verified and logged; the second ends the program at once (status 130), and the
 // unit in hand is logged as spoiled when the station starts again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Escaping control characters for plain-text output.
 #include "cli/TerminalText.h"
 

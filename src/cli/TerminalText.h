@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Texts for a terminal: chip data (names, strings, port names) may hold control characters, and a
 // terminal would act on them (ESC [ ... colours or moves the cursor, BEL rings, CR overwrites).
 // Plain-text output shows each one escaped instead; JSON output escapes them by its own rules.

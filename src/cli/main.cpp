@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lorvane-cli: the commands of the Lorvane window for scripts, test farms and production lines.
 #include <iostream>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The backend chooser: the only code that turns a BackendChoice into a platform.
 #include "platform/Backend.h"
 

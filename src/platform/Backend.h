@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The platform a program runs on: the real system (libudev and /dev ports on Linux) or a simulated
 // bench. Backend gives every platform service the core and the programs use; each service is an
 // interface with one implementation per platform. The backend is chosen once, by BackendChoice, in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The one rule that turns the given platform options into a choice (see BackendChoice.h).
 #include "platform/BackendChoice.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which platform a program runs on, as its command line asks: the real system, the default
 // simulated bench (--simulate) or the bench in a folder (--bench DIR), and the language of the
 // texts (--lang zh|en, else the locale's). Both programs declare the

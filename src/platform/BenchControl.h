@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The changes a script makes to the simulated bench it runs on: plug a copy of a template device,
 // unplug a device, switch one of a device's faults. Only a bench backend has them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device lock files over the exclusive opens of ExclusiveFile.h (see DeviceLockFiles.h).
 #include "platform/DeviceLockFiles.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Device locks as files: one lock file a device in a folder, held open exclusively
 // (ExclusiveFile.h), which the system releases when the holding program ends however it ends. The
 // Linux layer keeps its lock files in the user's runtime folder, a bench in a folder of its own.

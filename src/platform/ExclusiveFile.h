@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening a file for reading and writing so that no other opener, in this process or another, has
 // it at the same time: the bench's port files, which stand for serial ports that one program holds.
 // Each operating system's layer implements it; the handle is what the port library takes.

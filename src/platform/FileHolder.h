@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which program holds a file open: the answer behind "ttyUSB5 被占用 (minicom, 进程 1234)" for a
 // port that did not open. Each operating system's layer implements it.
 #pragma once

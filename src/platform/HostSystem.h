@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The operating system's own services, the same whichever devices the program works on (the real
 // ones or a bench's). Each platform implements them once; CreateBackend hands them to the backend.
 #pragma once

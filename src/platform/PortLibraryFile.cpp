@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulator's place beside the running program (see PortLibraryFile.h).
 #include "platform/PortLibraryFile.h"
 

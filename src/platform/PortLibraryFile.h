@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which port library a program loads. On the real system it is the maker's libzqport.so, looked up
 // by name in the system's library path only (on Windows the maker's ZQPORT.dll, the program's
 // folder first); our simulator of the same name lives in a folder of its own beside the program

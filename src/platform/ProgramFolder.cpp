@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The running program's folder (see ProgramFolder.h).
 #include "platform/ProgramFolder.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The folder that holds the running program's executable file, where the program looks for what is
 // installed beside it (the port library, the bench template) and makes new driver folders.
 #pragma once

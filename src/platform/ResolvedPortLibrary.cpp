@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The seven functions' names and the calls through them (see ResolvedPortLibrary.h).
 #include "platform/ResolvedPortLibrary.h"
 

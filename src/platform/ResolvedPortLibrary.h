@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The port library once its seven functions are found in the loaded file (dlsym on Linux,
 // GetProcAddress on Windows): the table of their exported names and the calls through them. The
 // loaders (linux/DynamicPortLibrary, windows/WindowsPortLibrary) differ only in how they load the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the Devices window lists: the system's USB devices, each with the serial ports it carries,
 // and the serial ports that no USB device carries (an on-board UART, say). Plain data, read once
 // per listing by the backend's ListSystemDevices.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Making and reading temporary file names (see TemporaryName.h).
 #include "platform/TemporaryName.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The names of the temporary files that the real file stores build a file under before it takes
 // the place of the target:
 //     .<target name>.<process id>-<8 hex digits>.tmp

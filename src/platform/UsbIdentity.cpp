@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Windows-form USB instance IDs and interface names (see UsbIdentity.h).
 #include "platform/UsbIdentity.h"
 

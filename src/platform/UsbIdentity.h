@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Windows spellings of a USB device's identity that the discovery core expects: device and
 // interface instance IDs, and the USB device-interface name of a hot-plug event. Vendor and
 // product IDs come from sysfs or uevent properties as lowercase hex texts ("5e2b"); here they are

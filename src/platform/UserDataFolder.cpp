@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's folder among the user's data files (see UserDataFolder.h).
 #include "platform/UserDataFolder.h"
 

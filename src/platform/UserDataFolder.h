@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program's folder among the user's data files, after the XDG base-directory rule: below
 // $XDG_DATA_HOME, else below the home folder's .local/share. New driver folders go there when the
 // executable's folder is not writable, and the default bench lives in it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The production store's SQL. Every statement is the same on both engines except the type of the
 // generated row ids. Texts from chips and files (Latin-1 bytes in the core) are stored as UTF-8;
 // the profile is stored as hexadecimal text, byte for byte.

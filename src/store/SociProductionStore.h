@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The production store over SOCI: one schema and one code path for the embedded SQLite file and a
 // shared PostgreSQL server. SOCI's exceptions stop here and become statuses.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where a production store is, as --store gives it: a file for the embedded engine (SQLite), or a
 // postgresql:// URL for a shared server. The address is turned into the engine's connection string
 // here, and into a text that may be shown: a password in the URL never leaves this value except

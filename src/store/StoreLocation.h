@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Which store a program uses: the one --store names, else the default file production.db in the
 // program's data folder ($XDG_DATA_HOME/lorvane, else ~/.local/share/lorvane), whose folder is
 // created when missing. lorvane-cli and the Production window choose it here.

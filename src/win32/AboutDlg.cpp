@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The About dialog.
 #include "win32/AboutDlg.h"
 

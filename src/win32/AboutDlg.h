@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CAboutDlg: the About dialog (template 100), shown modally by the system menu's About item and by
 // the toolbar's About button.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The form edits' typing limits and character filter, as a subclass of each edit.
 #include "win32/EditFilter.h"
 

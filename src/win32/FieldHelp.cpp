@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Choosing and showing the field help from the message loop.
 #include "win32/FieldHelp.h"
 

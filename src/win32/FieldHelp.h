@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The field help: the message loop hands every queued message to PreTranslateFieldHelp before
 // dispatching it. A left-button release or a key release whose target is one of the form's
 // controls shows that control's help text in the help pane (1001); on any other window of the

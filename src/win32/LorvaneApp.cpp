@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program lorvane.exe: the command line, the platform, the main dialog. Without options it
 // works on the real system; --simulate and --bench DIR choose a simulated bench.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main dialog: start-up, the message map, the message loop.
 #include "win32/LorvaneDlg.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CLorvaneDlg: the main dialog (template 102). It fills the form, builds the toolbar, loads the
 // port library and lists the devices, reading the last one; its dialog procedure routes every
 // message of the message map: the core's commands to MainDialogCore, the device-manager and About

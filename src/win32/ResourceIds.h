@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Resource ids shared by the resource script and the dialog's code. Plain macros: the resource
 // compiler reads this file too. The controls' own ids are core/form/ControlIds.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The toolbar's slots and its construction.
 #include "win32/Toolbar.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The toolbar along the top of the main dialog: five buttons with 32 x 32 icons and their texts
 // (refresh devices, load and save configuration, device manager, About), separated by separators,
 // whose clicks reach the dialog as WM_COMMAND with the button's command id.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The common file dialogs.
 #include "win32/Win32FileChooser.h"
 

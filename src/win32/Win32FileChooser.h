@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Save and Load commands' file dialogs: the common Save As and Open dialogs
 // (GetSaveFileNameW, GetOpenFileNameW) owned by the main dialog.
 #pragma once

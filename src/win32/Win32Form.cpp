@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The form over the dialog's controls.
 #include "win32/Win32Form.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The form over the main dialog's Win32 controls, addressed by their ids: texts through
 // GetDlgItemTextW/SetDlgItemTextW, check boxes through IsDlgButtonChecked/CheckDlgButton, the
 // enabled state through EnableWindow, combo boxes through CB_GETCURSEL/CB_SETCURSEL.

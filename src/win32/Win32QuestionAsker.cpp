@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Yes/No message box.
 #include "win32/Win32QuestionAsker.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Install question of Generate driver: a Yes/No message box with the exclamation icon.
 #pragma once
 

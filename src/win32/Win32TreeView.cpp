@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device tree over the tree-view control.
 #include "win32/Win32TreeView.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device tree over the Win32 tree-view control (TVM_* messages). A tree item is the control's
 // HTREEITEM. The dialog reports the control's selection changes (TVN_SELCHANGED) to the tree model,
 // except those that emptying the tree causes.

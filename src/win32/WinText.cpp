@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Latin-1 and UTF-16 conversions for the Win32 controls.
 #include "win32/WinText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Text conversion between the core and the Win32 controls. The dialog uses the wide (W)
 // functions throughout: the core's messages, panes, labels and tree texts are UTF-8 and need the
 // whole of Unicode, and the form's edits hold Latin-1 texts, one byte per character, whose code

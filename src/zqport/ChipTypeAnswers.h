@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What each simulated chip type accepts, as the chip sees it: the function pair that reaches its
 // configuration memory and the size of that memory's record. Written from the chip's side and
 // apart from the program's family table, so that a wrong row there makes the bench refuse the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The configuration-mode table, shared by all threads of the process under one lock.
 #include "zqport/ConfigModeTable.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the simulator needs to know about the open file behind a port handle, from the operating
 // system: its path, and an identity that tells two files apart (so a handle value that is closed
 // and reused for another file is not taken for the first).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Finding the chip from the open file behind a handle (HandleFile.h) and its memory file.
 #include "zqport/SimulatedChip.h"
 

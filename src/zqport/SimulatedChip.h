@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated chip behind a port handle: the bench device whose port file the handle has open,
 // its chip property area and its configuration memory.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The seven exported functions of libzqport.so over the simulated chips, and the one rule set that
 // every read and write passes: configuration mode, support, the function pair and record size that
 // the chip type accepts (ChipTypeAnswers.h), the device's switched faults.

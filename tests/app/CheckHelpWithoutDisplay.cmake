@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Runs `lorvane --help` and `lorvane --version` and checks that each ends with status 0 and prints
 # the usage or the version taken from the build.
 # Run as: cmake -DPROGRAM=lorvane -DVERSION=1.1 -P CheckHelpWithoutDisplay.cmake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device tree as the user sees and clicks it: branch lines drawn, and a click on its empty
 // part leaves the highlighted selection on the item the commands act on.
 #include <QColor>

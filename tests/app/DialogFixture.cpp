@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dialog fixture: a bench copied from the template into a temporary folder.
 #include "DialogFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main dialog on a simulated bench in a temporary folder, with the file dialogs, the question
 // and the desktop services answered or recorded by the test.
 #pragma once

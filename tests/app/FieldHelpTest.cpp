@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The field help of the main dialog: which text a click or a key release shows, sent through the
 // window as a user's input arrives, so that Qt picks the receiving widget itself.
 #include <QComboBox>

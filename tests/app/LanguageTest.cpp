@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The window's language: under a locale whose language is not Chinese the main dialog, its
 // toolbar, the About and Devices windows show the English texts; under zh_* and C the program's own
 // Chinese ones; --lang overrides the locale. The language is chosen as the program chooses it.

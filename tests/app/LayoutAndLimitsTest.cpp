@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The dialog's geometry in dialog units and the typing limits of the form's edits.
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main dialog driven on a simulated bench: start-up, selection, the chip commands, the file
 // commands, driver generation, the toolbar, the About and Devices windows, hot-plug and ending.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Production window on a simulated bench in a temporary folder, with a SQLite store beside it:
 // a job created from a .cfg file, a station that programs the chips plugged in, the main dialog
 // held while it runs, and a window that stays responsive while a slow chip is written.

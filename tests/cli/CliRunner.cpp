@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Running lorvane-cli with fork and exec.
 #include "CliRunner.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Running the built lorvane-cli as a process of its own, as a script does: its arguments passed
 // one by one (no shell), its standard output, standard error and exit code captured; and reading
 // a file whole, for both the captured output and the files the tests check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lorvane-cli run as a process against a temporary copy of the bench template: every command, its
 // text and JSON output, its exit codes and its failures.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lorvane-cli under concurrency and crashes, as processes on a temporary bench: two writes on one
 // device at once never lose a change; a device held by another program fails a command with the
 // busy message after a bounded wait; a save or write killed at any moment leaves the old or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lorvane-cli against hostile input: files that are huge, never end, block, are folders, links or
 // read-only, through the load (write --from) and save paths; chip data holding terminal escapes;
 // and more devices than the device table holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The production tests' benches and log checks.
 #include "ProductionBench.h"
 

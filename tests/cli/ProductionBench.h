@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the production tests of lorvane-cli share: benches of many dual-port QX62 chips built from
 // the template's 06-qx62, chips plugged and unplugged as a USB arrival would appear, stations run
 // as background processes, and the checks a job's log must pass after any run.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lorvane-cli's production commands run as processes on temporary benches and SQLite stores: jobs,
 // a station's lines and exit status, the report, Ctrl-C, and kill -9 at random moments.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Four stations on four benches share one job on a PostgreSQL server while chips are plugged into
 // all four; one station is killed during a unit and started again. The server is the throwaway
 // one of scripts/with-postgresql.sh (LORVANE_TEST_POSTGRESQL); without it the test is skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bench's files on arbitrary bytes: a device description (device.ini) and a memory image
 // (memory.bin) in a device folder, read as the bench and the simulated port library read them.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The .cfg reader on arbitrary bytes, in both layouts. What it reads, written and read again, must
 // give the same record: the writer writes every file the reader reads.
 #include <cstdint>

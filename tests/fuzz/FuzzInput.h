@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How a harness reads its input: the first part (up to the first NUL byte) is the file's content,
 // as the seed files from the test fixtures are; the parts after it, separated by NUL bytes, are
 // the harness's further texts (section and key names, a value, a chip name), with defaults for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The INF rewriting on arbitrary INF files, chip names and VID/PID texts, single- and multi-port:
 // no input makes a section appear that neither the file had nor the rewriting itself adds (a chip
 // name or ID text that would inject one is refused).

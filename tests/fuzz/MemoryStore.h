@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A profile store in memory, so that a harness runs the engine and the file formats on its input
 // without touching the disk: files are a map from path to bytes; temporaries are new names.
 #pragma once

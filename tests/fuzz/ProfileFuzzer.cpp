@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The profile engine on arbitrary bytes: a value read, a section read, a chain of edits of one text
 // that must read as the same bytes read anew, a value write that must read back as written, a
 // section write whose lines must read back (as the engine returns them), and the removal of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The record decoders on arbitrary bytes: the string blocks of both layouts, the records shown in
 // the form and its hex dump, and the number texts (ParseHexText, LeadingDecimal,
 // AdvanceSerialText) on arbitrary text. A decoded string, encoded again, decodes the same.

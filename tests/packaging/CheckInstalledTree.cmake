@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Installs the build into a fresh prefix and uses the installed tree as a user would: the installed
 # lorvane-cli creates a bench from the installed template, and every installer stand-in of that
 # bench's driver packages starts directly with "/s", as a generated package's installer is started.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The backend chooser: the platform options turned into a choice, and which services each choice
 // gives.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The store over a real SQLite file in a temporary folder: jobs, the counter, units, counts, and
 // the schema version.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading --store: files and postgresql:// URLs, the connection string each engine gets and the
 // address that may be shown, which never holds the password.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Building a chip's device folder beside the bench and moving it in.
 #include "support/BenchChips.h"
 

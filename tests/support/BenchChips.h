@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Chips plugged into a simulated bench as a USB arrival would appear: dual-port QX62 chips built
 // from the bench template's 06-qx62, each with its own USB serial and ports.
 #pragma once

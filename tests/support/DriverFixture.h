@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver generation's test fixture: a bench with the tree, the in-memory form, a recording
 // platform and question, a profile store that can fail on purpose, and a temporary program folder.
 #pragma once

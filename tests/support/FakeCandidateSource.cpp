@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Enumeration candidates from a table.
 #include "support/FakeCandidateSource.h"
 

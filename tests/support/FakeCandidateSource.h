@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Enumeration candidates from a table, for tests. Every query of a candidate answers from its row;
 // an empty field makes that query fail. The source counts which candidate indexes were asked for,
 // so a test can see that the enumeration stopped asking.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The tests' port opener and port library.
 #include "support/FakePorts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A port opener and a port library for tests, sharing one call log. The opener refuses the ports
 // named busy; the library keeps one simulated chip per device, reached through any of its ports,
 // and behaves like a strict chip: it reads and writes only in configuration mode, refuses a record

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The debug log and the sleeper for tests: both only record what they were asked to do.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A profile store over the real files that fails on purpose: a chosen ReplaceFile call, the
 // creation of temporary files, the final move, or reading (for a file that exists but cannot be
 // read).

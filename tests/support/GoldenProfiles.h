@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Golden profiles as a station's tests use them: the .cfg text the Save command writes for a chip
 // of each layout.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A profile over the real files, as the tests read and write fixtures through the engine.
 #pragma once
 

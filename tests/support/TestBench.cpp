@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bench of fake chips.
 #include "support/TestBench.h"
 

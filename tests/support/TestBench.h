@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A bench of fake chips with the discovery wired over it: candidates, ports, port library, the
 // in-memory tree and the tree model. Tests add devices, rebuild the tree and select items; every
 // selection change runs the read command the test sets (none by default).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lorvane-dialog-driver: starts lorvane.exe on a bench and works its main dialog from outside, as
 // a user would, through the controls' own messages. It writes what the dialog shows to a report
 // file, one "key=value" line each (UTF-8), for the test script to check against the bench:

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Fails unless the library's dynamic symbol table defines exactly the seven port-library functions.
 # Run as: cmake -DNM=nm -DLIBRARY=libzqport.so -P CheckZqportExports.cmake
 execute_process(COMMAND ${NM} -D --defined-only --format=just-symbols ${LIBRARY}

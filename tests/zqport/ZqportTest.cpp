@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // libzqport.so over a fresh template bench: the chip property area, configuration mode, the record
 // sizes and function pairs each chip answers, switched faults, and memory written by one process
 // and read by another.

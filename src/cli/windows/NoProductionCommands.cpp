@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The production commands in the Windows build, which has no production store (SOCI is not built
 // for Windows): each says so and fails.
 #include "cli/ExitStatus.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Configuration access on one device and the verified write.
 #include "core/commands/ConfigAccess.h"
 

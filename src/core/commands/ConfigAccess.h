@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Configuration access on one device, apart from the tree's selection: a session on the first port
 // of the device that opens, in configuration mode, left and closed on every path; one read or one
 // write a session; and the write that is verified by reading the record back in a second session.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Read, Write and Restore-defaults commands and configuration access.
 //
 // A read opens the first port of the selected device that opens, enters configuration mode, makes

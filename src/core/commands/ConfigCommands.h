@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Read, Write and Restore-defaults commands and the exchange of one configuration record with
 // the selected chip through an openable port of its device in configuration mode.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Save: the form, collected in the selected device's layout, into a chosen .cfg file. Load: a
 // chosen file into the form. Every outcome but a cancelled choice is one message on the status
 // line.

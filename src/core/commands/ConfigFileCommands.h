@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Save and Load configuration commands: the form to a .cfg file and back, without the chip.
 // The layout is the compact one for chip type 0x20 only; neither command looks at whether the chip
 // supports configuration, and neither touches the device's own configuration records.

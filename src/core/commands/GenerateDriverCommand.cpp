@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // OnGenerateDriver, the command of the Generate-driver button: checks the selection, copies the
 // package, rewrites its INF files, shows the new folder and offers to start its installer.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The selection checks of the commands and their status-line messages.
 #include "core/commands/SelectedChip.h"
 

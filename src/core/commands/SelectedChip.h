@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The selection checks that every command working on the selected device starts with: no valid
 // tree selection, and a chip that does not support configuration.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Wiring of the main dialog's subsystems and the routes of the commands the core owns.
 #include "core/dialog/MainDialogCore.h"
 

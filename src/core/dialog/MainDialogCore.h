@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main dialog's logic without a window: the subsystems wired together and the command routes
 // of the dialog's message map. The Qt dialog and the command-line tool each build one over their
 // own implementations of the interfaces in MainDialogServices.

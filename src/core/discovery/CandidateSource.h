@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system's present serial ports as enumeration candidates. Each query can fail (an empty
 // optional or false), which skips that candidate; the enumeration asks in its own order and stops
 // asking once it has kept 32 ports, so later candidates are never examined.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A USB device-interface arrival or removal as the hot-plug monitors deliver it to the device tree.
 #pragma once
 

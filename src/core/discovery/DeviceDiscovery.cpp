@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Enumeration of the maker's serial ports, their grouping into devices and chip identification.
 //
 // Collection keeps at most 32 ports; further ports that qualify are only counted. Grouping puts

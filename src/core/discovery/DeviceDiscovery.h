@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Enumeration of the maker's serial ports into the device table, grouping the ports of one chip
 // under one device, and identification of each device's chip through the port library.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The program-wide device tables: one record per serial port found, one record per chip with up to
 // 16 ports, its chip properties and one configuration record of each layout. All sizes are fixed.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device tree model. The tree's own structure is the only link between items and devices:
 // a device item's position under the USB root is its device index, and a port item stands for its
 // parent device.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device tree model: rebuilding the tree from a fresh enumeration, turning the selection into
 // a device index, and the refresh and hot-plug handlers.
 #pragma once

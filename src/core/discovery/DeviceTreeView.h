@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device tree control as the tree model drives it. The Qt dialog implements it over its tree
 // widget; InMemoryTreeView implements it for tests and the command-line tool.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Small platform services of discovery: the debug output line and the wait before an arrival's
 // rebuild.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device tree held in memory.
 #include "core/discovery/InMemoryTreeView.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device tree held in memory: the tests' tree and the command-line tool's. Items are numbered
 // from 1 and never reused, so an item of an earlier rebuild never equals one of a later rebuild.
 // A change of the selection is reported to the selection callback, as the Qt tree reports it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The maker's identifiers by which discovery and the hot-plug filter recognise its chips: the two
 // USB vendor IDs as they appear in instance IDs and interface names, and the three serial driver
 // services that admit a port whose vendor ID has been reprogrammed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What discovery and configuration access need from the platform: opening a serial port
 // exclusively, and the maker's port library with its seven functions. Both are declared here and
 // implemented by the platform layers (Linux, simulated bench) and by the tests' fakes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing and reading USB instance IDs (see UsbInstanceId.h).
 #include "core/discovery/UsbInstanceId.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // USB instance IDs in the Windows spelling that discovery and the production station work with, the
 // IDs as four uppercase hex digits, the tail being the serial number or the bus path: written, and
 // read back where the station must tell one chip from another.

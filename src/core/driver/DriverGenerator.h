@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Generate-driver command: a copy of the maker's driver package for the selected chip, its INF
 // files rewritten for the VID and PID typed into the form, and the offer to install it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The driver generation's input texts and their checks.
 #include "core/driver/DriverInputs.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The texts that driver generation takes from the device (the chip name) and from the form (the
 // VID and PID texts), and the checks that keep them from adding lines or sections to an INF file
 // or components to a path.

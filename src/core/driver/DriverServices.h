@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What driver generation needs from the platform and from the window.
 #pragma once
 

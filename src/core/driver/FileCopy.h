@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Folder copies for the driver packages: a walk with the C++ standard library, each file copied by
 // the file store.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The section edits of the INF rewriting, on the INF's text in memory.
 #include "core/driver/InfSections.h"
 

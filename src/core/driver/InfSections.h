@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The section edits that the INF rewriting is made of, on the INF's text in memory: the file is
 // read once, every edit changes the text as a write and a fresh read of the file would, and the
 // rewritten text replaces the file once.

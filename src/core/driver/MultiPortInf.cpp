@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RewriteMultiPortInf: the multi-port package made to install for the form's VID and PID. The bus
 // INF gains the model 8SC with its install sections and the hardware IDs of its eight child ports;
 // the port INF gains those eight child hardware IDs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // CopyDriverPackage: a private copy of the maker's driver package for the chip type, in a new
 // folder of the program folder named after the chip and the local time, e.g. QX75Ser_20211029090507
 // or QXMULTI_20211029090507 (a second generation in the same second: QX75Ser_20211029090507_2).

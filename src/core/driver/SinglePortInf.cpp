@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // RewriteSinglePortInf: the single-port package's INF made to install for the form's VID and PID.
 // ControlFlags and the four model sections gain one line for each hardware ID of the chip type,
 // Strings gains the device description just before its last line; nothing is removed.

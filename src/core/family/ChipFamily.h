@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The chip families, one row per chip type code: everything the program does differently for a
 // chip because of its type code is a column of kChipFamilies, and every reader asks this table.
 // A new chip family is one new row here; no other file compares chip type codes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The factory configurations of the chip families, built from the defaults columns of the family
 // table (ChipFamily.h).
 #include "core/family/DefaultConfig.h"

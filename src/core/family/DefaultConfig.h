@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The chip families' factory configurations.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The maker's driver packages as driver generation sees them: the folder of each package, its
 // installer, the INF files relied on in it and how they are rewritten. Which package a chip type
 // code takes is a column of the family table (ChipFamily.h).

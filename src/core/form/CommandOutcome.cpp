@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reporting an outcome on the status line.
 #include "core/form/CommandOutcome.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What a command did: one outcome for each distinct success or failure, with the message it puts
 // on the status line (some outcomes show none) and a stable ASCII code for scripts. The form
 // commands also tell the layout they used. Callers decide by the outcome, never by the status

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Numeric ids of the main dialog's controls and commands. The form, the commands and the help
 // texts address the controls by these ids; the shells map them onto their widgets.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // How many and which characters the user can type into each edit of the form. The limits bind
 // typing and pasting only; texts that the program puts into an edit are not cut or checked.
 #pragma once

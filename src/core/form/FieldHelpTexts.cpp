@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The field help texts of the form's controls, in Chinese and in English.
 #include "core/form/FieldHelpTexts.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The field help table: for each control of the form, the text the help pane shows when the user
 // clicks the control or releases a key in it, in Chinese and in English. Both windows (Qt and
 // Win32) show it.

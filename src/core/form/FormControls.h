@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The id-addressed controls of the main dialog as the commands see them: an edit's text, a check
 // box's state, a control's enabled state, a combo box's selection, the panes and the status line.
 // The Qt dialog implements it over its widgets; InMemoryForm implements it for tests and the CLI.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The form's controls as a reader sees them, each under the label or caption the window shows for
 // it, in the window's order: the edits, the combo boxes with their item texts in index order, the
 // check boxes and the command buttons. The window's control table and combo boxes take their texts

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Between a configuration record and the form. Showing fills the fields, the check boxes and the
 // dump pane from a record; collecting builds a record from the form and refuses an empty VID, PID,
 // bcdDevice (full layout only) or power field, in that order.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Between a configuration record and the form: ShowConfigRecord fills the fields and the hex dump
 // pane; CollectConfigRecord builds a record from the form, refusing empty required fields.
 #pragma once

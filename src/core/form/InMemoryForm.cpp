@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The in-memory form.
 #include "core/form/InMemoryForm.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The form held in memory: the tests' form and the command-line tool's. It starts as the dialog
 // does: empty texts, unchecked boxes, every control enabled, both combos on item 0, the status line
 // "操作状态:就绪".

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The selected language and filling a message's placeholders.
 #include "core/form/Messages.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every text the user reads, each declared once with its id and in both languages: the status-line
 // messages of the commands, the status line's own prefix, the install question and the debug log
 // line, and the window's check boxes, buttons, toolbar, captions and dialogs. A text may hold

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Formatting and showing the status line.
 #include "core/form/StatusLine.h"
 

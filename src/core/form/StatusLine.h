@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The status line (control 1022): the one channel through which commands report. ShowStatus
 // shows a message of the message table as "操作状态:<message>", replacing the line's text.
 #pragma once

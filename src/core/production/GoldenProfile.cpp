@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading the golden profile from memory with the .cfg reader, and
 // building a unit's record through the form mapping, so that a station writes exactly what the
 // window's Load and Write would.

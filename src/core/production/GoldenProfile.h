@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A job's golden profile: the bytes of a .cfg file, kept in the job and read from memory, so that
 // later edits of the file do not change a running job.
 #pragma once

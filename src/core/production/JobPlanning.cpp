@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Planning a job: the family, the serial plan's checks, the probe write of the first serial.
 #include "core/production/JobPlanning.h"
 

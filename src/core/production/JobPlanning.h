@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A new job's plan from what people give: the golden profile's bytes (a .cfg file as read), the
 // job's name and the serial plan as typed. The family comes from the profile's ChipType; the plan
 // is refused when its serials cannot fit that family's serial block whole, or when the profile

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A production job and its log: the stored plan (the golden profile's content, the chip family it
 // is for, the serial plan), the counter of the next serial, and one unit record a chip that a
 // station worked on.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The station cycle.
 //
 // Order of a unit, and why: the chip is identified and read before a serial is taken, so a chip

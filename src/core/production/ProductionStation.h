@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The production station: for each chip that arrives while it runs, identify it, read it, take the
 // next serial from the job store in a committed transaction, write the golden profile with that
 // serial, verify it by reading it back, and log the unit.

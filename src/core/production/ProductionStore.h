@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where production jobs live: the interface the station and the commands use. One implementation
 // serves an embedded file and a shared server through the same code; every method returns its
 // status and never throws.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The report's columns and the quoting of a field.
 #include "core/production/ReportCsv.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The serial plan's rules.
 #include "core/production/SerialPlan.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A job's serial plan: a fixed prefix and a counter of a fixed width, from a first to a last
 // number (prefix LN3, width 4, 0 to 9999: LN30000 ... LN39999). Serials never grow past the width:
 // when the last number has been handed out the plan is used up.

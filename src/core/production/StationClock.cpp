@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UTC time stamps from the standard library's calendar.
 #include "core/production/StationClock.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The time stamps of the production log: UTC, ISO 8601 with milliseconds
 // (2026-12-21T10:49:59.123Z), which sort as text in the order they were taken.
 #pragma once

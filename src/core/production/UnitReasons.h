@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Why a unit failed or was spoiled: the reason texts of the production log, declared once. They
 // are kept in the store with the unit and shown by lorvane-cli and the Production window.
 #pragma once

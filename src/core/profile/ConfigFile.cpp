@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writing and reading the .cfg file: the value text of each key, the number of characters the
 // reader takes of it, and how each key lands in the record of either layout.
 #include "core/profile/ConfigFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The .cfg configuration file: an INI text with the one section MODULE that holds the editable
 // configuration of one chip, one key a field, in the keys of the record's layout. The text is
 // bytes: the form's Latin-1 texts as their bytes, CR LF line ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The four profile operations over one file. Every call reads the file as it is now; every write
 // computes the whole new content and hands it to the store, which replaces the file atomically.
 #include "core/profile/ProfileFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The profile (INI) engine that the configuration files and the INF rewriting stand on: read a
 // value, write a value, read a section's lines, write or remove a section. Names match without
 // regard to ASCII case; every byte outside the lines a write changes stays as it was; new lines end

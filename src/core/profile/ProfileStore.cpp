@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The standard library's file copy, for the file stores that have no faster one.
 #include "core/profile/ProfileStore.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file operations that the profile engine and the file formats stand on. The platform layer
 // implements them over the real file system (platform/RealFiles.h); tests put a store in between
 // that fails on purpose.

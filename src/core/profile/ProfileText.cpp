@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The profile text rules: finding lines and section headers in one buffer, classifying lines,
 // finding sections and keys, and the edits of the profile writes.
 #include "core/profile/ProfileText.h"

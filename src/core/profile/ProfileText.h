@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The text rules of a profile (INI) file, on its bytes in memory: how lines end, which line is a
 // header, a key, a comment or a bare line, where a section starts and ends, how a value is quoted
 // to read back as written, and the edits that the profile writes make. ProfileFile puts these over

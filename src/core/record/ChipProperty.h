@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The 244-byte chip property area that the port library fills. Its text fields are read with their
 // bounds: a name that fills its field without a terminating zero ends at the field's end.
 #pragma once

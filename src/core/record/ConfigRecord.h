@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The chip's configuration block as the port library exchanges it: a flat little-endian byte image
 // in one of two layouts. Every field's offset and size is declared once, in the layout tables
 // below; the accessors read and write through those tables and never depend on the host's byte

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Encoding and decoding of the full layout's string blocks and the compact layout's product
 // descriptor and serial text.
 #include "core/record/StringBlock.h"

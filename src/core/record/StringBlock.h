@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Encoding and decoding of the record's texts. A text is Latin-1 bytes; each byte is one UTF-16
 // code unit of the same value. Decoding stops at a zero unit, a unit above 0xFF or the block's end.
 #pragma once

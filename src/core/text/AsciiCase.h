@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Names compared as the program compares them: ASCII letters without regard to case, every other
 // byte as it is (section and key names of profiles, chip names).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // printf-style formatting into a std::string, for every text the core formats (messages, item
 // texts, numbers in the form, the dump pane and the files, folder names).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Latin-1 <-> UTF-8 for the form's texts.
 #include "core/text/Latin1.h"
 

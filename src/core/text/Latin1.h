@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Conversion between the form's Latin-1 texts (one byte per character) and UTF-8, in which the
 // program's messages, the tree and the panes are shown.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The number rules of the form and the files: hexadecimal texts, leading decimal values and the
 // serial number's count-up.
 #include "core/text/TextNumbers.h"

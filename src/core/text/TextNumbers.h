@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The number rules of the form and the files.
 #pragma once
 

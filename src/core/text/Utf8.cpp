@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Cutting UTF-8 texts.
 #include "core/text/Utf8.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UTF-8 texts cut to a byte capacity without splitting a character.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bench backend's parts put together.
 #include "platform/bench/BenchBackend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The simulated bench as the program's platform: its ports as candidates, its port files as ports,
 // its device folders as hot-plug events and as the system's devices, its ZOQDRV folder as the
 // maker's driver packages, and its editing for scripts. The operating system's own services come

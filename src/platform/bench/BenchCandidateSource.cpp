@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Candidates of the bench: one per port of every device, devices in folder-name order and ports in
 // description order.
 #include "platform/bench/BenchCandidateSource.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bench's ports as enumeration candidates. Each snapshot numbers the device and port nodes
 // anew (small numbers from 1); a port's parent is its device, whose instance ID carries the USB
 // vendor and product ID, and the port's own ID is that of the interface that carries it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Reading a bench device's description (one read, through the profile engine's text rules) and
 // forming its system names.
 #include "platform/bench/BenchDevice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // One simulated USB device of a bench as its description says, and the system's names for it: the
 // instance IDs of the device and its interfaces and the device-interface name of its hot-plug
 // events, in the same forms as the Linux layer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Plugging, unplugging and fault switching on a bench.
 #include "platform/bench/BenchEditor.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Changes to a bench as scripts make them: plug a device from the template, unplug a device, switch
 // one of a device's faults. Every change is atomic for the bench's readers: a device appears or
 // goes whole, and a description is replaced whole.

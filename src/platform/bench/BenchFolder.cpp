@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The default bench folder, the template's place and the bench's creation from it.
 #include "platform/bench/BenchFolder.h"
 

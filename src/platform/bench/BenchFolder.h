@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Where benches live and how one comes into being: the default bench folder, the template shipped
 // with the program, and the creation of a bench from that template when its folder does not exist.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bench's hot-plug monitor. Every batch of changes that the folder watch reports leads to one
 // fresh scan of the bench, compared with the devices seen before; so the order of file operations,
 // a queue overflow or a folder whose description arrives after the folder itself never lose or

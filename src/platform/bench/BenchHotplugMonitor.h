@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hot-plug on a bench: a watch on the bench folder and its device folders. A device folder that
 // appears (created, moved in, or its description written) is an arrival (0x8000), one that goes
 // (removed or moved out) is a removal (0x8004). The interface name carries the device's vendor ID;

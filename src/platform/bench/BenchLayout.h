@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The names that make up a bench on disk: the fixed file and folder names, the description's
 // sections and keys, and the words of its values. Everything that reads or writes a bench uses
 // these, so a name is spelt in one place only.

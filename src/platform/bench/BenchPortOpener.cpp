@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening and closing bench ports, each file held exclusively (ExclusiveFile.h).
 #include "platform/bench/BenchPortOpener.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opens a bench port: the port file of that name in the device folder whose description lists it,
 // read and write, held exclusively so that a port another program holds does not open.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The operating system's watch on the bench folder for the bench's hot-plug monitor: it only says
 // that something in the bench may have changed; the monitor then scans the bench. Each operating
 // system's layer implements it (inotify on Linux, change notifications on Windows).

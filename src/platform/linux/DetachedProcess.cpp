@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Detached process start (see DetachedProcess.h).
 //
 // A short-lived intermediate child spawns the program and exits at once; this process reaps the

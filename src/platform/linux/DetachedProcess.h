@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Starting another program as a process of its own: directly (an argument vector, never a shell),
 // not waited for, and without leaving a zombie behind.
 #pragma once

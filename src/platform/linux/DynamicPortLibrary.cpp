@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading libzqport.so with dlopen and finding its functions with dlsym (see
 // DynamicPortLibrary.h).
 #include "platform/linux/DynamicPortLibrary.h"

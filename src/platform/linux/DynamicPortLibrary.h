@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A port library loaded at run time: the maker's libzqport.so by name from the system's library
 // path, or our simulator by its file (see PortLibraryFile.h). All seven functions are resolved by
 // name; a missing library or function is a failure that the caller reports (start-up shows its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bench's folder watch over inotify (see FolderWatch.h).
 #include <sys/inotify.h>
 #include <unistd.h>

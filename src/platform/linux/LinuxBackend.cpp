@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real-system backend (see LinuxBackend.h).
 #include "platform/linux/LinuxBackend.h"
 

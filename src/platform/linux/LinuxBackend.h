@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real system as a backend: serial ports from libudev, exclusive opening under /dev, the udev
 // hot-plug monitor, the maker's driver packages under /opt/ZOQDRV, the system's devices from
 // libudev, and Linux's own services.

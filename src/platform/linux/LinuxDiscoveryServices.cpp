@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Debug line and sleep for discovery on Linux (see LinuxDiscoveryServices.h).
 #include "platform/linux/LinuxDiscoveryServices.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The small services of discovery on Linux: the debug line on standard error (only when
 // LORVANE_DEBUG is set) and the wait before an arrival's rebuild.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Driver generation's platform services on Linux (see LinuxDriverSystem.h). No shell is used
 // anywhere: programs are started with an argument vector, so spaces and shell characters in
 // folder names are taken literally.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What driver generation needs from Linux: the local time, the folder for new driver folders, the
 // file manager and the installer start.
 #pragma once

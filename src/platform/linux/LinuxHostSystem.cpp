@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Linux's own services put together (see LinuxHostSystem.h).
 #include "platform/linux/LinuxHostSystem.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Linux's own services: libzqport.so loaded at run time, xdg-open and detached installer starts,
 // the debug line on standard error, thread sleeps, the language of the locale variables and the
 // POSIX files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Exclusive opening of serial ports (see LinuxPortOpener.h).
 //
 // Root is not stopped by another holder's TIOCEXCL, and flock is only advisory, so "busy" is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opens a serial port under /dev for reading and writing, held exclusively: a port that another
 // program holds (by flock or by the tty's exclusive mode) counts as one that does not open.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Exclusive opens with an exclusive, non-blocking flock (see ExclusiveFile.h).
 #include <fcntl.h>
 #include <sys/file.h>

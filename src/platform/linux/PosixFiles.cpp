@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The profile store over POSIX files.
 //
 // Reading: the name is looked at first (stat) and only a regular file is opened, without blocking,

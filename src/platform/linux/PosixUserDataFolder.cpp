@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // This user's data folder on Linux (see UserDataFolder.h).
 #include <cstdlib>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The holder of a file from /proc: every /proc/<pid>/fd/<n> is a link to the file the descriptor
 // has open, and /proc/<pid>/comm names the program. Another user's processes are readable only
 // for root; they are passed over otherwise.

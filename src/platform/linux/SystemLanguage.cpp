@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The default language ID from the locale variables (see SystemLanguage.h).
 #include "platform/linux/SystemLanguage.h"
 

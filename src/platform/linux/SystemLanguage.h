@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system's language, taken from the locale: LC_ALL, else LC_MESSAGES, else LANG (an empty
 // variable counts as unset, as POSIX has it). Two rules read it: the field help's Windows language
 // ID, and the language of every other text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Serial-port candidates from libudev (see UdevCandidateSource.h).
 //
 // sysfs shape of a USB serial port, for example:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The serial-port candidates of the discovery core, taken from libudev: every device of the `tty`
 // subsystem that has a USB device among its ancestors. Each snapshot (OpenSet) reads what the core
 // will ask for and hands out small node numbers: one for each port, one for each USB device, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Walking the devices of one udev subsystem, each handed to the caller as a device of its own that
 // is released after the call; the candidate source and the system device list both walk this way.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Owning handles for the libudev objects of the Linux layer: each releases its reference (unref)
 // when it goes out of scope, so no path through the enumeration or the monitor leaks one.
 #pragma once

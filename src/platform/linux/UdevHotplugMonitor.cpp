@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The udev hot-plug monitor (see UdevHotplugMonitor.h).
 //
 // Everything a notice needs is read from the event's own properties: on removal the device's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Arrivals and removals of USB devices from a udev monitor (subsystem usb, type usb_device),
 // delivered as device-interface notices: "add" is an arrival (0x8000), "remove" a completed
 // removal (0x8004); other actions (bind, change) are not passed on.

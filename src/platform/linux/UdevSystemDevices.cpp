@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system device list from libudev (see UdevSystemDevices.h).
 //
 // sysfs shapes it reads, for example:

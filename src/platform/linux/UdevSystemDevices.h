@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system's devices for the Devices window, read from libudev: every USB device except hubs,
 // each with the serial ports below it, and the serial ports that no USB device carries but that
 // have a real device behind them (an on-board UART).

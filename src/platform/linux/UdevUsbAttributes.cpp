@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // sysfs reads of USB devices and their ports (see UdevUsbAttributes.h).
 #include "platform/linux/UdevUsbAttributes.h"
 

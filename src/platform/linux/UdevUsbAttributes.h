@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // What the Linux layer reads from sysfs about a USB device, its interfaces and its serial ports,
 // in the forms the discovery core and the Devices window show: Windows-form instance IDs, bound
 // drivers and friendly names. The candidate source and the system device list both read these.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bench's folder watch over a change notification on the bench folder and its subfolders
 // (see FolderWatch.h): names created, removed or renamed, and files written.
 #include "platform/bench/FolderWatch.h"

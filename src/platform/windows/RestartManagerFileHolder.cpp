@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The holder of a file on Windows, from the Restart Manager: a session with the file registered
 // lists the processes that have it open (see FileHolder.h).
 #include <windows.h>

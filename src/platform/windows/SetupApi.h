@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The few SetupAPI and configuration-manager calls that the enumeration of serial ports makes, as
 // one interface: Win32SetupApi makes them on the system; the tests answer them from recordings
 // (Wine lists no serial ports of the Ports class).

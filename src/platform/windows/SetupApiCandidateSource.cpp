@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Candidates over SetupAPI (see SetupApiCandidateSource.h): every query is one call.
 #include "platform/windows/SetupApiCandidateSource.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system's serial ports of the COM-port interface class as enumeration candidates, through
 // the SetupAPI calls of SetupApi.h. A candidate's index is its index in the device-information set.
 #pragma once

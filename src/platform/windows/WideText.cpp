@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UTF-8 and UTF-16 conversions with the system's own converters (see WideText.h).
 #include "platform/windows/WideText.h"
 

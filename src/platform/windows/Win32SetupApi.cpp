@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // SetupAPI and the configuration manager on the system, with the fixed 256-byte buffers of the
 // enumeration (see SetupApi.h).
 #include "platform/windows/Win32SetupApi.h"

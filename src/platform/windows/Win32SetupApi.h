@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The SetupAPI calls of SetupApi.h on the system.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The system's devices on Windows (see WindowsBackend.h).
 #include "platform/windows/WindowsBackend.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Exclusive opens without sharing (see ExclusiveFile.h): CreateFileW with share mode 0 fails with a
 // sharing violation while another handle has the file open, as a serial port does.
 #include "platform/ExclusiveFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The profile store over Win32 files.
 //
 // Reading: only a regular file on a disk is read (not a folder, not a device or pipe: the type of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Windows' own services put together (see WindowsHostSystem.h).
 #include "platform/windows/WindowsHostSystem.h"
 

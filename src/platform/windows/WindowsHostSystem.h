@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Windows' own services: ZQPORT.dll loaded at run time, Explorer and installer starts, the debug
 // line for the debugger, Sleep, GetSystemDefaultLangID and the Win32 files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Loading ZQPORT.dll and calling its functions (see WindowsPortLibrary.h).
 #include "platform/windows/WindowsPortLibrary.h"
 

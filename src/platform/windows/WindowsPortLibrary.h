@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The maker's port library, ZQPORT.dll, loaded at run time with LoadLibrary and its seven functions
 // looked up with GetProcAddress. By name, the program's own folder is tried first, then the
 // system's search; by full path (the simulator), only that file. In a 32-bit program each function

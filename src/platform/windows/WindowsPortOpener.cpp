@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Serial ports through CreateFileA (see WindowsPortOpener.h).
 #include "platform/windows/WindowsPortOpener.h"
 

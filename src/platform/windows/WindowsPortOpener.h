@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening a serial port on Windows: CreateFileA on "\\.\<port name>" (COM10 and above need that
 // form), read and write, no sharing, open-existing, so a port another program holds does not open.
 #pragma once

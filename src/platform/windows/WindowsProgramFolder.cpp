@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The running program's folder on Windows: the folder of the executable that
 // GetModuleFileNameW names (see ProgramFolder.h).
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Discovery's and driver generation's services on Windows (see WindowsServices.h). No command
 // shell is involved: ShellExecuteW takes the program, its argument and its folder apart, so spaces
 // and "&" in folder names are taken literally.

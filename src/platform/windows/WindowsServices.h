@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The small services of discovery and driver generation on Windows: the debug line through
 // OutputDebugStringW, Sleep, the local time, the folder for new driver folders, and the Explorer
 // and installer starts through ShellExecuteW.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // This user's data folder on Windows: lorvane in the user's local application data folder
 // (FOLDERID_LocalAppData, %LOCALAPPDATA%), see UserDataFolder.h.
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* The C interface of the port library libzqport.so: seven functions that identify a chip and
  * read or write its configuration block on a serial port that the caller has opened. A handle is
  * the open file descriptor of the port, on Windows the HANDLE that CreateFileA gave (ZQPORT.dll).

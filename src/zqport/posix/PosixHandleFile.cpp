@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file behind a descriptor: /proc/self/fd/N names it, fstat identifies it.
 #include <limits.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The file behind a HANDLE: GetFinalPathNameByHandleW names it, GetFileInformationByHandle gives
 // the volume's serial number and the file's index on it.
 #include <windows.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # lorvane-cli.exe under Wine and the Linux lorvane-cli on copies of one bench: read, write, save and
 # generate-driver must give the same form, the same record bytes in the chips' memory, the same .cfg
 # bytes and the same INF files. Each program runs from a folder of its own, with its simulator

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A device whose ports another program holds: the tree, Read and Write name the ports and their
 // holder instead of calling the chip unsupported.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Every Read, Write and Restore-defaults outcome as the command returns it: which success or
 // failure, the layout it used, and the message the status line shows for it.
 #include <gtest/gtest.h>

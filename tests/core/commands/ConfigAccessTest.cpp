@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The verified write on one device: write in one session, read back in a second, compare every
 // byte the form sets; over the fake chips.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Read, Write and Restore-defaults commands and configuration access, over the bench of fake
 // chips, the in-memory tree and the in-memory form.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Save and Load commands over the fake bench, an in-memory form and a file chooser that
 // answers as the test says: the selection, the layout by chip type, every message, the emptied form
 // after a cancelled open, and files that a failed save leaves as they were.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The Generate-driver command: its checks and messages, the refusal of hostile texts before
 // anything is copied, and the question with the installer start.
 #include <gtest/gtest.h>

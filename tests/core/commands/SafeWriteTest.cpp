@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Writes that used to damage a chip or report success for a write the chip does not hold: typos in
 // the number edits, a power beyond the byte, a serial the block would cut, a write the chip did not
 // keep. Each case writes through the Write command and checks the outcome, the status line and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The main dialog core: its subsystems wired over one set of services, and the command routes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Enumeration, grouping and chip identification over table-driven candidates and fake ports.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The device tree model over the in-memory tree: rebuild, selection query and hot-plug filter.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The INF rewriting: byte-exact results for each package, the VID and PID texts as typed, the
 // single-line Strings section, and writes that fail part-way.
 #include <gtest/gtest.h>

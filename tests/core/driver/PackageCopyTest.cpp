@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The package copy: the new folder's name from the chip and the time, the complete recursive copy,
 // a second copy in the same second, and a missing package.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The family table read per chip type code: the layout of each command, the function pair, the
 // default product string, the driver package, the INF interface suffixes and the folder rule.
 #include <gtest/gtest.h>

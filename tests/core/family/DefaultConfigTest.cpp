@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The factory defaults, checked byte for byte against images spelt out here.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Between records and the form: what showing puts into the controls, what collecting builds, the
 // required-field checks, the power rule, the compact layout's disabled controls and the dump text.
 #include <gtest/gtest.h>

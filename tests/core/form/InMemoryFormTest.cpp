@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The in-memory form's typing limits: typing is cut to the edit's limit, texts the program puts in
 // are not.
 #include <gtest/gtest.h>

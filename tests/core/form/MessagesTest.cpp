@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The message table: placeholders filled in order, texts with none left as they stand; every
 // message in both languages, the selected one shown, on the status line too.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The status line's text: prefix, caps, UTF-8 boundaries.
 #include <gtest/gtest.h>
 

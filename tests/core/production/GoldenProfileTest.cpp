@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The golden profile read from memory and the record a unit is written with.
 #include <gtest/gtest.h>
 

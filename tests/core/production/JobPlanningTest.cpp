@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Planning a job from a golden profile and a typed serial plan, and the job's report as CSV.
 #include <gtest/gtest.h>
 

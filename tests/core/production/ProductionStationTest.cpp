@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The station cycle over the fake chips and a real SQLite store in a temporary folder: what each
 // kind of chip ends as, which serials are taken, and that nothing is worked twice or reissued.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The serial plan: the texts it hands out and the plans a job refuses.
 #include <gtest/gtest.h>
 

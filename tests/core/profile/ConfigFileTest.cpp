@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The .cfg file: the exact text the writer produces in both layouts, round trips, the reading
 // rules for hand-written values, and a failed write that leaves the previous file as it was.
 #include <gtest/gtest.h>

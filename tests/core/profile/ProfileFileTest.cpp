@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The profile engine's rules, case by case over small files: how names, blanks, quotes, comments,
 // bare lines, duplicates and line ends read, and that every write changes only its own lines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The in-memory profile text after edits: an edit renews the header index only around the lines it
 // changed, so after every edit the text must read exactly as the same bytes read anew. Each case
 // starts from a content with awkward line ends and applies a chain of edits whose texts make and

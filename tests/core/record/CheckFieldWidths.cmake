@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: Apache-2.0
 # Compiles FieldWidthCases.cpp once for each case: case 0 (accesses of the right width) must
 # compile, and every other case must fail at the width check, named in the compiler's message, so
 # that a case failing for another reason does not count.

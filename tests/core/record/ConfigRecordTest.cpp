@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The record types' field table and byte order.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Field accesses that must not compile, one case a build: CheckFieldWidths.cmake compiles this file
 // once with FIELD_WIDTH_CASE 0, the accesses of the right width, which must compile, and once for
 // each other case, which must stop at the width check.

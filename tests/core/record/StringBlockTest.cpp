@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The string blocks of both layouts: byte placement, the capacity cut, presence and the
 // one-byte-per-code-unit text rule.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Latin-1 <-> UTF-8.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The hexadecimal and decimal text rules and the serial number's count-up.
 #include <gtest/gtest.h>
 

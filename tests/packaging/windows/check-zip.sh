@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: Apache-2.0
 # The Windows zip as a user gets it: CPack makes it from the build, it holds the programs, the
 # simulator apart in bin\simulator, the bench template and README-windows.txt, and the unpacked
 # lorvane-cli.exe lists a bench through the packaged simulator.

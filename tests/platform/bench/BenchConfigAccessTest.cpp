@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The core's configuration access over the template bench and libzqport.so. The simulated chips
 // keep their own table of what each chip type accepts, so a chip family row of the core with the
 // wrong layout or function pair makes a read or write here fail.

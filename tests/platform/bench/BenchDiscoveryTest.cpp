@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The core's discovery over the template bench and libzqport.so: which devices it finds, how their
 // ports group, what identification reads, and a held port passed over for the device's next one.
 #include <gtest/gtest.h>

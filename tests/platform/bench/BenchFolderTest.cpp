@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Benches on disk: where the default one lives, creation from the template (and never over an
 // existing bench), the editor's refusals, the backend chooser, and the committed template matching
 // its generator, and the description that docs/bench.md shows.

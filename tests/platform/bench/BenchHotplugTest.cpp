@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Hot-plug on a bench: device folders plugged, copied in by hand and removed, as arrival and
 // removal events whose interface name carries the device's vendor ID.
 #include <gtest/gtest.h>

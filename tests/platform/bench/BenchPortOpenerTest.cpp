@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Opening bench ports: exclusive between programs and within one, and never outside the bench.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bench backend's system device list: the template's devices with their ports in description
 // order, and a device without a bound driver whose port has no friendly name.
 #include <gtest/gtest.h>

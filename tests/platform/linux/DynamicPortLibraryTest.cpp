@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // DynamicPortLibrary against two small stand-in libraries: one with all seven functions, one
 // without QX78_WriteDevConfig.
 #include "platform/linux/DynamicPortLibrary.h"

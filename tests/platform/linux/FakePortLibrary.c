@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* Test stand-in for libzqport.so. Each function answers with a value built from what it was
  * given, so a test sees that every argument arrived in its place. Built once with all seven
  * functions and once without QX78_WriteDevConfig (LEAVE_OUT_QX78_WRITE). */

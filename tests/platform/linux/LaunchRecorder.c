@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* Test helper: records how it was started into the file named by LAUNCH_RECORD, one line each:
  * "arg=<argument>" for every argument, "cwd=<working folder>", and "stdin=", "stdout=", "stderr="
  * with "null" when that stream is /dev/null and "other" otherwise. The file appears whole (it is

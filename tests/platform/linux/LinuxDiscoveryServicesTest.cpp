@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The debug line appears on standard error only when LORVANE_DEBUG is set.
 #include "platform/linux/LinuxDiscoveryServices.h"
 

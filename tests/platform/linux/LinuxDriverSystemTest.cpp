@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // LinuxDriverSystem: local time, the folder for new driver folders, and the two program starts
 // (file manager and installer), checked through a recorder program that notes how it was started.
 #include "platform/linux/LinuxDriverSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // LinuxPortOpener against a real pseudo-terminal reached through a link in /dev, for what
 // umockdev's ttys cannot show: the tty's exclusive mode (TIOCEXCL). Another process holds the port
 // in each way a program can; as root, held exclusively it still opens, so the opener must ask

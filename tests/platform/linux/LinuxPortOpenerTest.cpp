@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // LinuxPortOpener on the testbed's ports: names that must not become paths, a device that is no
 // tty, a free port, and a port that another process holds with flock or merely has open. The
 // held-port cases run as the current user and, when that is root, once more as "nobody".

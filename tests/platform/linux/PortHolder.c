@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 /* Test helper: holds a serial port the way another program would, until its standard input
  * closes. Usage: port_holder DEVICE-PATH open|flock|exclusive. Prints "ready" once it holds the
  * port, or exits with status 1 when it cannot. */

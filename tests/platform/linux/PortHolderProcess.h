@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // Test helpers for the busy-port cases: another process that holds a port (the port_holder
 // program), and re-running this test program as the user "nobody", because root is not stopped by
 // another holder's TIOCEXCL while a normal user is.

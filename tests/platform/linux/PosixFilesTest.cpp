@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The real file store on POSIX files: which files it reads, how it replaces a file (permissions,
 // links, read-only targets) and which leftover temporary files a write removes.
 #include <gtest/gtest.h>

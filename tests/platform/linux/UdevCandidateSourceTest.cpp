@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UdevCandidateSource against a testbed with a dual-port chip under one USB parent, a single-port
 // chip without serial number, another vendor's converter without product string, modalias or
 // bound driver, and an on-board UART.

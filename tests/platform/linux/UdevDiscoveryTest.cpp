@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The discovery core over the Linux layer: EnumerateDevices with UdevCandidateSource and
 // LinuxPortOpener on the testbed groups the dual-port chip into one device, lists the single-port
 // chip, leaves out the other vendor's converter, and identifies a chip through its second port

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // UdevHotplugMonitor against umockdev's uevents: arrivals of three USB devices (plus their
 // interfaces and ports, which the monitor filters out), the removal of one after its sysfs folder
 // is gone, and an action that is no arrival or removal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // ListUdevSystemDevices against a testbed with the serial chips of usb-serial-ports.umockdev, an
 // on-board UART with one real port and one empty slot, a root hub, a two-interface mouse and a
 // virtual console.

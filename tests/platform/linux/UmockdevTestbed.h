@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A umockdev testbed for the tests of the udev layer: a private /sys and /dev that libudev and
 // the port opener see instead of the machine's, while the test program runs under
 // umockdev-wrapper. Released at the end of the test, which removes its temporary folder.

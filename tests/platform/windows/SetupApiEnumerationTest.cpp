@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The enumeration's filter and grouping over recorded SetupAPI answers: the core's discovery on
 // SetupApiCandidateSource, with a SetupApi that answers from a table of devices (Wine lists no
 // serial ports of the Ports class), and the real SetupAPI of the system, which must at least not

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The profile engine against the Win32 profile functions of the system it runs on (under Wine,
 // Wine's): the same reads of the same files give the same values and lines, and the same writes
 // to the same files give the same bytes. Windows, and Wine more so, rewrites a file on every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The bench on Windows through the program's own path: the backend chosen for a bench folder, the
 // simulator ZQPORT.dll loaded by its full path with LoadLibrary and GetProcAddress, the core's
 // discovery and configuration access over it, port files held without sharing, and hot-plug by the

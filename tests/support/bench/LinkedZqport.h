@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The port library as the program sees it, calling libzqport.so's functions directly: the bench
 // tests' way to run the core's discovery and configuration access over the simulated chips.
 #pragma once

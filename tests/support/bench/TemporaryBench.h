@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // A bench for one test: a fresh copy of the repository's bench template in a temporary folder,
 // removed again when the test ends. Also the little file and process helpers the bench tests share.
 #pragma once

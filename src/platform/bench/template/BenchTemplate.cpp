@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The template's simulated devices: one chip of each chip type that the configuration commands
 // know, a chip without configuration support, and a dual-port chip reprogrammed to a customer's
 // vendor ID that runs on the QX75SER service. Each memory image is its family's factory default

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // The devices of the bench template, declared as one table, and the writer that turns the table
 // into device folders. data/bench-template is this writer's output, kept in the repository; the
 // tests regenerate it and compare.

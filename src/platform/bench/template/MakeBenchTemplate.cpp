@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: Apache-2.0
 // lorvane-make-bench-template FOLDER: writes the bench template's device folders into FOLDER
 // (data/bench-template in the repository).
 #include <cstdio>
