@@ -1,64 +1,166 @@
 // SPDX-License-Identifier: Apache-2.0
-// lorvane-floor-cli read|write|save BENCH [FILE]
+// lorvane-floor-cli list|read|write|save BENCH [FILE]
 //
-// The floor of a lorvane-cli command on a bench: the least a program must do for the same work,
-// with no configuration logic. It lists the bench's device folders, reads each description once
-// and opens and locks the first port it names (as identification opens one port a device), then
-// reads the last device's memory file (read), or also reads FILE once when given and replaces the
-// memory file durably with its own bytes (write), or also writes FILE durably with a .cfg-sized
-// text (save). Durably: a temporary file
-// written, flushed to the disk, renamed over the target and the folder flushed, as the programs
-// must. Built with the same flags as the program it is compared with.
+// The floor of a lorvane-cli command on a bench: the work the command must do and nothing else,
+// with no configuration logic of its own.
+//   every command: the bench's own libzqport.so loaded once (found beside the program as
+//     lorvane-cli finds it) and its seven functions resolved; the bench's device folders listed
+//     and each description read once; for each device that the device table holds (32 ports, 16
+//     devices) an exclusive flock on its lock file, its first port opened and locked, the chip
+//     identified (ZQPORT_GetChipProperty), the port and the lock closed;
+//   read, save: the last device locked for the rest of the run and one read session on it (open,
+//     enter configuration mode, read the record, leave, close);
+//   write: the same on device 0, then a write session with the record read and a read session
+//     that reads it back and compares it; with FILE, FILE read once first (a .cfg to write);
+//   save: then FILE replaced durably with a .cfg of the record (a temporary file written and
+//     flushed, renamed over FILE, the folder flushed).
+// Built with the same flags as the program it is compared with.
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "zqport.h"
+
 namespace {
 
-std::string ReadWhole(const std::string& file) {
-    std::string content;
-    const int handle = open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (handle < 0)
-        return content;
+constexpr std::size_t kPortListSize = 32;
+constexpr std::size_t kDeviceTableSize = 16;
+constexpr std::uint32_t kFullRecordSize = 120;
+constexpr std::uint8_t kOctalChipType = 0xE1;
+
+struct PortLibrary {
+    decltype(&ZQPORT_GetChipProperty) getChipProperty;
+    decltype(&ZQPORT_EnterConfigMode) enterConfigMode;
+    decltype(&ZQPORT_ReadDevConfig) readDevConfig;
+    decltype(&ZQPORT_WriteDevConfig) writeDevConfig;
+    decltype(&QX78_ReadDevConfig) qx78ReadDevConfig;
+    decltype(&QX78_WriteDevConfig) qx78WriteDevConfig;
+    decltype(&ZQPORT_ExitConfigMode) exitConfigMode;
+};
+
+template <typename Function>
+bool Resolve(void* library, const char* name, Function& function) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    return function != nullptr;
+}
+
+// The simulator beside the program: <program folder>/../lib/lorvane/bench/libzqport.so.
+bool LoadPortLibrary(PortLibrary& functions) {
+    std::array<char, PATH_MAX> program{};
+    const ssize_t length = readlink("/proc/self/exe", program.data(), program.size() - 1);
+    if (length <= 0)
+        return false;
+    std::string file(program.data(), static_cast<std::size_t>(length));
+    file.erase(file.rfind('/'));
+    file += "/../lib/lorvane/bench/libzqport.so";
+    void* library = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return library != nullptr &&
+           Resolve(library, "ZQPORT_GetChipProperty", functions.getChipProperty) &&
+           Resolve(library, "ZQPORT_EnterConfigMode", functions.enterConfigMode) &&
+           Resolve(library, "ZQPORT_ReadDevConfig", functions.readDevConfig) &&
+           Resolve(library, "ZQPORT_WriteDevConfig", functions.writeDevConfig) &&
+           Resolve(library, "QX78_ReadDevConfig", functions.qx78ReadDevConfig) &&
+           Resolve(library, "QX78_WriteDevConfig", functions.qx78WriteDevConfig) &&
+           Resolve(library, "ZQPORT_ExitConfigMode", functions.exitConfigMode);
+}
+
+// One read of a regular file; `checkName` looks at the name first, as a file named by the user
+// must be looked at before it is opened (an open of a serial device raises its modem lines).
+bool ReadWhole(const std::string& file, std::string& content, bool checkName = false) {
     struct stat status {};
-    if (fstat(handle, &status) == 0) {
-        content.resize(static_cast<std::size_t>(status.st_size));
-        const ssize_t read = ::read(handle, content.data(), content.size());
-        content.resize(read < 0 ? 0 : static_cast<std::size_t>(read));
-    }
-    close(handle);
-    return content;
-}
-
-// The value of the first "Name=" line after "[Port0]": the first port's file name.
-std::string FirstPortName(std::string_view description) {
-    const std::size_t section = description.find("[Port0]");
-    if (section == std::string_view::npos)
-        return {};
-    const std::size_t key = description.find("Name=", section);
-    if (key == std::string_view::npos)
-        return {};
-    const std::size_t begin = key + 5;
-    const std::size_t end = description.find_first_of("\r\n", begin);
-    return std::string(description.substr(begin, end - begin));
-}
-
-bool OpenAndLock(const std::string& file) {
-    const int handle = open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (checkName && (stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)))
+        return false;
+    const int handle = open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (handle < 0)
         return false;
-    const bool locked = flock(handle, LOCK_EX | LOCK_NB) == 0;
+    bool read = false;
+    if (fstat(handle, &status) == 0 && S_ISREG(status.st_mode)) {
+        content.resize(static_cast<std::size_t>(status.st_size) + 1);
+        const ssize_t got = ::read(handle, content.data(), content.size());
+        read = got >= 0;
+        content.resize(read ? static_cast<std::size_t>(got) : 0);
+    }
     close(handle);
-    return locked;
+    return read;
+}
+
+// The values of every "Name=" line after a "[PortN]" header, in order: the device's ports.
+std::vector<std::string> PortNames(std::string_view description) {
+    std::vector<std::string> names;
+    for (std::size_t section = description.find("[Port"); section != std::string_view::npos;
+         section = description.find("[Port", section + 1)) {
+        const std::size_t key = description.find("\nName=", section);
+        if (key == std::string_view::npos)
+            break;
+        const std::size_t begin = key + 6;
+        const std::size_t end = description.find_first_of("\r\n", begin);
+        names.emplace_back(description.substr(begin, end - begin));
+    }
+    return names;
+}
+
+int OpenLocked(const std::string& file, int flags) {
+    const int handle = open(file.c_str(), flags | O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW, 0600);
+    if (handle >= 0 && flock(handle, LOCK_EX | LOCK_NB) != 0) {
+        close(handle);
+        return -1;
+    }
+    return handle;
+}
+
+struct Device {
+    std::string folder;
+    std::string name;
+    std::string port;
+    std::array<std::uint8_t, ZQPORT_CHIP_PROPERTY_SIZE> chip{};
+};
+
+// The device's lock: its lock file in the bench's lock folder, held exclusively.
+int LockDevice(const std::string& bench, const Device& device) {
+    return OpenLocked(bench + "/.locks/" + device.name + ".lock", O_CREAT);
+}
+
+// One configuration session on the device's port: `exchange` runs in configuration mode.
+template <typename Exchange>
+bool Session(const PortLibrary& library, const Device& device, Exchange exchange) {
+    const int port = OpenLocked(device.folder + "/" + device.port, 0);
+    if (port < 0)
+        return false;
+    library.enterConfigMode(port);
+    const bool done = exchange(port);
+    library.exitConfigMode(port);
+    close(port);
+    return done;
+}
+
+bool ReadRecord(const PortLibrary& library, Device& device, std::uint8_t* record) {
+    return Session(library, device, [&](int port) {
+        std::uint32_t length = kFullRecordSize;
+        return device.chip[0] == kOctalChipType
+                   ? library.qx78ReadDevConfig(port, device.chip.data(), &length, record) != 0
+                   : library.readDevConfig(port, &length, record) != 0;
+    });
+}
+
+bool WriteRecord(const PortLibrary& library, Device& device, const std::uint8_t* record) {
+    return Session(library, device, [&](int port) {
+        return device.chip[0] == kOctalChipType
+                   ? library.qx78WriteDevConfig(port, device.chip.data(), kFullRecordSize,
+                                                record) != 0
+                   : library.writeDevConfig(port, kFullRecordSize, record) != 0;
+    });
 }
 
 bool FlushFolderOf(const std::string& file) {
@@ -71,9 +173,10 @@ bool FlushFolderOf(const std::string& file) {
     return close(handle) == 0 && flushed;
 }
 
-bool ReplaceWhole(const std::string& file, std::string_view content) {
-    const std::string temporary = file + ".tmp";
-    const int handle = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+bool ReplaceDurably(const std::string& file, std::string_view content) {
+    const std::string temporary = file + ".floor.tmp";
+    const int handle =
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (handle < 0)
         return false;
     const bool written =
@@ -83,43 +186,102 @@ bool ReplaceWhole(const std::string& file, std::string_view content) {
            rename(temporary.c_str(), file.c_str()) == 0 && FlushFolderOf(file);
 }
 
+// A full-layout .cfg of the record: its MODULE section with the chip's name, the ids, power and
+// attributes, and the three strings (as hex, the length of their text).
+std::string ConfigText(const Device& device, const std::uint8_t* record) {
+    std::string text = "[MODULE]\r\n";
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "ChipType=%s\r\nVid=%02X%02X\r\nPid=%02X%02X\r\nBCD=%02X%02X\r\nPower=%u\r\n"
+                  "Attributes=%02X\r\nCFG=%02X\r\n",
+                  reinterpret_cast<const char*>(&device.chip[1]), record[5], record[4], record[7],
+                  record[6], record[9], record[8], record[10] * 2u, record[11], record[12]);
+    text += line;
+    for (const char* key : {"SN=", "PROD=", "MAU="}) {
+        text += key;
+        for (std::size_t i = 0; i < 8; ++i) {
+            std::snprintf(line, sizeof line, "%02X", record[40 + i]);
+            text += line;
+        }
+        text += "\r\n";
+    }
+    return text;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool save = argc == 4 && std::strcmp(argv[1], "save") == 0;
-    const bool write = (argc == 3 || argc == 4) && std::strcmp(argv[1], "write") == 0;
-    if (!save && !write && (argc != 3 || std::strcmp(argv[1], "read") != 0)) {
-        std::fprintf(stderr, "usage: lorvane-floor-cli read|write|save BENCH [FILE]\n");
+    const std::string_view command = argc >= 3 ? argv[1] : "";
+    const bool list = command == "list" && argc == 3;
+    const bool read = command == "read" && argc == 3;
+    const bool write = command == "write" && (argc == 3 || argc == 4);
+    const bool save = command == "save" && argc == 4;
+    if (!list && !read && !write && !save) {
+        std::fprintf(stderr, "usage: lorvane-floor-cli list|read|write|save BENCH [FILE]\n");
         return 2;
     }
+    PortLibrary library{};
+    if (!LoadPortLibrary(library))
+        return 1;
     const std::string bench = argv[2];
-    std::vector<std::string> devices;
+
+    std::vector<std::string> names;
     if (DIR* folder = opendir(bench.c_str())) {
         while (const dirent* entry = readdir(folder)) {
-            if (entry->d_name[0] != '.' && entry->d_type == DT_DIR)
-                devices.emplace_back(entry->d_name);
+            if (entry->d_name[0] != '.' && entry->d_type == DT_DIR &&
+                std::strcmp(entry->d_name, "ZOQDRV") != 0)
+                names.emplace_back(entry->d_name);
         }
         closedir(folder);
     }
-    std::sort(devices.begin(), devices.end());
+    std::sort(names.begin(), names.end());
 
-    std::string last;
-    for (const std::string& device : devices) {
-        const std::string folder = bench + "/" + device;
-        const std::string port = FirstPortName(ReadWhole(folder + "/device.ini"));
-        if (!port.empty() && OpenAndLock(folder + "/" + port))
-            last = folder;
+    // Every description is read; the table keeps the devices of the first 32 ports.
+    std::vector<Device> devices;
+    std::size_t ports = 0;
+    std::string description;
+    for (const std::string& name : names) {
+        const std::string folder = bench + "/" + name;
+        if (!ReadWhole(folder + "/device.ini", description))
+            continue;
+        const std::vector<std::string> portNames = PortNames(description);
+        if (!portNames.empty() && ports < kPortListSize && devices.size() < kDeviceTableSize)
+            devices.push_back(Device{folder, name, portNames.front(), {}});
+        ports += portNames.size();
     }
-    if (last.empty())
+    for (Device& device : devices) {
+        const int lock = LockDevice(bench, device);
+        const int port = lock < 0 ? -1 : OpenLocked(device.folder + "/" + device.port, 0);
+        if (port >= 0) {
+            library.getChipProperty(port, device.chip.data());
+            close(port);
+        }
+        if (lock >= 0)
+            close(lock);
+        std::printf("%s %s\n", device.name.c_str(), reinterpret_cast<const char*>(&device.chip[1]));
+    }
+    if (list)
+        return devices.empty() ? 1 : 0;
+    if (devices.empty())
         return 1;
-    const std::string memory = ReadWhole(last + "/memory.bin");
-    if (write && argc == 4 && ReadWhole(argv[3]).empty())
+
+    Device& target = write ? devices.front() : devices.back();
+    const int lock = LockDevice(bench, target);
+    std::array<std::uint8_t, kFullRecordSize> record{};
+    if (lock < 0 || !ReadRecord(library, target, record.data()))
         return 1;
-    if (write && !ReplaceWhole(last + "/memory.bin", memory))
+    std::string file;
+    if (write && argc == 4 && !ReadWhole(argv[3], file, true))
         return 1;
-    // A full-layout .cfg is about 150 bytes.
-    if (save && !ReplaceWhole(argv[3], std::string(150, 'x')))
+    if (write) {
+        std::array<std::uint8_t, kFullRecordSize> readBack{};
+        if (!WriteRecord(library, target, record.data()) ||
+            !ReadRecord(library, target, readBack.data()) || readBack != record)
+            return 1;
+    }
+    if (save && !ReplaceDurably(argv[3], ConfigText(target, record.data())))
         return 1;
-    std::printf("%zu devices, %zu bytes\n", devices.size(), memory.size());
+    std::printf("%zu devices, %s\n", devices.size(), target.name.c_str());
+    close(lock);
     return 0;
 }

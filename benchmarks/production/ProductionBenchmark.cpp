@@ -2,8 +2,9 @@
 // The production station over 1,000 simulated arrivals on the bench, with each store: the SQLite
 // file, and a PostgreSQL server when LORVANE_TEST_POSTGRESQL names one (scripts/benchmark.sh
 // starts a throwaway server). Each figure is one whole unit (rescan, identify, read, take the
-// serial, write, verify, log) beside its floor, measured in the same run: the port library calls a
-// unit makes plus one committed transaction on the same store. Plugging and unplugging the chip
+// serial, write, verify, log) beside its floor, measured in the same run: the device lock, the port
+// library calls a unit makes and the unit's two committed transactions (the serial taken, the
+// outcome logged) on the same store, with its own durability settings. Plugging and unplugging the chip
 // between units is not timed.
 #include <benchmark/benchmark.h>
 
@@ -119,9 +120,9 @@ bool SkipWithoutServer(benchmark::State& state) {
     return false;
 }
 
-// The port library calls of one unit (identify; read; write; read back, each in its own session)
-// and one committed transaction (a serial taken).
-void Floor_PortCallsAndOneCommit(benchmark::State& state) {
+// The device lock, the port library calls of one unit (identify; read; write; read back, each in
+// its own session) and its two committed transactions (a serial taken, the outcome logged).
+void Floor_PortCallsAndTwoCommits(benchmark::State& state) {
     if (SkipWithoutServer(state))
         return;
     StationFixture fixture(StoreOf(state));
@@ -134,6 +135,7 @@ void Floor_PortCallsAndOneCommit(benchmark::State& state) {
     ChipProperty chip;
     ConfigRecord record;
     for (auto _ : state) {
+        const std::unique_ptr<DeviceLock> lock = ports.LockDevice(kDevice);
         PortHandle handle = ports.OpenPort(kPort);
         library.ZQPORT_GetChipProperty(handle, chip);
         ports.ClosePort(handle);
@@ -151,6 +153,8 @@ void Floor_PortCallsAndOneCommit(benchmark::State& state) {
         UnitRecord unit;
         unit.station = "floor";
         benchmark::DoNotOptimize(fixture.Store().TakeSerial(fixture.CurrentJob(), unit));
+        unit.outcome = UnitOutcome::Pass;
+        benchmark::DoNotOptimize(fixture.Store().RecordUnit(unit));
     }
     state.SetItemsProcessed(state.iterations());
 }
@@ -181,12 +185,12 @@ void StationUnit(benchmark::State& state) {
     if (passed != static_cast<std::size_t>(state.iterations()))
         state.SkipWithError("a unit did not pass");
     state.SetItemsProcessed(state.iterations());
-    CompareWithFloor(state, "Floor_PortCallsAndOneCommit/" + std::to_string(state.range(0)) +
+    CompareWithFloor(state, "Floor_PortCallsAndTwoCommits/" + std::to_string(state.range(0)) +
                                 "/iterations:" + std::to_string(kArrivals));
 }
 
 // Argument 0: the SQLite file; 1: the PostgreSQL server.
-BENCHMARK(Floor_PortCallsAndOneCommit)->Arg(0)->Arg(1)->Iterations(kArrivals);
+BENCHMARK(Floor_PortCallsAndTwoCommits)->Arg(0)->Arg(1)->Iterations(kArrivals);
 BENCHMARK(StationUnit)->Arg(0)->Arg(1)->Iterations(kArrivals);
 
 }  // namespace

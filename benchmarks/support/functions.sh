@@ -2,35 +2,35 @@
 # Shell functions for the whole-command figures; sourced by benchmarks/*/figures.sh.
 # Each figure is a table row like those FigureMain prints for the in-process figures, with the
 # processor times and their ratio beside the wall times:
-#   | Figure | Time | Floor | Floor time | Ratio | CPU ratio |
-# Needs LORVANE_BENCHMARK_BIN (the build's bin folder) and LORVANE_BENCHMARK_RUNS.
-
-# measure PROGRAM ARGS...: "MEDIAN_MS PEAK_KB CPU_MS", or nothing when a run failed.
-measure() {
-    "$LORVANE_BENCHMARK_BIN/lorvane-command-timer" "$LORVANE_BENCHMARK_RUNS" "$@" || true
-}
+#   | Figure | Time (CPU), peak memory | Floor | Floor time (CPU), peak memory | Ratio | CPU ratio |
+# A figure and its floor run in pairs, one after the other, and each ratio is the median of the
+# pairs' ratios (lorvane-command-timer). Needs LORVANE_BENCHMARK_BIN (the build's bin folder) and
+# LORVANE_BENCHMARK_RUNS (the pairs).
 
 figure_header() {
-    printf '\n| Figure | Time (CPU), peak memory | Floor | Floor time (CPU) | Ratio | CPU ratio |\n'
+    printf '\n| Figure | Time (CPU), peak memory | Floor | Floor time (CPU), peak memory | Ratio | CPU ratio |\n'
     printf '|---|---|---|---|---|---|\n'
 }
 
-# figure_row NAME "MS KB CPU" FLOOR-NAME "MS KB CPU": the figure's times, its floor's and their
-# ratios; a figure whose command failed says so instead of a time.
+# figure_row NAME FLOOR-NAME FIGURE-COMMAND... --floor FLOOR-COMMAND...: the figure's times, its
+# floor's and their ratios; a figure whose command (or floor) failed says so instead of a time.
 figure_row() {
-    local name=$1 own=$2 floor_name=$3 floor=$4
-    if [[ -z $own ]]; then
+    local name=$1 floor_name=$2
+    shift 2
+    local times
+    times=$("$LORVANE_BENCHMARK_BIN/lorvane-command-timer" "$LORVANE_BENCHMARK_RUNS" "$@" || true)
+    if [[ -z $times ]]; then
         printf '| %s | failed | %s | | | |\n' "$name" "$floor_name"
         return
     fi
-    awk -v name="$name" -v own="$own" -v floor_name="$floor_name" -v floor="$floor" 'BEGIN {
-        split(own, o, " "); split(floor, f, " ");
-        printf "| %s | %.1f ms (%.1f), %.1f MB | %s | %.1f ms (%.1f) | %.2f× | %.2f× |\n",
-            name, o[1], o[3], o[2] / 1024, floor_name, f[1], f[3], o[1] / f[1], o[3] / f[3] }'
+    awk -v name="$name" -v floor_name="$floor_name" -v times="$times" 'BEGIN {
+        split(times, t, " ");
+        printf "| %s | %.1f ms (%.1f), %.1f MB | %s | %.1f ms (%.1f), %.1f MB | %.2f× | %.2f× |\n",
+            name, t[1], t[3], t[2] / 1024, floor_name, t[4], t[6], t[5] / 1024, t[7], t[8] }'
 }
 
-# bench_of DEVICES FOLDER: a bench of that many dual-port QX62 devices (the template's 06-qx62 with
-# its own serial and port names) and the template's driver packages.
+# bench_of DEVICES FOLDER: a bench of that many dual-port QX62 devices (the template's 06-qx62
+# with its own serial and port names) and the template's driver packages.
 bench_of() {
     local devices=$1 folder=$2 template=$LORVANE_SOURCE_DIR/data/bench-template
     mkdir -p "$folder"
@@ -43,9 +43,17 @@ bench_of() {
         mkdir "$folder/$name"
         cp "$template/06-qx62/memory.bin" "$folder/$name/"
         touch "$folder/$name/$first" "$folder/$name/$second"
+        # The template's two port names become marks first, so that a new name that equals the
+        # other template name (ttyUSB6 for device 3) is not replaced again.
         sed -e "s/^Serial=.*/Serial=6C413$(printf '%05d' "$device")/" \
-            -e "s/ttyUSB5/$first/g" -e "s/ttyUSB6/$second/g" \
+            -e 's/ttyUSB5/@first@/g' -e 's/ttyUSB6/@second@/g' \
+            -e "s/@first@/$first/g" -e "s/@second@/$second/g" \
             "$template/06-qx62/device.ini" >"$folder/$name/device.ini"
+        grep -qE "^Name=$first"$'\r?$' "$folder/$name/device.ini" &&
+            grep -qE "^Name=$second"$'\r?$' "$folder/$name/device.ini" || {
+            echo "bench_of: $folder/$name/device.ini does not name $first and $second" >&2
+            return 1
+        }
     done
 }
 
