@@ -49,8 +49,7 @@ ZQPORT_HANDLE Handle(PortHandle handle) {
 #endif
 }
 
-}  // namespace
-
+// Finds all seven functions with `find`; the name of the first one missing, else nothing.
 std::optional<std::string> FindPortLibraryFunctions(const PortLibraryFinder& find,
                                                     PortLibraryFunctions& functions) {
     for (const SymbolSlot& symbol : kSymbols) {
@@ -60,6 +59,21 @@ std::optional<std::string> FindPortLibraryFunctions(const PortLibraryFinder& fin
         symbol.store(functions, address);
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+PortLibraryLoad ResolvePortLibrary(LoadedModule module, const PortLibraryFinder& find) {
+    PortLibraryFunctions functions;
+    if (const std::optional<std::string> missing = FindPortLibraryFunctions(find, functions)) {
+        module.release(module.handle);
+        return {nullptr, "missing function " + *missing};
+    }
+    return {std::make_unique<ResolvedPortLibrary>(module, functions), std::string()};
+}
+
+ResolvedPortLibrary::~ResolvedPortLibrary() {
+    module_.release(module_.handle);
 }
 
 int ResolvedPortLibrary::ZQPORT_GetChipProperty(PortHandle handle, ChipProperty& chip) {

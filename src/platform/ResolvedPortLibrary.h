@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The port library once its seven functions are found in the loaded file (dlsym on Linux,
-// GetProcAddress on Windows): the table of their exported names and the calls through them. The
-// loaders (linux/DynamicPortLibrary, windows/WindowsPortLibrary) differ only in how they load the
-// file and look a name up.
+// GetProcAddress on Windows): the table of their exported names, the calls through them and the
+// loaded file, released when the library goes. The loaders (linux/DynamicPortLibrary,
+// windows/WindowsPortLibrary) differ only in how they load the file, look a name up and release
+// it.
 #pragma once
 
 #include <functional>
@@ -30,12 +31,21 @@ struct PortLibraryFunctions {
 // arguments in a 32-bit program (the N of a decorated __stdcall name); null when it is missing.
 using PortLibraryFinder = std::function<void*(const char* name, int argumentBytes)>;
 
-// Finds all seven functions with `find`; the name of the first one missing, else nothing.
-std::optional<std::string> FindPortLibraryFunctions(const PortLibraryFinder& find,
-                                                    PortLibraryFunctions& functions);
+// The file the system loaded, and how to let it go (dlclose, FreeLibrary).
+struct LoadedModule {
+    void* handle = nullptr;
+    void (*release)(void* handle) = nullptr;
+};
 
-class ResolvedPortLibrary : public PortLibrary {
+class ResolvedPortLibrary final : public PortLibrary {
   public:
+    // Owns `module` and releases it when the library goes.
+    ResolvedPortLibrary(LoadedModule module, const PortLibraryFunctions& functions)
+        : module_(module), functions_(functions) {}
+    ~ResolvedPortLibrary() override;
+    ResolvedPortLibrary(const ResolvedPortLibrary&) = delete;
+    ResolvedPortLibrary& operator=(const ResolvedPortLibrary&) = delete;
+
     int ZQPORT_GetChipProperty(PortHandle handle, ChipProperty& chip) override;
     int ZQPORT_EnterConfigMode(PortHandle handle) override;
     int ZQPORT_ReadDevConfig(PortHandle handle, std::uint32_t& length,
@@ -48,17 +58,19 @@ class ResolvedPortLibrary : public PortLibrary {
                             const std::uint8_t* record) override;
     int ZQPORT_ExitConfigMode(PortHandle handle) override;
 
-  protected:
-    explicit ResolvedPortLibrary(const PortLibraryFunctions& functions) : functions_(functions) {}
-
   private:
+    LoadedModule module_;
     PortLibraryFunctions functions_;
 };
 
 // What loading a port library gives: the library, or why it could not be loaded.
 struct PortLibraryLoad {
-    std::unique_ptr<ResolvedPortLibrary> library;  // null on failure
-    std::string failure;                           // why, for the log; empty on success
+    std::unique_ptr<PortLibrary> library;  // null on failure
+    std::string failure;                   // why, for the log; empty on success
 };
+
+// The library over the loaded `module`, its functions found with `find`; when one is missing the
+// module is released and the failure names the function.
+PortLibraryLoad ResolvePortLibrary(LoadedModule module, const PortLibraryFinder& find);
 
 }  // namespace lorvane::platform

@@ -53,7 +53,7 @@ void RecordingDriverSystem::StartInstaller(const std::filesystem::path& program,
 
 std::unique_ptr<PortLibrary> LoadInstalledPortLibrary() {
     return std::move(
-        platform::DynamicPortLibrary::Load(platform::SimulatedPortLibraryFile()).library);
+        platform::LoadDynamicPortLibrary(platform::SimulatedPortLibraryFile()).library);
 }
 
 DialogOnBench::DialogOnBench(const DialogOptions& options) {

@@ -643,7 +643,7 @@ void LorvaneDlgTest::missingPortLibraryEndsTheStart() {
     const std::string missing =
         QFile::encodeName(emptyFolder.filePath("libzqport.so")).toStdString();
     DialogOnBench bench(
-        {[missing] { return std::move(platform::DynamicPortLibrary::Load(missing).library); },
+        {[missing] { return std::move(platform::LoadDynamicPortLibrary(missing).library); },
          0x0409});
     QString title;
     QString text;

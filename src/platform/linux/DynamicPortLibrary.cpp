@@ -14,31 +14,19 @@ std::string LoaderError() {
     return error != nullptr ? std::string(error) : std::string("unknown loader error");
 }
 
-}  // namespace
-
-PortLibraryLoad DynamicPortLibrary::Load(const std::filesystem::path& library) {
-    dlerror();
-    const std::string file = library.string();
-    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        return {nullptr, LoaderError()};
-    }
-    PortLibraryFunctions functions;
-    const std::optional<std::string> missing = FindPortLibraryFunctions(
-        [handle](const char* name, int) { return dlsym(handle, name); }, functions);
-    if (missing) {
-        dlclose(handle);
-        return {nullptr, file + ": missing function " + *missing};
-    }
-    return {std::unique_ptr<DynamicPortLibrary>(new DynamicPortLibrary(handle, functions)),
-            std::string()};
+void CloseLibrary(void* handle) {
+    dlclose(handle);
 }
 
-DynamicPortLibrary::DynamicPortLibrary(void* handle, const PortLibraryFunctions& functions)
-    : ResolvedPortLibrary(functions), handle(handle) {}
+}  // namespace
 
-DynamicPortLibrary::~DynamicPortLibrary() {
-    dlclose(handle);
+PortLibraryLoad LoadDynamicPortLibrary(const std::filesystem::path& library) {
+    dlerror();
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr)
+        return {nullptr, LoaderError()};
+    return ResolvePortLibrary({handle, CloseLibrary},
+                              [handle](const char* name, int) { return dlsym(handle, name); });
 }
 
 }  // namespace lorvane::platform

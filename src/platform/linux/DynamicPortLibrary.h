@@ -6,26 +6,13 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
-#include <string>
 
 #include "platform/ResolvedPortLibrary.h"
 
 namespace lorvane::platform {
 
-class DynamicPortLibrary : public ResolvedPortLibrary {
-  public:
-    // `library` is a bare file name, which the dynamic loader looks up in the system's library
-    // path (LD_LIBRARY_PATH, the ld.so cache, /lib and /usr/lib), or a path to the file.
-    static PortLibraryLoad Load(const std::filesystem::path& library);
-    ~DynamicPortLibrary() override;
-    DynamicPortLibrary(const DynamicPortLibrary&) = delete;
-    DynamicPortLibrary& operator=(const DynamicPortLibrary&) = delete;
-
-  private:
-    DynamicPortLibrary(void* handle, const PortLibraryFunctions& functions);
-
-    void* handle;
-};
+// `library` is a bare file name, which the dynamic loader looks up in the system's library path
+// (LD_LIBRARY_PATH, the ld.so cache, /lib and /usr/lib), or a path to the file.
+PortLibraryLoad LoadDynamicPortLibrary(const std::filesystem::path& library);
 
 }  // namespace lorvane::platform

@@ -11,7 +11,7 @@ LinuxHostSystem::LinuxHostSystem(std::filesystem::path portLibrary)
     : portLibrary_(std::move(portLibrary)) {}
 
 std::unique_ptr<PortLibrary> LinuxHostSystem::LoadPortLibrary(std::string& failure) {
-    PortLibraryLoad load = DynamicPortLibrary::Load(portLibrary_);
+    PortLibraryLoad load = LoadDynamicPortLibrary(portLibrary_);
     if (!load.library)
         failure = "cannot load the port library " + portLibrary_.string() + ": " + load.failure;
     return std::move(load.library);

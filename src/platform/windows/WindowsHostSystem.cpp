@@ -12,7 +12,7 @@ WindowsHostSystem::WindowsHostSystem(std::filesystem::path portLibrary)
     : portLibrary_(std::move(portLibrary)) {}
 
 std::unique_ptr<PortLibrary> WindowsHostSystem::LoadPortLibrary(std::string& failure) {
-    PortLibraryLoad load = WindowsPortLibrary::Load(portLibrary_);
+    PortLibraryLoad load = LoadWindowsPortLibrary(portLibrary_);
     if (!load.library)
         failure = "cannot load the port library " + portLibrary_.string() + ": " + load.failure;
     return std::move(load.library);

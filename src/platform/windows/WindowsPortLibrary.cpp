@@ -39,31 +39,20 @@ HMODULE LoadModule(const std::filesystem::path& library) {
     return LoadLibraryA(library.string().c_str());
 }
 
+void ReleaseModule(void* module) {
+    FreeLibrary(static_cast<HMODULE>(module));
+}
+
 }  // namespace
 
-PortLibraryLoad WindowsPortLibrary::Load(const std::filesystem::path& library) {
+PortLibraryLoad LoadWindowsPortLibrary(const std::filesystem::path& library) {
     const HMODULE module = LoadModule(library);
     if (module == nullptr)
         return {nullptr, "LoadLibrary failed with error " + std::to_string(GetLastError())};
-    PortLibraryFunctions functions;
-    const std::optional<std::string> missing = FindPortLibraryFunctions(
-        [module](const char* name, int argumentBytes) {
+    return ResolvePortLibrary(
+        {module, ReleaseModule}, [module](const char* name, int argumentBytes) {
             return reinterpret_cast<void*>(FindFunction(module, name, argumentBytes));
-        },
-        functions);
-    if (missing) {
-        FreeLibrary(module);
-        return {nullptr, "missing function " + *missing};
-    }
-    return {std::unique_ptr<WindowsPortLibrary>(new WindowsPortLibrary(module, functions)),
-            std::string()};
-}
-
-WindowsPortLibrary::WindowsPortLibrary(void* module, const PortLibraryFunctions& functions)
-    : ResolvedPortLibrary(functions), module_(module) {}
-
-WindowsPortLibrary::~WindowsPortLibrary() {
-    FreeLibrary(static_cast<HMODULE>(module_));
+        });
 }
 
 }  // namespace lorvane::platform

@@ -8,25 +8,12 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
-#include <string>
 
 #include "platform/ResolvedPortLibrary.h"
 
 namespace lorvane::platform {
 
-class WindowsPortLibrary : public ResolvedPortLibrary {
-  public:
-    // `library`: a file name, searched as above, or a full path.
-    static PortLibraryLoad Load(const std::filesystem::path& library);
-    ~WindowsPortLibrary() override;
-    WindowsPortLibrary(const WindowsPortLibrary&) = delete;
-    WindowsPortLibrary& operator=(const WindowsPortLibrary&) = delete;
-
-  private:
-    WindowsPortLibrary(void* module, const PortLibraryFunctions& functions);
-
-    void* module_;
-};
+// `library`: a file name, searched as above, or a full path.
+PortLibraryLoad LoadWindowsPortLibrary(const std::filesystem::path& library);
 
 }  // namespace lorvane::platform

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// DynamicPortLibrary against two small stand-in libraries: one with all seven functions, one
+// LoadDynamicPortLibrary against two small stand-in libraries: one with all seven functions, one
 // without QX78_WriteDevConfig.
 #include "platform/linux/DynamicPortLibrary.h"
 
@@ -11,7 +11,7 @@ namespace lorvane::platform {
 namespace {
 
 TEST(DynamicPortLibraryTest, ForwardsEveryFunctionWithItsArgumentsInOrder) {
-    const PortLibraryLoad load = DynamicPortLibrary::Load(FAKE_PORT_LIBRARY);
+    const PortLibraryLoad load = LoadDynamicPortLibrary(FAKE_PORT_LIBRARY);
     ASSERT_NE(load.library, nullptr) << load.failure;
     EXPECT_EQ(load.failure, "");
     PortLibrary& library = *load.library;
@@ -50,7 +50,7 @@ TEST(DynamicPortLibraryTest, ABareNameIsNotLookedUpBesideTheProgram) {
     // The test program lives in bin/ and the stand-in in lib/ beside it, as an installed program
     // and a library of its package would: a name is looked up in the system's library path only,
     // so the real system never loads a simulator that sits beside the program.
-    const PortLibraryLoad load = DynamicPortLibrary::Load(FAKE_PORT_LIBRARY_NAME);
+    const PortLibraryLoad load = LoadDynamicPortLibrary(FAKE_PORT_LIBRARY_NAME);
     EXPECT_EQ(load.library, nullptr);
     EXPECT_NE(load.failure.find(FAKE_PORT_LIBRARY_NAME), std::string::npos) << load.failure;
 }
@@ -66,7 +66,7 @@ TEST(DynamicPortLibraryTest, MissingLibraryOrFunctionIsReported) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.library);
-        const PortLibraryLoad load = DynamicPortLibrary::Load(test.library);
+        const PortLibraryLoad load = LoadDynamicPortLibrary(test.library);
         EXPECT_EQ(load.library, nullptr);
         EXPECT_NE(load.failure.find(test.failureMentions), std::string::npos) << load.failure;
     }

@@ -110,11 +110,11 @@ TEST_F(WindowsBench, PluggingAndUnpluggingADeviceFolderAreArrivalAndRemoval) {
 
 TEST(WindowsPortLibrary, AMissingLibraryOrFunctionIsAFailure) {
     TempFolder folder;
-    auto missing = platform::WindowsPortLibrary::Load(folder / platform::kPortLibraryName);
+    auto missing = platform::LoadWindowsPortLibrary(folder / platform::kPortLibraryName);
     EXPECT_EQ(missing.library, nullptr);
     EXPECT_FALSE(missing.failure.empty());
     // A DLL of the system that has none of the seven functions.
-    auto foreign = platform::WindowsPortLibrary::Load("kernel32.dll");
+    auto foreign = platform::LoadWindowsPortLibrary("kernel32.dll");
     EXPECT_EQ(foreign.library, nullptr);
     EXPECT_EQ(foreign.failure, "missing function ZQPORT_GetChipProperty");
 }
@@ -129,7 +129,7 @@ TEST(WindowsPortLibrary, FindsTheDecoratedNamesOfA32BitLibrary) {
     EXPECT_EQ(GetProcAddress(module, "ZQPORT_EnterConfigMode"), nullptr);
     EXPECT_NE(GetProcAddress(module, "ZQPORT_EnterConfigMode@4"), nullptr);
     FreeLibrary(module);
-    const auto load = platform::WindowsPortLibrary::Load(decorated);
+    const auto load = platform::LoadWindowsPortLibrary(decorated);
     EXPECT_NE(load.library, nullptr) << load.failure;
 #endif
 }
