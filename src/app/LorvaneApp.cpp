@@ -164,22 +164,31 @@ int CLorvaneApp::InitInstance() {
         return kExitUsage;
     const QApplication application(argc_, argv_);
     QGuiApplication::setDesktopFileName(QStringLiteral("lorvane"));
-    std::string failure;
-    const std::unique_ptr<platform::Backend> backend =
-        platform::CreateBackend(commandLine->backend, failure);
-    if (!backend) {
-        std::fprintf(stderr, "lorvane: %s\n", failure.c_str());
-        return kExitCannotStart;
+    platform::BackendChoice choice = commandLine->backend;
+    for (;;) {
+        std::string failure;
+        const std::unique_ptr<platform::Backend> backend = platform::CreateBackend(choice, failure);
+        if (!backend) {
+            std::fprintf(stderr, "lorvane: %s\n", failure.c_str());
+            return kExitCannotStart;
+        }
+        platform::HostSystem& host = backend->Host();
+        SelectLanguage(platform::ChosenLanguage(commandLine->language, host));
+        CLorvaneDlg dialog({*backend, [&host] { return LoadPortLibrary(host); }, host.Drivers(),
+                            host.Log(), host.Waits(), host.LanguageId(),
+                            commandLine->productionStore});
+        if (!commandLine->screenshotFile.isEmpty())
+            return SaveScreenshot(dialog, commandLine->screenshotFile);
+        if (!commandLine->productionScreenshotFile.isEmpty())
+            return SaveProductionScreenshot(dialog, commandLine->productionScreenshotFile);
+        const int result = dialog.RunModal();
+        // Without the maker's library the user may go on with the default bench, as --simulate.
+        if (result == kStartOnBenchResult) {
+            choice = {platform::BackendKind::SimulatedBench, {}};
+            continue;
+        }
+        return result == kLibraryMissingResult ? kExitCannotStart : kExitDialogEnded;
     }
-    platform::HostSystem& host = backend->Host();
-    SelectLanguage(platform::ChosenLanguage(commandLine->language, host));
-    CLorvaneDlg dialog({*backend, [&host] { return LoadPortLibrary(host); }, host.Drivers(),
-                        host.Log(), host.Waits(), host.LanguageId(), commandLine->productionStore});
-    if (!commandLine->screenshotFile.isEmpty())
-        return SaveScreenshot(dialog, commandLine->screenshotFile);
-    if (!commandLine->productionScreenshotFile.isEmpty())
-        return SaveProductionScreenshot(dialog, commandLine->productionScreenshotFile);
-    return dialog.RunModal() == kLibraryMissingResult ? kExitCannotStart : kExitDialogEnded;
 }
 
 }  // namespace lorvane

@@ -28,6 +28,7 @@
 #include "core/form/FormLabels.h"
 #include "core/form/Messages.h"
 #include "core/form/StatusLine.h"
+#include "platform/PortLibraryFile.h"
 
 namespace lorvane {
 
@@ -120,8 +121,7 @@ bool CLorvaneDlg::OnInitDialog() {
     m_fieldHelp.systemLanguageId = m_platform.systemLanguageId;
     CreateToolbar();
     if (!LoadPortLibrary()) {
-        QMessageBox::critical(this, QString::fromUtf8(kProgramCaption),
-                              MessageString(MessageId::LibraryLoadFailed));
+        TellTheLibraryIsMissing();
         return false;
     }
     RegisterDeviceNotifications();
@@ -134,8 +134,30 @@ bool CLorvaneDlg::OnInitDialog() {
 
 int CLorvaneDlg::RunModal() {
     if (!OnInitDialog())
-        return kLibraryMissingResult;
+        return m_benchChosen ? kStartOnBenchResult : kLibraryMissingResult;
     return exec();
+}
+
+void CLorvaneDlg::TellTheLibraryIsMissing() {
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kProgramCaption),
+                    MessageString(MessageId::LibraryLoadFailed), QMessageBox::NoButton, this);
+    // On a bench the library is the simulator shipped beside the program: there is nothing to
+    // explain and no other bench to offer.
+    QPushButton* startOnBench = nullptr;
+    if (m_platform.backend.Bench() == nullptr) {
+        const std::string library(platform::kPortLibraryName);
+        box.setInformativeText(Utf8(MessageText(MessageId::LibraryMissingHelp, {library})) +
+                               QStringLiteral("\n\n") +
+                               MessageString(MessageId::LibraryOfferBench));
+        startOnBench =
+            box.addButton(MessageString(MessageId::StartOnBenchButton), QMessageBox::AcceptRole);
+        box.addButton(MessageString(MessageId::QuitButton), QMessageBox::RejectRole);
+        box.setDefaultButton(startOnBench);
+    } else {
+        box.addButton(QMessageBox::Ok);
+    }
+    box.exec();
+    m_benchChosen = startOnBench != nullptr && box.clickedButton() == startOnBench;
 }
 
 void CLorvaneDlg::CreateToolbar() {

@@ -50,6 +50,9 @@ struct DialogPlatform {
 
 // The dialog's result when the port library cannot be loaded.
 inline constexpr int kLibraryMissingResult = -1;
+// The dialog's result when the port library cannot be loaded on the real system and the user
+// chose to start on the simulated bench instead.
+inline constexpr int kStartOnBenchResult = -2;
 
 class CLorvaneDlg : public QDialog {
     Q_OBJECT
@@ -68,7 +71,7 @@ class CLorvaneDlg : public QDialog {
     // the user has been told, and the dialog is not to be shown.
     bool OnInitDialog();
     // OnInitDialog, then the dialog until it ends; its result, kLibraryMissingResult when the
-    // port library cannot be loaded.
+    // port library cannot be loaded, kStartOnBenchResult when the user then chose the bench.
     int RunModal();
 
     // Runs the handler of a button, toolbar or context-menu command.
@@ -103,6 +106,9 @@ class CLorvaneDlg : public QDialog {
     // Tells the core about every change the user makes to the form's fields.
     void WatchFormEdits();
     bool LoadPortLibrary();
+    // The message box of a port library that does not load. On the real system it says where the
+    // maker's library goes and offers the simulated bench (m_benchChosen).
+    void TellTheLibraryIsMissing();
     void RegisterDeviceNotifications();
     void StopDeviceNotifications();
     void OnDeviceNotification();
@@ -138,6 +144,7 @@ class CLorvaneDlg : public QDialog {
     // Set while a close that was agreed to runs (reject and the close event call each other).
     bool m_closing = false;
     bool m_stationRunning = false;
+    bool m_benchChosen = false;
     // Held by whoever talks to the chips: the dialog's commands and the station's units. The
     // dialog only ever tries it, so the event loop never waits for a unit.
     std::mutex m_chipAccess;

@@ -4,6 +4,7 @@
 
 #include "core/discovery/DeviceTree.h"
 #include "core/form/ControlIds.h"
+#include "platform/PortLibraryFile.h"
 
 namespace lorvane::cli {
 
@@ -13,8 +14,17 @@ std::unique_ptr<CliSession> CliSession::Open(const CliRequest& request, std::str
         return nullptr;
     SelectLanguage(platform::ChosenLanguage(request.language, backend->Host()));
     std::unique_ptr<PortLibrary> library = backend->Host().LoadPortLibrary(error);
-    if (!library)
+    if (!library) {
+        // On the real system the maker's library is missing: say where it goes and how to try
+        // the program on the bench instead.
+        if (backend->Bench() == nullptr) {
+            error += "\n" +
+                     MessageText(MessageId::LibraryMissingHelp,
+                                 {std::string(platform::kPortLibraryName)}) +
+                     "\n" + MessageText(MessageId::LibraryTrySimulate);
+        }
         return nullptr;
+    }
     return std::unique_ptr<CliSession>(
         new CliSession(request, std::move(backend), std::move(library)));
 }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "app/AboutDlg.h"
 #include "app/DevicesWindow.h"
 #include "app/QtFileChooser.h"
+#include "app/QtText.h"
 #include "core/form/FormMapping.h"
 #include "platform/linux/DynamicPortLibrary.h"
 
@@ -87,6 +89,8 @@ class LorvaneDlgTest : public QObject {
     void runningStationHoldsTheChipCommands();
     void workInTheFormIsNotLost();
     void missingPortLibraryEndsTheStart();
+    void missingMakersLibraryOffersTheBench_data();
+    void missingMakersLibraryOffersTheBench();
 };
 
 void LorvaneDlgTest::startUpListsTheBenchAndReadsTheLastDevice() {
@@ -661,6 +665,63 @@ void LorvaneDlgTest::missingPortLibraryEndsTheStart() {
     QCOMPARE(icon, QMessageBox::Critical);
     QCOMPARE(bench.Tree()->topLevelItemCount(), 0);
     QVERIFY(!bench.dialog->isVisible());
+}
+
+void LorvaneDlgTest::missingMakersLibraryOffersTheBench_data() {
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("chooseBench");
+    QTest::addColumn<int>("result");
+    QTest::newRow("zh, bench") << false << true << kStartOnBenchResult;
+    QTest::newRow("zh, quit") << false << false << kLibraryMissingResult;
+    QTest::newRow("en, bench") << true << true << kStartOnBenchResult;
+    QTest::newRow("en, quit") << true << false << kLibraryMissingResult;
+}
+
+// On the real system the box says where the maker's library goes and offers the bench; the
+// button the user clicks decides the dialog's result.
+void LorvaneDlgTest::missingMakersLibraryOffersTheBench() {
+    QFETCH(bool, english);
+    QFETCH(bool, chooseBench);
+    QFETCH(int, result);
+    SelectLanguage(english ? Language::English : Language::Chinese);
+    std::string failure;
+    const std::unique_ptr<platform::Backend> system =
+        platform::CreateBackend({platform::BackendKind::RealSystem, {}}, failure);
+    QVERIFY2(system, failure.c_str());
+    RecordingDebugLog log;
+    RecordingSleeper sleeper;
+    RecordingDriverSystem drivers(QDir::tempPath().toStdString());
+    CLorvaneDlg dialog(DialogPlatform{*system, [] { return std::unique_ptr<PortLibrary>(); },
+                                      drivers, log, sleeper, 0x0409, std::string()});
+    QString text;
+    QString details;
+    QStringList buttons;
+    OnNextModal([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        text = box->text();
+        details = box->informativeText();
+        for (QAbstractButton* button : box->buttons())
+            buttons << button->text();
+        const QString wanted =
+            MessageString(chooseBench ? MessageId::StartOnBenchButton : MessageId::QuitButton);
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == wanted)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+    });
+    const int ended = dialog.RunModal();
+    const QString failed = MessageString(MessageId::LibraryLoadFailed);
+    const QString offer = MessageString(MessageId::LibraryOfferBench);
+    SelectLanguage(Language::Chinese);
+    QCOMPARE(ended, result);
+    QCOMPARE(text, failed);
+    QVERIFY2(details.contains(QStringLiteral("libzqport.so")), qPrintable(details));
+    QVERIFY2(details.contains(QStringLiteral("/usr/local/lib")), qPrintable(details));
+    QVERIFY(details.contains(offer));
+    QCOMPARE(buttons.size(), 2);
+    QVERIFY(buttons.contains(english ? QStringLiteral("Start on the simulated bench")
+                                     : QStringLiteral("在模拟台上启动")));
 }
 
 QTEST_MAIN(LorvaneDlgTest)

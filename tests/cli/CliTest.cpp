@@ -591,6 +591,30 @@ TEST_F(CliTest, AMissingPortLibraryIsAFailure) {
     EXPECT_EQ(run.out, "");
 }
 
+// On the real system without the maker's library, the message says where the library goes and
+// names --simulate, in the language asked for.
+TEST_F(CliTest, AMissingMakersLibraryPointsToItsPlaceAndTheBench) {
+    if (fs::exists("/usr/local/lib/libzqport.so") || fs::exists("/usr/lib/libzqport.so"))
+        GTEST_SKIP() << "a port library is installed on this system";
+    const struct {
+        const char* language;
+        const char* where;
+    } cases[] = {{"en", "install it in the system's library path"}, {"zh", "系统的库路径"}};
+    for (const auto& c : cases) {
+        const CliRun run =
+            RunProgram(LORVANE_CLI_PROGRAM, {"--lang", c.language, "list"}, Scratch());
+        EXPECT_EQ(run.exitCode, 1) << c.language;
+        EXPECT_EQ(run.err.rfind("lorvane-cli: cannot load the port library libzqport.so", 0), 0u)
+            << run.err;
+        for (const char* part : {c.where, "/usr/local/lib", "ldconfig", "--simulate"})
+            EXPECT_NE(run.err.find(part), std::string::npos) << c.language << ": " << part;
+        EXPECT_EQ(run.out, "");
+    }
+    // On a bench the library is the simulator: no word of the maker's library.
+    const fs::path program = InstallProgramCopy(Scratch() / "alone", false);
+    EXPECT_EQ(Run({"read"}, program).err.find("--simulate"), std::string::npos);
+}
+
 // The installer stand-in writes installer.log into its folder when it starts, which the command
 // does not wait for.
 // The installer runs on its own and writes its line piece by piece: wait for the whole line.

@@ -23,6 +23,11 @@ enum class MessageId {
     StatusPrefix,
     StatusReady,
     LibraryLoadFailed,
+    LibraryMissingHelp,
+    LibraryOfferBench,
+    LibraryTrySimulate,
+    StartOnBenchButton,
+    QuitButton,
     EnumeratedDevice,
     InvalidSelection,
     ChipNotConfigurable,
@@ -162,6 +167,20 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::StatusPrefix, "操作状态:", "Status: "},
     {MessageId::StatusReady, "就绪", "Ready"},
     {MessageId::LibraryLoadFailed, "加载DLL文件失败！", "Loading the port library failed!"},
+    // Beside LibraryLoadFailed on the real system: what is missing and where it goes. The
+    // placeholder is the library's file name.
+    {MessageId::LibraryMissingHelp,
+     "未能加载芯片厂商的端口库 %s。要连接真实芯片，请把它安装到系统的库路径（例如 "
+     "/usr/local/lib）并运行 ldconfig，见 README 的“Real hardware”一节。",
+     "The maker's port library %s could not be loaded. To work with real chips, install it in "
+     "the system's library path (for example /usr/local/lib) and run ldconfig; see \"Real "
+     "hardware\" in the README."},
+    {MessageId::LibraryOfferBench, "也可以在模拟台上启动，不连接芯片试用本程序。",
+     "You can also start on the simulated bench and try the program without chips."},
+    {MessageId::LibraryTrySimulate, "不连接芯片试用：在命令前加 --simulate（模拟台）。",
+     "To try it without chips, add --simulate (the simulated bench)."},
+    {MessageId::StartOnBenchButton, "在模拟台上启动", "Start on the simulated bench"},
+    {MessageId::QuitButton, "退出", "Quit"},
     {MessageId::EnumeratedDevice, "枚举到第%d个设备:%s", "Enumerated device %d: %s"},
     {MessageId::InvalidSelection, "无效的选择", "Invalid selection"},
     {MessageId::ChipNotConfigurable, "%s芯片不支持配置",
