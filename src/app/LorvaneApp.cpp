@@ -149,7 +149,9 @@ std::unique_ptr<PortLibrary> LoadPortLibrary(platform::HostSystem& host) {
 
 CLorvaneApp::CLorvaneApp(int& argc, char** argv) : argc_(argc), argv_(argv) {
     QCoreApplication::setApplicationName(QString::fromLatin1(kProgramCaption));
-    QCoreApplication::setApplicationVersion(QStringLiteral(LORVANE_VERSION));
+    // --version prints the application's name and this text: the version, then the licence.
+    QCoreApplication::setApplicationVersion(
+        QStringLiteral(LORVANE_VERSION "\n" LORVANE_LICENCE_LINE));
 }
 
 int CLorvaneApp::InitInstance() {

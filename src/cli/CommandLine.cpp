@@ -200,7 +200,8 @@ void AddTargetOptions(CLI::App& command, std::size_t& deviceIndex, std::string& 
 ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     CLI::App app{std::string(kDescription), "lorvane-cli"};
     app.footer(std::string(kFooter));
-    app.set_version_flag("--version", std::string("lorvane-cli ") + LORVANE_VERSION,
+    app.set_version_flag("--version",
+                         std::string("lorvane-cli " LORVANE_VERSION "\n" LORVANE_LICENCE_LINE),
                          "print the version and exit");
     app.require_subcommand(1);
     app.fallthrough();

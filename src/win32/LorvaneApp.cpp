@@ -117,7 +117,7 @@ int InitInstance() {
         return kExitDialogEnded;
     }
     if (commandLine->version) {
-        std::printf("lorvane %s\n", LORVANE_VERSION);
+        std::printf("lorvane %s\n%s\n", LORVANE_VERSION, LORVANE_LICENCE_LINE);
         return kExitDialogEnded;
     }
 

@@ -17,6 +17,6 @@ endif()
 
 execute_process(COMMAND ${PROGRAM} --version
     OUTPUT_VARIABLE version ERROR_VARIABLE errors RESULT_VARIABLE result)
-if(NOT result EQUAL 0 OR NOT version STREQUAL "Lorvane ${VERSION}\n")
+if(NOT result EQUAL 0 OR NOT version STREQUAL "Lorvane ${VERSION}\n${LICENCE_LINE}\n")
     message(FATAL_ERROR "lorvane --version ended with ${result}:\n${version}${errors}")
 endif()

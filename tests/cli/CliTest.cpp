@@ -439,7 +439,7 @@ TEST_F(CliTest, HelpAndVersionExitWithZero) {
         EXPECT_NE(job.out.find(part), std::string::npos) << part << "\n" << job.out;
     const CliRun version = RunProgram(LORVANE_CLI_PROGRAM, {"--version"}, Scratch());
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, "lorvane-cli " LORVANE_VERSION "\n");
+    EXPECT_EQ(version.out, "lorvane-cli " LORVANE_VERSION "\n" LORVANE_LICENCE_LINE "\n");
 }
 
 TEST_F(CliTest, WriteThenReadInANewProcessShowsTheNewValues) {
