@@ -3,6 +3,9 @@
 # (`cpack --preset windows-x64`, or windows-x86, after building), in the build folder's packages/:
 #   lorvane-<version>-windows-<x64|x86>\
 #       README-windows.txt            where the maker's ZQPORT.dll goes, how to start on the bench
+#       LICENSE.txt                   Lorvane's licence, the Apache License 2.0
+#       THIRD-PARTY-NOTICES.txt       the notices of the toolchain's runtime linked into the
+#                                     programs, made from their link maps (MakeThirdPartyNotices)
 #       bin\lorvane.exe               the desktop program, a native dialog
 #       bin\lorvane-cli.exe           the command-line tool
 #       bin\simulator\ZQPORT.dll      our simulator, in a folder of its own, which only the bench
@@ -11,6 +14,29 @@
 install(TARGETS lorvane-cli RUNTIME DESTINATION bin COMPONENT lorvane-cli)
 install(TARGETS zqport RUNTIME DESTINATION bin/simulator COMPONENT lorvane-bench)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/windows/README-windows.txt DESTINATION .
+    COMPONENT lorvane-cli)
+
+# Every shipped binary writes its link map, from which the notices of what it links are made.
+set(LORVANE_SHIPPED_TARGETS lorvane lorvane-cli zqport)
+set(LORVANE_LINK_MAPS "")
+foreach(target IN LISTS LORVANE_SHIPPED_TARGETS)
+    target_link_options(${target} PRIVATE "-Wl,-Map=$<TARGET_FILE:${target}>.map")
+    list(APPEND LORVANE_LINK_MAPS "$<TARGET_FILE:${target}>.map")
+endforeach()
+set(LORVANE_NOTICES ${PROJECT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt)
+add_custom_command(OUTPUT ${LORVANE_NOTICES}
+    COMMAND ${CMAKE_COMMAND} "-DMAPS=${LORVANE_LINK_MAPS}" -DBUILD_DIR=${PROJECT_BINARY_DIR}
+            -DOUTPUT=${LORVANE_NOTICES}
+            -P ${CMAKE_CURRENT_LIST_DIR}/MakeThirdPartyNotices.cmake
+    DEPENDS ${LORVANE_SHIPPED_TARGETS} ${CMAKE_CURRENT_LIST_DIR}/MakeThirdPartyNotices.cmake
+    COMMENT "Writing the third-party notices of what the programs link"
+    VERBATIM)
+add_custom_target(lorvane_third_party_notices ALL DEPENDS ${LORVANE_NOTICES})
+# LICENSE with the line ends Windows' own editors expect.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE LORVANE_LICENSE_TEXT)
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/LICENSE.txt CONTENT "${LORVANE_LICENSE_TEXT}" @ONLY
+    NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt ${LORVANE_NOTICES} DESTINATION .
     COMPONENT lorvane-cli)
 
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
