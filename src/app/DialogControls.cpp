@@ -101,7 +101,9 @@ DialogControls::DialogControls(QWidget& dialog, std::span<const ControlTemplate>
                                BaseUnits units) {
     for (const ControlTemplate& control : controls) {
         QWidget* widget = CreateWidget(dialog, control);
-        widget->setGeometry(PlaceOf(control, *widget, units));
+        const QRect place = PlaceOf(control, *widget, units);
+        widget->setGeometry(place);
+        placed_.push_back({widget, place, control.stretch});
         widget->setFocusPolicy(Has(control, kTabStop) ? Qt::StrongFocus : Qt::NoFocus);
         if (control.id != kNoControlId)
             widgets_[control.id] = widget;
@@ -118,6 +120,21 @@ void DialogControls::FitTexts() const {
             font.setPointSizeF(font.pointSizeF() - kFittingStepPoints);
             widget->setFont(font);
         }
+    }
+}
+
+void DialogControls::Stretch(QSize extra) const {
+    // Halves of the extra size; "all of it" is both halves, so that panes sharing it add up.
+    const auto part = [](int extraLength, int halves) {
+        return halves == 2 ? extraLength : halves * (extraLength / 2);
+    };
+    for (const Placed& each : placed_) {
+        const lorvane::Stretch& s = each.stretch;
+        QRect place = each.place;
+        place.translate(part(extra.width(), s.moveX), part(extra.height(), s.moveY));
+        place.setWidth(place.width() + part(extra.width(), s.growX));
+        place.setHeight(place.height() + part(extra.height(), s.growY));
+        each.widget->setGeometry(place);
     }
 }
 

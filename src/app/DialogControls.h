@@ -22,6 +22,10 @@ class DialogControls {
     // once the texts and items are in.
     void FitTexts() const;
 
+    // Places every widget for a window that is `extra` larger than its template, as each
+    // template row's stretch says; a zero `extra` is the template's own placement.
+    void Stretch(QSize extra) const;
+
     // The control's own widget; null for an unknown id.
     QWidget* Find(ControlId id) const;
     template <class Widget>
@@ -35,6 +39,13 @@ class DialogControls {
     ControlId ControlOf(const QWidget* widget) const;
 
   private:
+    struct Placed {
+        QWidget* widget;
+        QRect place;  // in pixels, at the template's size
+        lorvane::Stretch stretch;
+    };
+
+    std::vector<Placed> placed_;
     std::map<ControlId, QWidget*> widgets_;
     // Every label, check box and combo box, named by an id or not.
     std::vector<QWidget*> textControls_;

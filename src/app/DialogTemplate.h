@@ -31,6 +31,16 @@ enum ControlStyle : unsigned {
     kTabStop = 1u << 9,
 };
 
+// How a control follows the window when the window is larger than its template: the parts of the
+// extra width and height by which it moves and grows, in halves (0 none, 1 half, 2 all of it). The
+// dump and help panes share the extra height; what lies below each pane moves with it.
+struct Stretch {
+    int moveX = 0;
+    int growX = 0;
+    int moveY = 0;
+    int growY = 0;
+};
+
 struct ControlTemplate {
     ControlId id;
     WidgetKind kind;
@@ -39,8 +49,10 @@ struct ControlTemplate {
     DialogRect place;
     // Where the text shown differs by language: its message, shown instead of `text`.
     std::optional<MessageId> message = std::nullopt;
+    Stretch stretch = {};
 };
 
+// The main dialog's size, which is also the smallest the window may be made.
 inline constexpr int kMainDialogWidth = 507;
 inline constexpr int kMainDialogHeight = 311;
 

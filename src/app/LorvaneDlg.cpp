@@ -11,9 +11,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 #include "app/AboutDlg.h"
@@ -25,7 +29,9 @@
 #include "app/Toolbar.h"
 #include "app/WindowCaption.h"
 #include "core/form/EditLimits.h"
+#include "core/form/FieldHelpTexts.h"
 #include "core/form/FormLabels.h"
+#include "core/form/FormMapping.h"
 #include "core/form/Messages.h"
 #include "core/form/StatusLine.h"
 #include "platform/PortLibraryFile.h"
@@ -57,6 +63,20 @@ bool HeldByStation(int commandId) {
                std::end(kStationHeldToolbarCommands);
 }
 
+// The height a read-only pane needs to show `text` whole at its present width.
+int TextHeight(const QPlainTextEdit& pane, const QString& text) {
+    const int margin = static_cast<int>(pane.document()->documentMargin());
+    const int frame = pane.frameWidth();
+    const int scrollBar = pane.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn
+                              ? pane.verticalScrollBar()->sizeHint().width()
+                              : 0;
+    const int textWidth = pane.width() - 2 * frame - 2 * margin - scrollBar;
+    const QRect bounds =
+        pane.fontMetrics().boundingRect(QRect(0, 0, textWidth, 1 << 20), Qt::TextWordWrap, text);
+    // The pane scrolls unless one pixel is left below its last line.
+    return bounds.height() + 2 * frame + 2 * margin + 1;
+}
+
 // How often a command that waits for the station's unit tries again.
 constexpr int kChipsBusyRetryMilliseconds = 20;
 
@@ -75,12 +95,13 @@ CLorvaneDlg::CLorvaneDlg(const DialogPlatform& platform)
       m_fieldHelp(*this, m_controls, m_form) {
     setWindowTitle(WindowCaption(QString::fromUtf8(kProgramCaption), m_platform.backend));
     setWindowIcon(m_hIcon);
-    // A window of its own with a title bar, close and minimise buttons; not resizable.
+    // A window of its own with a title bar, close, minimise and maximise buttons. It may be made
+    // larger than its template, never smaller; the tree and the two panes take the room.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setFont(DialogFont());
-    setFixedSize(
+    setMinimumSize(
         ToPixels({0, 0, kMainDialogWidth, kMainDialogHeight}, MeasureBaseUnits(font())).size());
     m_form.SetText(ControlIds::kStatusLine, StatusLineText(StatusReadyMessage()));
 
@@ -120,6 +141,7 @@ bool CLorvaneDlg::OnInitDialog() {
     m_controls.FitTexts();
     m_fieldHelp.systemLanguageId = m_platform.systemLanguageId;
     CreateToolbar();
+    resize(StartSize());
     if (!LoadPortLibrary()) {
         TellTheLibraryIsMissing();
         return false;
@@ -162,8 +184,38 @@ void CLorvaneDlg::TellTheLibraryIsMissing() {
 
 void CLorvaneDlg::CreateToolbar() {
     m_toolBar = BuildToolbar(*this, [this](int commandId) { OnCommand(commandId); });
+    PlaceToolbar();
+}
+
+void CLorvaneDlg::PlaceToolbar() {
     // The toolbar fills the strip above the tree.
     m_toolBar->setGeometry(0, 0, width(), m_deviceTree->y());
+}
+
+QSize CLorvaneDlg::StartSize() const {
+    // The longest text each pane shows: a full-layout record's dump, the longest field help.
+    const std::array<std::uint8_t, kFullRecordSize> record{};
+    const QString dump = LfLines(HexDumpText(record));
+    const auto* help = m_controls.Get<QPlainTextEdit>(ControlIds::kHelpPane);
+    int helpHeight = 0;
+    for (const ControlTemplate& control : MainDialogControls()) {
+        const std::optional<std::string_view> text =
+            FieldHelpPaneText(control.id, m_platform.systemLanguageId);
+        if (text)
+            helpHeight = std::max(helpHeight, TextHeight(*help, LfLines(*text)));
+    }
+    const auto* dumpPane = m_controls.Get<QPlainTextEdit>(ControlIds::kDumpPane);
+    const int shortfall = std::max(
+        {0, TextHeight(*dumpPane, dump) - dumpPane->height(), helpHeight - help->height()});
+    // Each pane takes half of the extra height.
+    return minimumSize() + QSize(0, 2 * shortfall);
+}
+
+void CLorvaneDlg::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    m_controls.Stretch(size() - minimumSize());
+    if (m_toolBar)
+        PlaceToolbar();
 }
 
 bool CLorvaneDlg::LoadPortLibrary() {

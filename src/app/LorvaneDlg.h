@@ -96,8 +96,14 @@ class CLorvaneDlg : public QDialog {
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
     void CreateToolbar();
+    void PlaceToolbar();
+    // The size the window opens at: the template's, taller where the dump or the help pane would
+    // not show its longest text whole.
+    QSize StartSize() const;
     // True when the window may close now: no unsaved edits, or the user agreed to drop them.
     bool MayClose();
     // Ends the window by `close` (the base class's reject or close event), the device

@@ -50,7 +50,14 @@ void QtTreeView::Expand(TreeItem item) {
 }
 
 void QtTreeView::SelectItem(TreeItem item) {
-    tree_.setCurrentItem(ItemOf(item));
+    QTreeWidgetItem* selected = ItemOf(item);
+    tree_.setCurrentItem(selected);
+    // A selected device is shown with its ports: its last port first, then the device itself, so
+    // that a device at the end of a long list is not cut off below its own item.
+    if (selected != nullptr && selected->isExpanded() && selected->childCount() > 0)
+        tree_.scrollToItem(selected->child(selected->childCount() - 1));
+    if (selected != nullptr)
+        tree_.scrollToItem(selected);
 }
 
 TreeItem QtTreeView::SelectedItem() const {

@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/QtText.h"
 #include "core/form/ControlIds.h"
@@ -55,7 +56,10 @@ QToolBar* BuildToolbar(QWidget& dialog, const std::function<void(int)>& onComman
         action->setData(slot.commandId);
         QObject::connect(action, &QAction::triggered,
                          [onCommand, id = slot.commandId] { onCommand(id); });
-        toolbar->widgetForAction(action)->setFixedSize(kButtonSize);
+        // As wide as the text needs, in either language, and never narrower than the square.
+        QWidget* button = toolbar->widgetForAction(action);
+        button->setFixedSize(std::max(kButtonSize.width(), button->sizeHint().width()),
+                             kButtonSize.height());
     }
     return toolbar;
 }

@@ -69,7 +69,7 @@ class LorvaneDlgTest : public QObject {
 
   private slots:
     void startUpListsTheBenchAndReadsTheLastDevice();
-    void windowIsFixedWithCaptionAndToolbar();
+    void windowIsResizableWithCaptionAndToolbar();
     void rootSelectionClearsTheFormAndDisablesTheCommands();
     void portItemSelectsItsDevice();
     void chipWithoutConfigurationKeepsCommandsDisabled();
@@ -135,16 +135,18 @@ void LorvaneDlgTest::startUpListsTheBenchAndReadsTheLastDevice() {
     QCOMPARE(wakeup->itemText(1), QStringLiteral("Enable"));
 }
 
-void LorvaneDlgTest::windowIsFixedWithCaptionAndToolbar() {
+void LorvaneDlgTest::windowIsResizableWithCaptionAndToolbar() {
     DialogOnBench bench;
     QVERIFY(bench.Start());
     CLorvaneDlg& dialog = *bench.dialog;
     // On a bench the caption says so, with the bench's folder.
     QCOMPARE(dialog.windowTitle(),
              QStringLiteral("Lorvane — 模拟台 ") + QString::fromStdString(bench.Bench().string()));
-    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    // Never smaller than its template; larger as the user likes.
+    QCOMPARE(dialog.minimumSize(), QSize(887, 544));
+    QVERIFY(dialog.maximumSize().width() > 887 && dialog.maximumSize().height() > 544);
     QVERIFY(dialog.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
-    QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(dialog.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     QVERIFY(!dialog.windowIcon().isNull());
 
     struct Slot {
@@ -177,7 +179,9 @@ void LorvaneDlgTest::windowIsFixedWithCaptionAndToolbar() {
         QCOMPARE(action->toolTip(), QString::fromUtf8(expected[i].text));
         QVERIFY(!action->icon().isNull());
         auto* button = qobject_cast<QToolButton*>(dialog.ToolBar()->widgetForAction(action));
-        QCOMPARE(button->size(), QSize(55, 55));
+        // 55 pixels high, and 55 wide unless the text needs more.
+        QCOMPARE(button->height(), 55);
+        QCOMPARE(button->width(), std::max(55, button->sizeHint().width()));
         QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     }
     QCOMPARE(dialog.ToolBar()->iconSize(), QSize(32, 32));
