@@ -11,14 +11,14 @@ namespace {
 // The text the form table gives the control: an edit's label, a check box's or a button's
 // caption. The window and the command-line tool show the same words.
 constexpr std::string_view LabelOf(ControlId id) {
-    const LabelledControl* entry = FindLabelledControl(id);
-    return entry != nullptr ? entry->label : std::string_view();
+    const std::optional<LabelledControl> entry = FindLabelledControl(id);
+    return entry ? entry->label : std::string_view();
 }
 
 // The message of the control's text where it differs by language.
 constexpr std::optional<MessageId> MessageOf(ControlId id) {
-    const LabelledControl* entry = FindLabelledControl(id);
-    return entry != nullptr ? entry->text : std::nullopt;
+    const std::optional<LabelledControl> entry = FindLabelledControl(id);
+    return entry ? entry->text : std::nullopt;
 }
 
 constexpr unsigned kEditStyles = kBordered | kTabStop;

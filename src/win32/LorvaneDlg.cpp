@@ -7,6 +7,7 @@
 #include <shellapi.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "core/form/FormLabels.h"
@@ -266,8 +267,8 @@ bool CLorvaneDlg::OnPaint() {
 }
 
 bool CLorvaneDlg::IsUserEdit(int controlId, int notification) const {
-    const LabelledControl* entry = FindLabelledControl(controlId);
-    if (entry == nullptr || !IsRecordField(*entry))
+    const std::optional<LabelledControl> entry = FindLabelledControl(controlId);
+    if (!entry || !IsRecordField(*entry))
         return false;
     switch (notification) {
         case EN_CHANGE: {

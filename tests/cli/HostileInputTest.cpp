@@ -98,6 +98,39 @@ TEST_F(HostileInputTest, WriteFromAFileThatIsNoConfigurationFailsAtOnceAndWrites
     }
 }
 
+TEST_F(HostileInputTest, WriteFromAFileWithAValueTheChipCannotHoldNamesTheKeyAndWritesNothing) {
+    // The compact chip takes up to 255 mA and 8 serial characters. Power=600 used to write
+    // 88 mA, a 5,000-character SN its first characters, each reported as a success.
+    struct LimitCase {
+        std::string module;
+        std::vector<std::string> language;
+        std::string err;
+    };
+    const LimitCase cases[] = {
+        {"Power=600", {}, "操作状态:加载配置失败!配置文件中的Power必须在0到255之间\n"},
+        {"Power=600",
+         {"--lang", "en"},
+         "Status: Loading the configuration failed! The file's Power must be between 0 and 255\n"},
+        {"Power=100\r\nSN=" + std::string(5000, '9'),
+         {},
+         "操作状态:加载配置失败!配置文件中的SN超过8个字符\n"},
+    };
+    const std::string memory = ReadFile(Memory());
+    const fs::path file = Scratch() / "beyond.cfg";
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.module.substr(0, 20));
+        WriteBytes(file, "[MODULE]\r\nVid=1234\r\nPid=5678\r\n" + c.module + "\r\n");
+        std::vector<std::string> arguments = c.language;
+        for (const char* word : {"write", "--port", kCompactChipPort, "--from"})
+            arguments.emplace_back(word);
+        arguments.push_back(file.string());
+        const CliRun run = RunOnBench(arguments);
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(ReadFile(Memory()), memory);
+    }
+}
+
 struct SaveCase {
     const char* what;
     // Puts something under the save file's name.

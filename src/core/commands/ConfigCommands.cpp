@@ -197,17 +197,17 @@ Outcome ConfigCommands::WriteRecord(DeviceRecord& device, Record& record) {
         case VerifiedWriteOutcome::Verified:
             break;
     }
-    // The form and the dump show what the chip holds now.
+    // The device keeps what the chip holds now, and the dump shows it. The fields keep the values
+    // as collected: shown again from the record, a power of 0, a VID of 0000 or an unchecked
+    // string would come back as empty edits, and the next write would refuse them.
     record = written.readBack;
-    ShowConfigRecord(form_, record);
+    form_.SetText(ControlIds::kDumpPane, HexDumpText(record.bytes));
     if (written.outcome == VerifiedWriteOutcome::Mismatch)
         return ShowOutcome(form_, Outcome::VerifyMismatch);
     // The advance changes only the form, whether or not the serial string is switched on.
     if (advancing) {
         form_.SetText(ControlIds::kSerialEdit,
                       AdvanceSerialText(std::string_view(serial).substr(0, kSerialEditCharacters)));
-    } else {
-        form_.SetText(ControlIds::kSerialEdit, serial);
     }
     return ShowOutcome(form_, Outcome::WriteSucceeded);
 }

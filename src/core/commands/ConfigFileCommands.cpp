@@ -86,6 +86,12 @@ Outcome LoadInLayout(FormControls& form, FileChooser& files, ProfileStore& store
     // A file that is no regular file, too large, unreadable or UTF-16 is a failed load.
     Record record;
     const ConfigFileRead read = ReadConfigFile(*file, record, store);
+    if (read.beyondLimit) {
+        const Outcome outcome = read.beyondLimit->key == ConfigKey::Power
+                                    ? Outcome::LoadPowerOutOfRange
+                                    : Outcome::LoadSerialTooLong;
+        return ShowOutcome(form, outcome, {std::to_string(read.beyondLimit->limit)});
+    }
     if (!read.read)
         return ShowOutcome(form, Outcome::LoadFailed);
     ShowConfigRecord(form, record);

@@ -50,6 +50,9 @@ enum class Outcome {
     Saved,
     LoadCancelled,
     LoadFailed,
+    // The file holds a Power or an SN that the layout cannot hold; nothing was loaded.
+    LoadPowerOutOfRange,
+    LoadSerialTooLong,
     Loaded,
     // Loaded, from a file whose ChipType names another chip than the selected one.
     LoadedOtherFamily,
@@ -107,6 +110,8 @@ inline constexpr OutcomeRow kOutcomes[] = {
     {Outcome::Saved, "saved", true, MessageId::Saved},
     {Outcome::LoadCancelled, "loadCancelled", false, std::nullopt},
     {Outcome::LoadFailed, "loadFailed", false, MessageId::LoadFailed},
+    {Outcome::LoadPowerOutOfRange, "loadPowerOutOfRange", false, MessageId::LoadPowerOutOfRange},
+    {Outcome::LoadSerialTooLong, "loadSerialTooLong", false, MessageId::LoadSerialTooLong},
     {Outcome::Loaded, "loaded", true, MessageId::Loaded},
     {Outcome::LoadedOtherFamily, "loadedOtherFamily", true, MessageId::LoadedOtherFamily},
     {Outcome::GenerationFailed, "generationFailed", false, MessageId::GenerationFailed},

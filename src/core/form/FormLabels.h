@@ -85,12 +85,14 @@ inline constexpr LabelledControl kLabelledControls[] = {
 };
 
 // The entry of the control, or of the edit whose check box it is; none for a control without one.
-constexpr const LabelledControl* FindLabelledControl(ControlId control) {
+// A copy, not a pointer into the table: GCC's address sanitizer makes a comparison of a table
+// address with null no constant expression, and the dialog template is built at compile time.
+constexpr std::optional<LabelledControl> FindLabelledControl(ControlId control) {
     for (const LabelledControl& entry : kLabelledControls) {
         if (entry.control == control || entry.checkBox == control)
-            return &entry;
+            return entry;
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 // Whether the user's changes of the control (or of its check box) are edits of the record: not

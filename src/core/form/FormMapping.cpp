@@ -120,17 +120,6 @@ bool CollectHexWord(FormControls& form, Record& record, const HexWordField& fiel
     return true;
 }
 
-// The largest power each layout's maxPower byte holds: all 8 bits of the full layout's, 7 of the
-// compact layout's, whose bit 7 the form never sets. A larger value would keep only its low bits
-// (300 mA would be 44 mA on a compact chip).
-template <typename Record>
-constexpr long MaxMilliamps() {
-    if constexpr (Record::kLayout == ConfigLayout::Full)
-        return 255 * kMilliampsPerPowerUnit;
-    else
-        return 127 * kMilliampsPerPowerUnit;
-}
-
 // Stores the hexadecimal fields in their order, then the power edit's leading decimal
 // milliamperes as the power byte (2 mA a unit; the compact layout's byte has 7 bits, bit 7 always
 // 0); a failure after reporting the first empty edit or a power out of range.
@@ -147,8 +136,9 @@ CollectResult CollectNumbers(FormControls& form, Record& record,
         return CollectResult::EmptyField;
     }
     const long milliamps = LeadingDecimal(text);
-    if (milliamps < 0 || milliamps > MaxMilliamps<Record>()) {
-        ShowStatus(form, MessageId::PowerOutOfRange, {std::to_string(MaxMilliamps<Record>())});
+    constexpr long limit = MaxPowerMilliamps(Record::kLayout);
+    if (milliamps < 0 || milliamps > limit) {
+        ShowStatus(form, MessageId::PowerOutOfRange, {std::to_string(limit)});
         return CollectResult::PowerOutOfRange;
     }
     record.SetByte(ConfigField::MaxPower,

@@ -25,7 +25,7 @@ enum class CollectResult {
     Collected,
     // A required field is empty; "VID不能为空", ... is on the status line.
     EmptyField,
-    // The power field's milliamperes are outside 0..510, whose half the byte holds; the status
+    // The power field's milliamperes are outside 0 to MaxPowerMilliamps of the layout; the status
     // line names the field.
     PowerOutOfRange,
 };

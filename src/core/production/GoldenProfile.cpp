@@ -28,11 +28,13 @@ bool BuildThroughForm(std::string_view profile, ConfigLayout fileLayout, std::st
     InMemoryForm form;
     if (fileLayout == ConfigLayout::Full) {
         ConfigRecord fromFile;
-        ReadConfigText(std::string(profile), fromFile);
+        if (!ReadConfigText(std::string(profile), fromFile).read)
+            return false;
         ShowConfigRecord(form, fromFile);
     } else {
         CompactConfigRecord fromFile;
-        ReadConfigText(std::string(profile), fromFile);
+        if (!ReadConfigText(std::string(profile), fromFile).read)
+            return false;
         ShowConfigRecord(form, fromFile);
     }
     form.SetText(ControlIds::kSerialEdit, serial);

@@ -24,8 +24,8 @@ GoldenProfileFamily DescribeGoldenProfile(std::string_view profile);
 // the profile read in the file layout and shown in a form, `serial` typed into the serial edit with
 // its box checked, then collected over `record` (the record read from the chip, whose bytes the
 // form does not set stay as read). False when the profile leaves a required field empty (VID,
-// PID, bcdDevice, power) or holds a power the layout cannot (above 254 mA in the compact one);
-// `record` is then not to be written.
+// PID, bcdDevice, power), holds a Power or SN its file layout cannot hold, or a power the record's
+// layout cannot (above 255 mA in the compact one); `record` is then not to be written.
 bool BuildUnitRecord(std::string_view profile, ConfigLayout fileLayout, std::string_view serial,
                      ConfigRecord& record);
 bool BuildUnitRecord(std::string_view profile, ConfigLayout fileLayout, std::string_view serial,

@@ -20,7 +20,6 @@ namespace {
 
 // The characters of a value that the reader takes.
 constexpr std::size_t kHexWordCharacters = 4;
-constexpr std::size_t kPowerCharacters = 3;
 constexpr std::size_t kHexByteCharacters = 2;
 constexpr std::size_t kWholeValue = std::numeric_limits<std::size_t>::max();
 
@@ -157,7 +156,8 @@ void ReadKey(const std::vector<ProfileKeyValue>& keys, ConfigKey key, Record& re
         return;
     }
     if (key == ConfigKey::Power) {
-        const long milliamps = LeadingDecimal(read(kPowerCharacters));
+        // Within 0 to MaxPowerMilliamps: ValueBeyondLimit refused the file otherwise.
+        const long milliamps = LeadingDecimal(read(kWholeValue));
         record.SetByte(ConfigField::MaxPower,
                        static_cast<std::uint8_t>(milliamps / kMilliampsPerPowerUnit));
         return;
@@ -181,6 +181,22 @@ void ReadKey(const std::vector<ProfileKeyValue>& keys, ConfigKey key, Record& re
     record.SetByte(ConfigField::Flags, flags);
 }
 
+// The first value among Power and SN that a record of this layout cannot hold.
+template <typename Record>
+std::optional<ConfigValueBeyondLimit> ValueBeyondLimit(const std::vector<ProfileKeyValue>& keys) {
+    const auto value = [&](ConfigKey key) {
+        return FindKeyValue(keys, KeyName(key)).value_or(std::string_view());
+    };
+    const long milliamps = LeadingDecimal(value(ConfigKey::Power));
+    constexpr long powerLimit = MaxPowerMilliamps(Record::kLayout);
+    if (milliamps < 0 || milliamps > powerLimit)
+        return ConfigValueBeyondLimit{ConfigKey::Power, powerLimit};
+    constexpr std::size_t serialLimit = SerialCapacity(Record::kLayout);
+    if (value(ConfigKey::SN).size() > serialLimit)
+        return ConfigValueBeyondLimit{ConfigKey::SN, static_cast<long>(serialLimit)};
+    return std::nullopt;
+}
+
 // The byte-order marks of UTF-16, little- and big-endian.
 bool IsUtf16(std::string_view content) {
     return content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF");
@@ -194,12 +210,14 @@ ConfigFileRead ReadKeysOf(std::string content, Record& record) {
     // Read once: every key comes from the same content, the section's keys from one walk of it.
     const ProfileText profile(std::move(content));
     const std::vector<ProfileKeyValue> keys = profile.SectionKeys(kConfigSection);
+    if (const std::optional<ConfigValueBeyondLimit> beyond = ValueBeyondLimit<Record>(keys))
+        return {false, {}, beyond};
     // In the order written, so CFG is in flags before the strings set their bits.
     for (const ConfigKey key : LayoutKeys<Record>())
         ReadKey(keys, key, record);
     const std::optional<std::string_view> chipType =
         FindKeyValue(keys, KeyName(ConfigKey::ChipType));
-    return {true, chipType ? std::string(*chipType) : std::string()};
+    return {true, chipType ? std::string(*chipType) : std::string(), std::nullopt};
 }
 
 template <typename Record>

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -81,18 +82,30 @@ ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string
 ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string_view chipName,
                                   const CompactConfigRecord& record, ProfileStore& store);
 
+// A value that the record's layout cannot hold: `Power` outside 0 to `limit` milliamperes, or an
+// `SN` longer than `limit` characters.
+struct ConfigValueBeyondLimit {
+    ConfigKey key = ConfigKey::Power;
+    long limit = 0;
+    bool operator==(const ConfigValueBeyondLimit&) const = default;
+};
+
 struct ConfigFileRead {
     // False, with the record all zero, for a file that does not exist, is no regular file, is
-    // larger than kConfigFileLimit or cannot be read, and for a UTF-16 file (an editor's
-    // "Unicode"), whose keys the 8-bit reader cannot find.
+    // larger than kConfigFileLimit or cannot be read, for a UTF-16 file (an editor's "Unicode"),
+    // whose keys the 8-bit reader cannot find, and for a file with a value beyond its limit.
     bool read = false;
     // The ChipType value: the name of the chip the file was saved from (Latin-1 bytes).
     std::string chipType;
+    // Set when the file holds a value the layout cannot hold. The program's own saves never do;
+    // cutting such a value would write another power or serial than the file names.
+    std::optional<ConfigValueBeyondLimit> beyondLimit;
 };
 
 // Fills `record` from the file; every byte no key names is zero. A missing section or key reads
-// as an empty value; a UTF-8 byte-order mark before the first line is skipped. ChipType is not
-// stored in the record: whatever chip wrote the file, it is read in the layout asked for.
+// as an empty value; `Power` is the leading decimal of its whole value; a UTF-8 byte-order mark
+// before the first line is skipped. ChipType is not stored in the record: whatever chip wrote the
+// file, it is read in the layout asked for.
 ConfigFileRead ReadConfigFile(const std::filesystem::path& file, ConfigRecord& record,
                               ProfileStore& store);
 ConfigFileRead ReadConfigFile(const std::filesystem::path& file, CompactConfigRecord& record,

@@ -162,6 +162,13 @@ inline constexpr std::uint8_t kStringDescriptorType = 3;
 // maxPower counts units of 2 mA; the form and the files show and take milliamperes.
 inline constexpr int kMilliampsPerPowerUnit = 2;
 
+// The largest milliamperes each layout takes: the halved value must fit the full layout's 8 bits
+// (511 mA is stored as 255, that is 510 mA) and the compact layout's 7, whose bit 7 the program
+// never sets (255 mA is stored as 127). A larger value would keep only its low bits.
+constexpr long MaxPowerMilliamps(ConfigLayout layout) {
+    return layout == ConfigLayout::Full ? 511 : 255;
+}
+
 // The compact serial holds at most this many characters from byte 16, a zero byte after them.
 inline constexpr std::size_t kCompactSerialCapacity = 8;
 

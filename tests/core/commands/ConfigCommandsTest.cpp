@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "core/commands/ConfigCommands.h"
@@ -366,6 +367,78 @@ TEST(OnWriteConfig, AutoIncrementAdvancesTheSerialOnlyAfterASuccessfulWrite) {
     EXPECT_EQ(DecodeStringBlock(std::span<const std::uint8_t>(chip.memory).subspan(16, 24)).text,
               "ABCDEF9999");
     ExpectPortReleased(bench);
+}
+
+TEST(OnWriteConfig, TheFormKeepsTheValuesWrittenSoThatTheNextChipIsWrittenToo) {
+    // Shown again from the chip, these values came back as empty edits or lost texts, and the
+    // second write of a row of chips failed ("power不能为空", then "从界面获取数据出错").
+    struct KeptCase {
+        const char* what;
+        std::uint8_t chipType;
+        std::function<void(InMemoryForm&)> edit;
+        std::function<void(const FakeChip&)> written;
+    };
+    const KeptCase cases[] = {
+        {"power 0 of a self-powered chip", 0x60,
+         [](InMemoryForm& form) { form.TypeText(kMaxPowerEdit, "0"); },
+         [](const FakeChip& chip) { EXPECT_EQ(chip.memory[10], 0); }},
+        {"VID 0000", 0x60, [](InMemoryForm& form) { form.TypeText(kVidEdit, "0000"); },
+         [](const FakeChip& chip) { EXPECT_EQ(chip.memory[4] | chip.memory[5], 0); }},
+        {"unchecked strings keep their texts", 0x60,
+         [](InMemoryForm& form) {
+             form.SetChecked(kProductCheck, false);
+             form.SetChecked(kManufacturerCheck, false);
+         },
+         [](const FakeChip& chip) {
+             EXPECT_EQ(chip.memory[40], 0);  // product block absent
+             EXPECT_EQ(chip.memory[80], 0);  // manufacturer block absent
+         }},
+        {"compact power 0 and VID 0000", 0x20,
+         [](InMemoryForm& form) {
+             form.TypeText(kMaxPowerEdit, "0");
+             form.TypeText(kVidEdit, "0000");
+         },
+         [](const FakeChip& chip) {
+             EXPECT_EQ(chip.memory[10], 0);
+             EXPECT_EQ(chip.memory[4] | chip.memory[5], 0);
+         }},
+    };
+    for (const KeptCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConfigBench bench;
+        FakeChip* chip = nullptr;
+        if (c.chipType == 0x20)
+            chip = &bench.AddConfiguredDevice(MakeChipProperty(0x20, "QX20", "V1", 1),
+                                              CompactRecord(0x4321));
+        else
+            chip = &bench.AddConfiguredDevice(MakeChipProperty(c.chipType, "QX72", "V1", 1),
+                                              FullRecord(c.chipType, 0x4321));
+        bench.tree.RefreshDeviceTree();
+        bench.form.SetChecked(kAutoIncrementCheck, true);
+        bench.form.SetChecked(kSerialCheck, true);
+        bench.form.TypeText(kSerialEdit, "AB0041");
+        c.edit(bench.form);
+        const InMemoryForm asCollected = bench.form;
+
+        bench.commands.OnWriteConfig();
+        EXPECT_EQ(bench.Status(), "操作状态:写入配置成功");
+        c.written(*chip);
+        // Every field as collected, only the serial advanced; the dump shows the chip.
+        for (const ControlId edit :
+             {kVidEdit, kPidEdit, kBcdDeviceEdit, kMaxPowerEdit, kManufacturerEdit, kProductEdit}) {
+            EXPECT_EQ(bench.form.Text(edit), asCollected.Text(edit)) << edit;
+        }
+        for (const ControlId check : {kManufacturerCheck, kProductCheck, kSerialCheck})
+            EXPECT_EQ(bench.form.Checked(check), asCollected.Checked(check)) << check;
+        EXPECT_EQ(bench.form.Text(kSerialEdit), "AB0042");
+        EXPECT_EQ(bench.form.Text(kDumpPane), HexDumpText(chip->memory));
+
+        bench.commands.OnWriteConfig();
+        EXPECT_EQ(bench.Status(), "操作状态:写入配置成功");
+        EXPECT_EQ(bench.form.Text(kSerialEdit), "AB0043");
+        c.written(*chip);
+        ExpectPortReleased(bench);
+    }
 }
 
 TEST(OnRestoreDefaults, FillsOnlyTheFormWithTheFamilysDefaults) {

@@ -269,12 +269,12 @@ TEST(ConfigFileCommands, LoadUsesTheSelectedDevicesLayoutAndLeavesTheChip) {
 TEST(ConfigFileCommands, LoadForAChipOfType20FillsTheFormInTheCompactLayout) {
     Rig rig;
     rig.AddSelectedDevice(kQx72ChipType);
-    WriteBytes(rig.file, "[MODULE]\r\nVid=1A2B\r\nBCD=0300\r\nSN=ABCDEFGHIJ\r\nMAU=m\r\n");
+    WriteBytes(rig.file, "[MODULE]\r\nVid=1A2B\r\nBCD=0300\r\nSN=ABCDEFGH\r\nMAU=m\r\n");
     rig.chooser.answer = rig.file;
     rig.commands.OnLoadConfig();
     EXPECT_EQ(StatusOf(rig.form), "操作状态:加载配置成功!");
 
-    // The compact keys only: no bcdDevice, no manufacturer, the serial's first 8 characters.
+    // The compact keys only: no bcdDevice, no manufacturer.
     CompactConfigRecord expected;
     expected.SetWord(ConfigField::VendorId, 0x1A2B);
     EncodeCompactSerial(expected, "ABCDEFGH");
@@ -321,6 +321,40 @@ TEST(ConfigFileCommands, LoadTellsWhatTheFileHolds) {
         EXPECT_EQ(rig.commands.OnLoadConfig().outcome, c.outcome);
         EXPECT_EQ(StatusOf(rig.form), c.status);
         EXPECT_EQ(rig.form.Text(ControlIds::kVidEdit), c.vid);
+    }
+}
+
+TEST(ConfigFileCommands, LoadRefusesAPowerOrSerialTheChipsLayoutCannotHold) {
+    struct LimitCase {
+        std::uint8_t chipType;
+        std::string module;
+        Outcome outcome;
+        const char* status;
+    };
+    const LimitCase cases[] = {
+        {0x60, "Power=511\r\nSN=ABCDEFGHIJ\r\n", Outcome::Loaded, "操作状态:加载配置成功!"},
+        {0x60, "Power=600\r\n", Outcome::LoadPowerOutOfRange,
+         "操作状态:加载配置失败!配置文件中的Power必须在0到511之间"},
+        {kQx72ChipType, "Power=256\r\n", Outcome::LoadPowerOutOfRange,
+         "操作状态:加载配置失败!配置文件中的Power必须在0到255之间"},
+        {0x60, "SN=" + std::string(5000, 'S') + "\r\n", Outcome::LoadSerialTooLong,
+         "操作状态:加载配置失败!配置文件中的SN超过10个字符"},
+        {kQx72ChipType, "SN=ABCDEFGHI\r\n", Outcome::LoadSerialTooLong,
+         "操作状态:加载配置失败!配置文件中的SN超过8个字符"},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.status);
+        Rig rig;
+        rig.AddSelectedDevice(c.chipType);
+        WriteBytes(rig.file, "[MODULE]\r\nVid=1234\r\n" + c.module);
+        rig.chooser.answer = rig.file;
+        const std::string before = FormState(rig.form);
+        EXPECT_EQ(rig.commands.OnLoadConfig().outcome, c.outcome);
+        EXPECT_EQ(StatusOf(rig.form), c.status);
+        if (c.outcome == Outcome::Loaded)
+            EXPECT_EQ(rig.form.Text(ControlIds::kVidEdit), "1234");
+        else  // nothing of the file reaches the form
+            EXPECT_EQ(FormState(rig.form), before);
     }
 }
 

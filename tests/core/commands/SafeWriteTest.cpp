@@ -61,7 +61,7 @@ TEST(SafeWrite, RefusesWhatWouldDamageTheChipAndVerifiesWhatItWrites) {
          [](WriteBench& bench) { bench.form.TypeText(kVidEdit, "12G4"); }, Outcome::WriteSucceeded,
          "操作状态:写入配置成功",
          [](const WriteBench& bench) {
-             EXPECT_EQ(bench.form.Text(kVidEdit), "0124");
+             EXPECT_EQ(bench.form.Text(kVidEdit), "124");
              EXPECT_EQ(bench.ChipWord(4), 0x0124);
          }},
         {"only decimal digits reach the power edit", 0x60,
@@ -70,16 +70,20 @@ TEST(SafeWrite, RefusesWhatWouldDamageTheChipAndVerifiesWhatItWrites) {
          [](const WriteBench& bench) { EXPECT_EQ(bench.chip->memory[10], 10); }},
         {"power 999 is refused, not written as 486", 0x60,
          [](WriteBench& bench) { bench.form.TypeText(kMaxPowerEdit, "999"); },
-         Outcome::PowerOutOfRange, "操作状态:power必须在0到510之间", unchanged},
+         Outcome::PowerOutOfRange, "操作状态:power必须在0到511之间", unchanged},
         {"power 300 on a compact chip is refused, not written as 44 mA", 0x20,
          [](WriteBench& bench) { bench.form.TypeText(kMaxPowerEdit, "300"); },
-         Outcome::PowerOutOfRange, "操作状态:power必须在0到254之间",
+         Outcome::PowerOutOfRange, "操作状态:power必须在0到255之间",
          // The compact factory default: 98 mA.
          [](const WriteBench& bench) { EXPECT_EQ(bench.chip->memory[10], 0x31); }},
-        {"power 510 is the largest that fits", 0x60,
-         [](WriteBench& bench) { bench.form.TypeText(kMaxPowerEdit, "510"); },
+        {"power 511 is the largest that fits, halved to 255", 0x60,
+         [](WriteBench& bench) { bench.form.TypeText(kMaxPowerEdit, "511"); },
          Outcome::WriteSucceeded, "操作状态:写入配置成功",
          [](const WriteBench& bench) { EXPECT_EQ(bench.chip->memory[10], 255); }},
+        {"power 255 is the largest a compact chip takes, halved to 127", 0x20,
+         [](WriteBench& bench) { bench.form.TypeText(kMaxPowerEdit, "255"); },
+         Outcome::WriteSucceeded, "操作状态:写入配置成功",
+         [](const WriteBench& bench) { EXPECT_EQ(bench.chip->memory[10], 127); }},
         {"an 11-character serial with auto-increment is refused", 0x60,
          [](WriteBench& bench) {
              bench.form.SetChecked(kAutoIncrementCheck, true);
@@ -105,7 +109,7 @@ TEST(SafeWrite, RefusesWhatWouldDamageTheChipAndVerifiesWhatItWrites) {
                  std::string(bench.chip->memory.begin() + 16, bench.chip->memory.begin() + 24),
                  "LN300004");
          }},
-        {"a chip that keeps other bytes than written is a failure, shown as read", 0x60,
+        {"a chip that keeps other bytes than written is a failure, its bytes in the dump", 0x60,
          [](WriteBench& bench) {
              bench.form.TypeText(kPidEdit, "1234");
              bench.chip->corruptsByte = 6;
@@ -113,7 +117,8 @@ TEST(SafeWrite, RefusesWhatWouldDamageTheChipAndVerifiesWhatItWrites) {
          Outcome::VerifyMismatch, "操作状态:写入校验失败,芯片中的配置与写入的不一致",
          [](const WriteBench& bench) {
              EXPECT_EQ(bench.ChipWord(6), 0x12CB);
-             EXPECT_EQ(bench.form.Text(kPidEdit), "12CB");
+             // The form keeps what was meant, for the next try.
+             EXPECT_EQ(bench.form.Text(kPidEdit), "1234");
              EXPECT_EQ(bench.form.Text(kDumpPane), HexDumpText(bench.chip->memory));
          }},
         {"a write that cannot be read back is no success",

@@ -274,19 +274,28 @@ TEST(CollectConfigRecord, PowerIsHalvedIntoTheByte) {
     }
 }
 
-TEST(CollectConfigRecord, RefusesAPowerTheLayoutsByteCannotHold) {
-    // The full layout's byte holds up to 510 mA: 999 used to store 486 mA, -2 (from a
-    // program-set text) 510 mA. The compact layout's 7 bits hold up to 254 mA: 300 used to store
-    // 44 mA.
-    struct RefusedCase {
+TEST(CollectConfigRecord, TakesThePowersEachLayoutsByteHoldsAndRefusesTheOthers) {
+    // The halved value must fit the full layout's 8 bits and the compact layout's 7: 511 mA is
+    // stored as 255 (510 mA) and 255 mA as 127, by the same halving that stores 501 as 250.
+    // Beyond that only the low bits would stay: 999 used to store 486 mA, -2 (from a program-set
+    // text) 510 mA, 300 on a compact chip 44 mA.
+    struct PowerLimitCase {
         const char* text;
-        std::optional<std::uint8_t> fullStored;  // none: the full layout refuses it too
+        std::optional<std::uint8_t> fullStored;     // none: the full layout refuses it
+        std::optional<std::uint8_t> compactStored;  // none: the compact layout refuses it
     };
-    const RefusedCase cases[] = {
-        {"511", std::nullopt}, {"999", std::nullopt}, {"-2", std::nullopt},
-        {"255", 127},          {"300", 150},          {"510", 255},
+    const PowerLimitCase cases[] = {
+        {"0", 0, 0},
+        {"255", 127, 127},
+        {"256", 128, std::nullopt},
+        {"300", 150, std::nullopt},
+        {"501", 250, std::nullopt},
+        {"511", 255, std::nullopt},
+        {"512", std::nullopt, std::nullopt},
+        {"999", std::nullopt, std::nullopt},
+        {"-2", std::nullopt, std::nullopt},
     };
-    for (const RefusedCase& c : cases) {
+    for (const PowerLimitCase& c : cases) {
         SCOPED_TRACE(c.text);
         InMemoryForm form = FilledForm();
         form.SetText(kMaxPowerEdit, c.text);
@@ -297,14 +306,19 @@ TEST(CollectConfigRecord, RefusesAPowerTheLayoutsByteCannotHold) {
             EXPECT_EQ(full.Byte(ConfigField::MaxPower), *c.fullStored);
         } else {
             EXPECT_EQ(CollectConfigRecord(form, full), CollectResult::PowerOutOfRange);
-            EXPECT_EQ(form.Text(kStatusLine), "操作状态:power必须在0到510之间");
+            EXPECT_EQ(form.Text(kStatusLine), "操作状态:power必须在0到511之间");
             EXPECT_EQ(full.Byte(ConfigField::MaxPower), 0x11);
         }
         CompactConfigRecord compact;
         compact.SetByte(ConfigField::MaxPower, 0x11);
-        EXPECT_EQ(CollectConfigRecord(form, compact), CollectResult::PowerOutOfRange);
-        EXPECT_EQ(form.Text(kStatusLine), "操作状态:power必须在0到254之间");
-        EXPECT_EQ(compact.Byte(ConfigField::MaxPower), 0x11);
+        if (c.compactStored) {
+            EXPECT_EQ(CollectConfigRecord(form, compact), CollectResult::Collected);
+            EXPECT_EQ(compact.Byte(ConfigField::MaxPower), *c.compactStored);
+        } else {
+            EXPECT_EQ(CollectConfigRecord(form, compact), CollectResult::PowerOutOfRange);
+            EXPECT_EQ(form.Text(kStatusLine), "操作状态:power必须在0到255之间");
+            EXPECT_EQ(compact.Byte(ConfigField::MaxPower), 0x11);
+        }
     }
 }
 

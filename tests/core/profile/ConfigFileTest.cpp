@@ -183,15 +183,14 @@ TEST(ConfigFileRead, ValueRules) {
          [](const ConfigRecord& r) { EXPECT_EQ(r.Byte(ConfigField::MaxPower), 250); }},
         {"Power=501\r\n",
          [](const ConfigRecord& r) { EXPECT_EQ(r.Byte(ConfigField::MaxPower), 250); }},
-        {"Power=1000\r\n",
-         [](const ConfigRecord& r) { EXPECT_EQ(r.Byte(ConfigField::MaxPower), 50); }},
+        // The whole value counts, not its first three characters.
+        {"Power=0500\r\n",
+         [](const ConfigRecord& r) { EXPECT_EQ(r.Byte(ConfigField::MaxPower), 250); }},
         {"Power=\r\n", [](const ConfigRecord& r) { EXPECT_EQ(r.Byte(ConfigField::MaxPower), 0); }},
         {"Power=mA\r\n",
          [](const ConfigRecord& r) { EXPECT_EQ(r.Byte(ConfigField::MaxPower), 0); }},
         {"Power=+64\r\n",
          [](const ConfigRecord& r) { EXPECT_EQ(r.Byte(ConfigField::MaxPower), 32); }},
-        {"Power=-3\r\n",  // -3 / 2 = -1, stored as its low 8 bits
-         [](const ConfigRecord& r) { EXPECT_EQ(r.Byte(ConfigField::MaxPower), 0xFF); }},
         {"Attributes=C0x\r\nCFG=1F0\r\n",
          [](const ConfigRecord& r) {
              EXPECT_EQ(r.Byte(ConfigField::Attributes), 0xC0);
@@ -218,13 +217,13 @@ TEST(ConfigFileRead, ValueRules) {
     }
 }
 
-TEST(ConfigFileRead, ValuesBeyondAFieldAreCutToItsCapacity) {
+TEST(ConfigFileRead, StringsBeyondAFieldAreCutToItsCapacity) {
     TempFolder folder;
     const auto file = folder / "long.cfg";
-    WriteBytes(file, "[MODULE]\r\nSN=ABCDEFGHIJKL\r\nPROD=" + std::string(30, 'p') +
-                         "\r\nMAU=" + std::string(19, 'm') + "\r\n");
+    const std::string strings = "PROD=" + std::string(30, 'p') + "\r\nMAU=" + std::string(19, 'm');
+    WriteBytes(file, "[MODULE]\r\nSN=ABCDEFGHIJ\r\n" + strings + "\r\n");
     ConfigRecord full;
-    ReadConfigFile(file, full, platform::RealFiles());
+    ASSERT_TRUE(ReadConfigFile(file, full, platform::RealFiles()).read);
     EXPECT_EQ(DecodeStringBlock(full.Field(ConfigField::Serial)).text, "ABCDEFGHIJ");
     EXPECT_EQ(full.Field(ConfigField::Serial)[0], 22);
     EXPECT_EQ(DecodeStringBlock(full.Field(ConfigField::Product)).text, std::string(18, 'p'));
@@ -232,12 +231,59 @@ TEST(ConfigFileRead, ValuesBeyondAFieldAreCutToItsCapacity) {
     EXPECT_EQ(full.Field(ConfigField::Product)[0], 38);
     EXPECT_EQ(full.Field(ConfigField::Product)[39], 0);
 
+    WriteBytes(file, "[MODULE]\r\nSN=ABCDEFGH\r\n" + strings + "\r\n");
     CompactConfigRecord compact;
-    ReadConfigFile(file, compact, platform::RealFiles());
+    ASSERT_TRUE(ReadConfigFile(file, compact, platform::RealFiles()).read);
     EXPECT_EQ(DecodeCompactSerial(compact).text, "ABCDEFGH");
     EXPECT_EQ(compact.bytes[25], 0);
     EXPECT_EQ(DecodeCompactProduct(compact).text, std::string(18, 'p'));
     EXPECT_EQ(compact.bytes[26], 38);
+}
+
+TEST(ConfigFileRead, RefusesAPowerOrSerialTheLayoutCannotHold) {
+    // Cut or kept to their low bits, such values would write another power or serial than the
+    // file names: Power=600 used to write 88 mA, an SN of 5,000 characters its first 10.
+    using Limit = std::optional<ConfigValueBeyondLimit>;
+    const Limit fullPower = ConfigValueBeyondLimit{ConfigKey::Power, 511};
+    const Limit compactPower = ConfigValueBeyondLimit{ConfigKey::Power, 255};
+    const Limit fullSerial = ConfigValueBeyondLimit{ConfigKey::SN, 10};
+    const Limit compactSerial = ConfigValueBeyondLimit{ConfigKey::SN, 8};
+    struct LimitCase {
+        std::string module;  // the lines of [MODULE]
+        Limit full;
+        Limit compact;
+    };
+    const LimitCase cases[] = {
+        {"Power=255\r\nSN=ABCDEFGH\r\n", std::nullopt, std::nullopt},
+        {"Power=256\r\n", std::nullopt, compactPower},
+        {"Power=511\r\nSN=ABCDEFGHIJ\r\n", std::nullopt, compactPower},
+        {"Power=254\r\nSN=ABCDEFGHI\r\n", std::nullopt, compactSerial},
+        {"Power=512\r\n", fullPower, compactPower},
+        {"Power=600\r\n", fullPower, compactPower},
+        // Its first three characters would be 100.
+        {"Power=1000\r\n", fullPower, compactPower},
+        {"Power=-2\r\n", fullPower, compactPower},
+        {"SN=ABCDEFGHIJK\r\n", fullSerial, compactSerial},
+        {"SN=" + std::string(5000, '7') + "\r\n", fullSerial, compactSerial},
+        // Power is looked at first.
+        {"SN=ABCDEFGHIJK\r\nPower=999\r\n", fullPower, compactPower},
+    };
+    TempFolder folder;
+    const auto file = folder / "limits.cfg";
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.module.substr(0, 40));
+        WriteBytes(file, "[MODULE]\r\nVid=1A2B\r\n" + c.module);
+        ConfigRecord full;
+        const ConfigFileRead fullRead = ReadConfigFile(file, full, platform::RealFiles());
+        EXPECT_EQ(fullRead.beyondLimit, c.full);
+        EXPECT_EQ(fullRead.read, !c.full);
+        EXPECT_EQ(full.Word(ConfigField::VendorId), c.full ? 0 : 0x1A2B);
+        CompactConfigRecord compact;
+        const ConfigFileRead compactRead = ReadConfigFile(file, compact, platform::RealFiles());
+        EXPECT_EQ(compactRead.beyondLimit, c.compact);
+        EXPECT_EQ(compactRead.read, !c.compact);
+        EXPECT_EQ(compact.Word(ConfigField::VendorId), c.compact ? 0 : 0x1A2B);
+    }
 }
 
 TEST(ConfigFileRead, HandWrittenFile) {
