@@ -261,12 +261,8 @@ StoreStatus SociProductionStore::Guarded(Work work) {
         std::string message = error.what();
         while (!message.empty() && message.back() == '\n')
             message.pop_back();
-        if (!address_.password.empty()) {
-            for (std::size_t at = message.find(address_.password); at != std::string::npos;
-                 at = message.find(address_.password))
-                message.replace(at, address_.password.size(), "***");
-        }
-        return Problem(StoreProblem::EngineFailed, address_.shown + ": " + message);
+        return Problem(StoreProblem::EngineFailed,
+                       address_.shown + ": " + WithoutPasswords(message));
     }
 }
 

@@ -73,7 +73,6 @@ bool IsKeyword(std::string_view name) {
 std::optional<StoreAddress> ParsePostgresqlUrl(std::string_view scheme, std::string_view rest,
                                                std::string& error) {
     std::vector<UrlPart> parts;
-    std::string passwordGiven;
     std::string_view query;
     if (const std::size_t mark = rest.find('?'); mark != std::string_view::npos) {
         query = rest.substr(mark + 1);
@@ -126,7 +125,6 @@ std::optional<StoreAddress> ParsePostgresqlUrl(std::string_view scheme, std::str
             return std::nullopt;
         }
         parts.push_back(UrlPart{"password", *value});
-        passwordGiven = *value;
     }
     std::string shownQuery;
     while (!query.empty()) {
@@ -145,7 +143,6 @@ std::optional<StoreAddress> ParsePostgresqlUrl(std::string_view scheme, std::str
         }
         if (*name == "password") {
             parts.push_back(UrlPart{*name, *value});
-            passwordGiven = *value;
             continue;
         }
         parts.push_back(UrlPart{*name, *value});
@@ -154,7 +151,6 @@ std::optional<StoreAddress> ParsePostgresqlUrl(std::string_view scheme, std::str
 
     StoreAddress address;
     address.engine = StoreEngine::Postgresql;
-    address.password = passwordGiven;
     for (const UrlPart& part : parts) {
         if (!address.connection.empty())
             address.connection.push_back(' ');
@@ -170,7 +166,102 @@ std::optional<StoreAddress> ParsePostgresqlUrl(std::string_view scheme, std::str
     return address;
 }
 
+constexpr std::string_view kHidden = "***";
+constexpr std::string_view kPasswordKeyword = "password";
+
+bool IsSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// Where the URL that starts at `at` (at its scheme) ends: at a blank, a quote or the end.
+std::size_t UrlEnd(std::string_view text, std::size_t at) {
+    while (at < text.size() && !IsSpace(text[at]) && text[at] != '"' && text[at] != '\'')
+        ++at;
+    return at;
+}
+
+// The URL `url` with the password of its user part replaced.
+std::string UrlWithoutPassword(std::string_view scheme, std::string_view url) {
+    const std::string_view rest = url.substr(scheme.size());
+    const std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    const std::size_t at = authority.rfind('@');
+    const std::size_t colon = authority.substr(0, at).find(':');
+    if (at == std::string_view::npos || colon == std::string_view::npos)
+        return std::string(url);
+    return std::string(scheme) + std::string(authority.substr(0, colon + 1)) +
+           std::string(kHidden) + std::string(rest.substr(at));
+}
+
+// Where the value starts when the password keyword starts at `at`: after the keyword, '=' and any
+// blanks around it (a connection string allows them).
+std::optional<std::size_t> PasswordValueAt(std::string_view text, std::size_t at) {
+    if (text.substr(at, kPasswordKeyword.size()) != kPasswordKeyword)
+        return std::nullopt;
+    at += kPasswordKeyword.size();
+    while (at < text.size() && IsSpace(text[at]))
+        ++at;
+    if (at >= text.size() || text[at] != '=')
+        return std::nullopt;
+    ++at;
+    while (at < text.size() && IsSpace(text[at]))
+        ++at;
+    return at;
+}
+
+// Where the value of a password keyword that starts at `at` ends: a quoted value after its
+// closing quote (a backslash escapes the next character), a URL query's at '&' or '#', a
+// connection string's plain value at a blank.
+std::size_t KeywordValueEnd(std::string_view text, std::size_t at, bool inQuery) {
+    if (at < text.size() && text[at] == '\'') {
+        for (++at; at < text.size(); ++at) {
+            if (text[at] == '\\')
+                ++at;
+            else if (text[at] == '\'')
+                return at + 1;
+        }
+        return text.size();
+    }
+    while (at < text.size() && !IsSpace(text[at]) &&
+           !(inQuery && (text[at] == '&' || text[at] == '#')))
+        ++at;
+    return at;
+}
+
 }  // namespace
+
+std::string WithoutPasswords(std::string_view message) {
+    std::string result;
+    std::size_t at = 0;
+    while (at < message.size()) {
+        bool urlHere = false;
+        for (const std::string_view scheme : kPostgresqlSchemes) {
+            if (message.substr(at, scheme.size()) != scheme)
+                continue;
+            const std::size_t end = UrlEnd(message, at);
+            // The query's password keyword is taken out by the same walk, below.
+            const std::string_view url = message.substr(at, end - at);
+            const std::size_t queryAt = url.find('?');
+            result += UrlWithoutPassword(scheme, url.substr(0, queryAt));
+            at += queryAt == std::string_view::npos ? url.size() : queryAt;
+            urlHere = true;
+            break;
+        }
+        if (urlHere)
+            continue;
+        // A keyword starts the text or follows a blank, a double quote, a query's '?' or '&'.
+        const char before = at == 0 ? ' ' : message[at - 1];
+        if (const std::optional<std::size_t> valueAt = PasswordValueAt(message, at);
+            valueAt && (IsSpace(before) || before == '"' || before == '?' || before == '&')) {
+            result += message.substr(at, *valueAt - at);
+            result += kHidden;
+            at = KeywordValueEnd(message, *valueAt, before == '?' || before == '&');
+            continue;
+        }
+        result.push_back(message[at]);
+        ++at;
+    }
+    return result;
+}
 
 std::optional<StoreAddress> ParseStoreAddress(std::string_view text, std::string& error) {
     for (const std::string_view scheme : kPostgresqlSchemes) {

@@ -22,9 +22,6 @@ struct StoreAddress {
     std::string connection;
     // The file, or the URL without its password.
     std::string shown;
-    // The password the URL gave; empty when the client library finds it (PGPASSWORD, ~/.pgpass).
-    // Kept only to keep it out of error messages.
-    std::string password;
 };
 
 // Parses `text`: postgresql://[user[:password]@][host][:port][/database][?key=value&...] (also
@@ -32,5 +29,12 @@ struct StoreAddress {
 // server's client library takes it from PGPASSWORD or ~/.pgpass. Empty with `error` set for a URL
 // that cannot be read or a path the engine cannot be given.
 std::optional<StoreAddress> ParseStoreAddress(std::string_view text, std::string& error);
+
+// An engine's message with every password it may quote taken out and "***" in its place: the
+// password of each postgresql:// (or postgres://) URL's user part, and the value of each
+// `password=` keyword, in a connection string (quoted or plain) or a URL's query. Found by reading
+// those forms, never by looking for the password's text, so that the rest of the message stays
+// as it was and a short password is not given away by the places it would have been replaced.
+std::string WithoutPasswords(std::string_view message);
 
 }  // namespace lorvane::store

@@ -183,5 +183,18 @@ TEST(SociProductionStore, AFileThatIsNoDatabaseIsAClearError) {
     EXPECT_NE(status.message.find("notes.db"), std::string::npos);
 }
 
+TEST(SociProductionStore, AServerThatCannotBeReachedIsReportedWithoutItsPasswordAndUnmangled) {
+    // The password "p" is also in the client library's message; the port is refused before any
+    // connection is tried.
+    std::string error;
+    StoreStatus status;
+    EXPECT_FALSE(SociProductionStore::Open(
+        *ParseStoreAddress("postgresql://u:p@127.0.0.1:99999/db", error), status));
+    EXPECT_EQ(status.problem, StoreProblem::EngineFailed);
+    EXPECT_EQ(status.message.rfind("postgresql://u@127.0.0.1:99999/db: ", 0), 0u) << status.message;
+    EXPECT_NE(status.message.find("port"), std::string::npos) << status.message;
+    EXPECT_EQ(status.message.find("***"), std::string::npos) << status.message;
+}
+
 }  // namespace
 }  // namespace lorvane::store

@@ -14,7 +14,7 @@ TEST(ParseStoreAddress, TurnsUrlsIntoQuotedKeywordsAndShowsThemWithoutPassword) 
         StoreEngine engine;
         std::string connection;
         std::string shown;
-        std::string password;
+        std::string password;  // none to be found in `shown`
     };
     const Case cases[] = {
         {"/srv/line 3/production.db", StoreEngine::Sqlite, "db=\"/srv/line 3/production.db\"",
@@ -39,7 +39,6 @@ TEST(ParseStoreAddress, TurnsUrlsIntoQuotedKeywordsAndShowsThemWithoutPassword) 
         EXPECT_EQ(address->engine, c.engine);
         EXPECT_EQ(address->connection, c.connection);
         EXPECT_EQ(address->shown, c.shown);
-        EXPECT_EQ(address->password, c.password);
         if (!c.password.empty()) {
             EXPECT_EQ(address->shown.find(c.password), std::string::npos);
         }
@@ -53,6 +52,32 @@ TEST(ParseStoreAddress, RefusesWhatTheEngineCannotBeGiven) {
         EXPECT_FALSE(ParseStoreAddress(text, error)) << text;
         EXPECT_FALSE(error.empty()) << text;
     }
+}
+
+TEST(WithoutPasswords, TakesOutEachPasswordByItsPlaceAndLeavesTheRestAsItWas) {
+    struct MessageCase {
+        std::string message;
+        std::string shown;
+    };
+    const MessageCase cases[] = {
+        // The password "p" is also in "port", "postgresql" and "please".
+        {"invalid port number: \"99999\"", "invalid port number: \"99999\""},
+        {"cannot reach postgresql://u:p@h:99999/db, please retry",
+         "cannot reach postgresql://u:***@h:99999/db, please retry"},
+        // "db" is the password and the database.
+        {"postgres://db:db@db/db?sslmode=require&password=db&application_name=db",
+         "postgres://db:***@db/db?sslmode=require&password=***&application_name=db"},
+        // An '@' inside the password: the last one ends the user part, as the parser reads it.
+        {"'postgresql://ops:a@b@host/jobs'", "'postgresql://ops:***@host/jobs'"},
+        {"postgresql://ops@host/jobs", "postgresql://ops@host/jobs"},
+        {"host='h' password='it\\'s host' dbname='h'", "host='h' password=*** dbname='h'"},
+        {"password = hunter2 host=hunter2", "password = *** host=hunter2"},
+        {"\"password=x\" failed", "\"password=*** failed"},
+        // Not a keyword: inside a word, or without '='.
+        {"wrong_password=x; password check failed", "wrong_password=x; password check failed"},
+    };
+    for (const MessageCase& c : cases)
+        EXPECT_EQ(WithoutPasswords(c.message), c.shown) << c.message;
 }
 
 }  // namespace
