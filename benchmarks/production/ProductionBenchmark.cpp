@@ -4,8 +4,8 @@
 // starts a throwaway server). Each figure is one whole unit (rescan, identify, read, take the
 // serial, write, verify, log) beside its floor, measured in the same run: the device lock, the port
 // library calls a unit makes and the unit's two committed transactions (the serial taken, the
-// outcome logged) on the same store, with its own durability settings. Plugging and unplugging the chip
-// between units is not timed.
+// outcome logged) on the same store, with its own durability settings. Plugging and unplugging the
+// chip between units is not timed.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -50,7 +50,7 @@ class StationFixture {
         bench_ = folder_.Path() / "bench";
         std::string error;
         backend_ = platform::CreateBackend(
-            platform::BackendChoice{platform::BackendKind::SimulatedBench, bench_}, error);
+            platform::BackendChoice{platform::BackendKind::SimulatedBench, bench_, {}}, error);
         if (!backend_)
             return;
         library_ = backend_->Host().LoadPortLibrary(error);

@@ -5,6 +5,7 @@
 #include "core/form/Messages.h"
 
 #include "platform/PortLibraryFile.h"
+#include "platform/PortLibraryTracing.h"
 #include "platform/bench/BenchBackend.h"
 #include "platform/bench/BenchFolder.h"
 #ifdef _WIN32
@@ -27,9 +28,7 @@ using OwnHostSystem = LinuxHostSystem;
 using RealSystemBackend = LinuxBackend;
 #endif
 
-}  // namespace
-
-std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice, std::string& failure) {
+std::unique_ptr<Backend> ChosenBackend(const BackendChoice& choice, std::string& failure) {
     switch (choice.kind) {
         case BackendKind::SimulatedBench: {
             const auto bench = PrepareBench(choice.benchFolder);
@@ -44,6 +43,15 @@ std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice, std::string&
             return std::make_unique<RealSystemBackend>();
     }
     return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateBackend(const BackendChoice& choice, std::string& failure) {
+    std::unique_ptr<Backend> backend = ChosenBackend(choice, failure);
+    if (!backend || choice.traceFile.empty())
+        return backend;
+    return TracedBackend(std::move(backend), choice.traceFile, failure);
 }
 
 Language ChosenLanguage(std::optional<Language> asked, HostSystem& host) {

@@ -21,6 +21,12 @@ std::optional<Language> LanguageNamed(std::string_view name) {
     return std::nullopt;
 }
 
+// UTF-8 on every system: a Windows program converts its wide arguments.
+std::filesystem::path PathOfArgument(const std::string& value) {
+    return std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(value.data()), value.size()));
+}
+
 BackendChoiceParse Refused(std::string usageError) {
     return BackendChoiceParse{std::nullopt, std::move(usageError), std::nullopt};
 }
@@ -30,6 +36,7 @@ BackendChoiceParse Refused(std::string usageError) {
 BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given) {
     bool simulate = false;
     std::optional<std::filesystem::path> benchFolder;
+    std::optional<std::filesystem::path> traceFile;
     std::optional<Language> language;
     for (const GivenBackendOption& option : given) {
         switch (option.id) {
@@ -41,9 +48,14 @@ BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given)
                     return Refused("--bench is given more than once");
                 if (option.value.empty())
                     return Refused("--bench needs a folder");
-                // UTF-8 on every system: a Windows program converts its wide arguments.
-                benchFolder = std::filesystem::path(std::u8string(
-                    reinterpret_cast<const char8_t*>(option.value.data()), option.value.size()));
+                benchFolder = PathOfArgument(option.value);
+                break;
+            case BackendOptionId::Trace:
+                if (traceFile)
+                    return Refused("--trace is given more than once");
+                if (option.value.empty())
+                    return Refused("--trace needs a file");
+                traceFile = PathOfArgument(option.value);
                 break;
             case BackendOptionId::Lang:
                 if (language)
@@ -57,6 +69,7 @@ BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given)
     if (simulate && benchFolder)
         return Refused("--simulate and --bench exclude each other");
     BackendChoice choice;
+    choice.traceFile = traceFile.value_or(std::filesystem::path());
     if (simulate || benchFolder) {
         choice.kind = BackendKind::SimulatedBench;
         choice.benchFolder = benchFolder.value_or(std::filesystem::path());

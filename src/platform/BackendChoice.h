@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Which platform a program runs on, as its command line asks: the real system, the default
-// simulated bench (--simulate) or the bench in a folder (--bench DIR), and the language of the
-// texts (--lang zh|en, else the locale's). Both programs declare the
+// simulated bench (--simulate) or the bench in a folder (--bench DIR), whether the calls into the
+// port library are recorded (--trace FILE), and the language of the texts (--lang zh|en, else the
+// locale's). Both programs declare the
 // options from kBackendOptions, so their help lists the same options, and hand what was given to
 // ParseBackendChoice, so that one rule turns them into a choice.
 #pragma once
@@ -21,9 +22,11 @@ struct BackendChoice {
     BackendKind kind = BackendKind::RealSystem;
     // The bench folder; empty: the default bench ($XDG_DATA_HOME/lorvane/bench).
     std::filesystem::path benchFolder;
+    // The file that every call into the port library is appended to; empty: none is recorded.
+    std::filesystem::path traceFile;
 };
 
-enum class BackendOptionId { Simulate, Bench, Lang };
+enum class BackendOptionId { Simulate, Bench, Trace, Lang };
 
 struct BackendOption {
     BackendOptionId id;
@@ -36,12 +39,14 @@ inline constexpr BackendOption kBackendOptions[] = {
     {BackendOptionId::Simulate, "simulate", nullptr, "use the default simulated bench"},
     {BackendOptionId::Bench, "bench", "DIR",
      "use the simulated bench in DIR (created from the template when it does not exist)"},
+    {BackendOptionId::Trace, "trace", "FILE",
+     "append every call into the port library to FILE, for a bug report (see docs/traces.md)"},
     {BackendOptionId::Lang, "lang", "zh|en",
      "show the texts in Chinese (zh) or English (en) instead of the locale's language"},
 };
 
-// One option as it was given: its value is the folder for --bench (UTF-8; on Linux any bytes),
-// empty for --simulate.
+// One option as it was given: its value is the folder for --bench or the file for --trace (UTF-8;
+// on Linux any bytes), empty for --simulate.
 struct GivenBackendOption {
     BackendOptionId id;
     std::string value;
@@ -57,8 +62,8 @@ struct BackendChoiceParse {
 
 // No option: the real system. --simulate: the default bench. --bench DIR: that bench. Refused:
 // --simulate together with --bench, --bench more than once, and --bench with an empty DIR (an
-// unset variable in a script must not silently mean the default bench). --lang takes zh or en,
-// once.
+// unset variable in a script must not silently mean the default bench). --trace takes a file,
+// once, with either backend. --lang takes zh or en, once.
 BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given);
 
 }  // namespace lorvane::platform

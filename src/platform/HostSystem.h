@@ -12,15 +12,23 @@
 #include "core/driver/DriverServices.h"
 #include "core/form/Messages.h"
 #include "core/profile/ProfileStore.h"
+#include "platform/ResolvedPortLibrary.h"
 
 namespace lorvane::platform {
 
 class HostSystem {
   public:
     virtual ~HostSystem() = default;
-    // The maker's port library, loaded by name; null with `failure` (a sentence for the user)
-    // when it or one of its functions cannot be loaded.
-    virtual std::unique_ptr<PortLibrary> LoadPortLibrary(std::string& failure) = 0;
+    // The maker's port library as the system loads it: the library and the file it came from, or
+    // why it or one of its functions cannot be loaded.
+    virtual PortLibraryLoad OpenPortLibrary() = 0;
+    // The same; null with `failure` (a sentence for the user) when it cannot be loaded.
+    std::unique_ptr<PortLibrary> LoadPortLibrary(std::string& failure) {
+        PortLibraryLoad load = OpenPortLibrary();
+        if (!load.library)
+            failure = "cannot load the port library " + load.file.string() + ": " + load.failure;
+        return std::move(load.library);
+    }
     // Local time, the folder for new driver folders, the file manager and the installer start.
     virtual DriverSystem& Drivers() = 0;
     // The debug output line.

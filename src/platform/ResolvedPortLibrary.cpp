@@ -67,9 +67,9 @@ PortLibraryLoad ResolvePortLibrary(LoadedModule module, const PortLibraryFinder&
     PortLibraryFunctions functions;
     if (const std::optional<std::string> missing = FindPortLibraryFunctions(find, functions)) {
         module.release(module.handle);
-        return {nullptr, "missing function " + *missing};
+        return {nullptr, "missing function " + *missing, {}};
     }
-    return {std::make_unique<ResolvedPortLibrary>(module, functions), std::string()};
+    return {std::make_unique<ResolvedPortLibrary>(module, functions), std::string(), {}};
 }
 
 ResolvedPortLibrary::~ResolvedPortLibrary() {

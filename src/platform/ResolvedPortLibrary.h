@@ -6,6 +6,7 @@
 // it.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,9 @@ class ResolvedPortLibrary final : public PortLibrary {
 struct PortLibraryLoad {
     std::unique_ptr<PortLibrary> library;  // null on failure
     std::string failure;                   // why, for the log; empty on success
+    // The file the system loaded (found by name in its search, or given), for a trace's header;
+    // on failure the file that was asked for.
+    std::filesystem::path file;
 };
 
 // The library over the loaded `module`, its functions found with `find`; when one is missing the

@@ -36,7 +36,7 @@ struct CommandLine {
 
 std::string UsageText() {
     std::string usage =
-        "Usage: lorvane [--simulate | --bench DIR] [--lang zh|en]\n"
+        "Usage: lorvane [--simulate | --bench DIR] [--trace FILE] [--lang zh|en]\n"
         "Configures the USB identity of ZOQ USB-to-serial chips.\n\n";
     for (const platform::BackendOption& option : platform::kBackendOptions) {
         std::string name = std::string("  --") + option.name;

@@ -60,7 +60,8 @@ DialogOnBench::DialogOnBench(const DialogOptions& options) {
     const std::optional<std::filesystem::path> bench = platform::PrepareBench(Bench());
     std::string failure;
     if (bench)
-        backend = platform::CreateBackend({platform::BackendKind::SimulatedBench, *bench}, failure);
+        backend =
+            platform::CreateBackend({platform::BackendKind::SimulatedBench, *bench, {}}, failure);
     std::filesystem::create_directories(Folder() / "program");
     driverSystem = std::make_unique<RecordingDriverSystem>(Folder() / "program");
     if (!backend)

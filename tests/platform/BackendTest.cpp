@@ -93,15 +93,45 @@ TEST(BackendChoice, LangChoosesTheLanguageOrIsAUsageError) {
     }
 }
 
+TEST(BackendChoice, TraceNamesOneFileWithEitherBackend) {
+    struct Case {
+        const char* what;
+        std::vector<GivenBackendOption> given;
+        bool accepted;
+        std::filesystem::path traceFile;
+    };
+    const Case cases[] = {
+        {"no --trace", {}, true, {}},
+        {"--trace on the real system", {{BackendOptionId::Trace, "t.jsonl"}}, true, "t.jsonl"},
+        {"--trace with --bench",
+         {{BackendOptionId::Bench, "lab"}, {BackendOptionId::Trace, "t.jsonl"}},
+         true,
+         "t.jsonl"},
+        {"--trace with an empty FILE", {{BackendOptionId::Trace, ""}}, false, {}},
+        {"--trace twice",
+         {{BackendOptionId::Trace, "a"}, {BackendOptionId::Trace, "b"}},
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const platform::BackendChoiceParse parse = platform::ParseBackendChoice(c.given);
+        ASSERT_EQ(parse.choice.has_value(), c.accepted) << parse.usageError;
+        if (parse.choice) {
+            EXPECT_EQ(parse.choice->traceFile, c.traceFile);
+        }
+    }
+}
+
 TEST(BackendChoice, OnlyTheBenchGivesBenchControlOverItsFolder) {
     std::string failure;
-    const auto real = platform::CreateBackend({BackendKind::RealSystem, {}}, failure);
+    const auto real = platform::CreateBackend({BackendKind::RealSystem, {}, {}}, failure);
     ASSERT_NE(real, nullptr) << failure;
     EXPECT_EQ(real->Bench(), nullptr);
 
     testing::TemporaryBench scratch;
     const std::filesystem::path folder = scratch.Root() / "chosen";
-    const auto bench = platform::CreateBackend({BackendKind::SimulatedBench, folder}, failure);
+    const auto bench = platform::CreateBackend({BackendKind::SimulatedBench, folder, {}}, failure);
     ASSERT_NE(bench, nullptr) << failure;
     platform::BenchControl* control = bench->Bench();
     ASSERT_NE(control, nullptr);

@@ -10,11 +10,8 @@ namespace lorvane::platform {
 LinuxHostSystem::LinuxHostSystem(std::filesystem::path portLibrary)
     : portLibrary_(std::move(portLibrary)) {}
 
-std::unique_ptr<PortLibrary> LinuxHostSystem::LoadPortLibrary(std::string& failure) {
-    PortLibraryLoad load = LoadDynamicPortLibrary(portLibrary_);
-    if (!load.library)
-        failure = "cannot load the port library " + portLibrary_.string() + ": " + load.failure;
-    return std::move(load.library);
+PortLibraryLoad LinuxHostSystem::OpenPortLibrary() {
+    return LoadDynamicPortLibrary(portLibrary_);
 }
 
 std::uint16_t LinuxHostSystem::LanguageId() {

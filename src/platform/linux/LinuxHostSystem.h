@@ -18,7 +18,7 @@ class LinuxHostSystem : public HostSystem {
     // `portLibrary`: the maker's library by name, or the simulator's file (see PortLibraryFile.h).
     explicit LinuxHostSystem(std::filesystem::path portLibrary);
 
-    std::unique_ptr<PortLibrary> LoadPortLibrary(std::string& failure) override;
+    PortLibraryLoad OpenPortLibrary() override;
     DriverSystem& Drivers() override { return drivers_; }
     DebugLog& Log() override { return log_; }
     Sleeper& Waits() override { return sleeper_; }

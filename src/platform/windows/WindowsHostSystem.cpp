@@ -11,11 +11,8 @@ namespace lorvane::platform {
 WindowsHostSystem::WindowsHostSystem(std::filesystem::path portLibrary)
     : portLibrary_(std::move(portLibrary)) {}
 
-std::unique_ptr<PortLibrary> WindowsHostSystem::LoadPortLibrary(std::string& failure) {
-    PortLibraryLoad load = LoadWindowsPortLibrary(portLibrary_);
-    if (!load.library)
-        failure = "cannot load the port library " + portLibrary_.string() + ": " + load.failure;
-    return std::move(load.library);
+PortLibraryLoad WindowsHostSystem::OpenPortLibrary() {
+    return LoadWindowsPortLibrary(portLibrary_);
 }
 
 Language WindowsHostSystem::MessageLanguage() {

@@ -16,7 +16,7 @@ class WindowsHostSystem : public HostSystem {
     // `portLibrary`: the maker's ZQPORT.dll by name, or the simulator's file by its full path.
     explicit WindowsHostSystem(std::filesystem::path portLibrary);
 
-    std::unique_ptr<PortLibrary> LoadPortLibrary(std::string& failure) override;
+    PortLibraryLoad OpenPortLibrary() override;
     DriverSystem& Drivers() override { return drivers_; }
     DebugLog& Log() override { return log_; }
     Sleeper& Waits() override { return sleeper_; }

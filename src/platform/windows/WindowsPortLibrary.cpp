@@ -39,6 +39,22 @@ HMODULE LoadModule(const std::filesystem::path& library) {
     return LoadLibraryA(library.string().c_str());
 }
 
+// The module's file as the system loaded it.
+std::filesystem::path LoadedFile(HMODULE module, const std::filesystem::path& asked) {
+    std::wstring name(MAX_PATH, L'\0');
+    while (true) {
+        const DWORD length =
+            GetModuleFileNameW(module, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0)
+            return asked;
+        if (length < name.size()) {
+            name.resize(length);
+            return name;
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
 void ReleaseModule(void* module) {
     FreeLibrary(static_cast<HMODULE>(module));
 }
@@ -48,11 +64,15 @@ void ReleaseModule(void* module) {
 PortLibraryLoad LoadWindowsPortLibrary(const std::filesystem::path& library) {
     const HMODULE module = LoadModule(library);
     if (module == nullptr)
-        return {nullptr, "LoadLibrary failed with error " + std::to_string(GetLastError())};
-    return ResolvePortLibrary(
-        {module, ReleaseModule}, [module](const char* name, int argumentBytes) {
+        return {nullptr, "LoadLibrary failed with error " + std::to_string(GetLastError()),
+                library};
+    const std::filesystem::path file = LoadedFile(module, library);
+    PortLibraryLoad load =
+        ResolvePortLibrary({module, ReleaseModule}, [module](const char* name, int argumentBytes) {
             return reinterpret_cast<void*>(FindFunction(module, name, argumentBytes));
         });
+    load.file = load.library ? file : library;
+    return load;
 }
 
 }  // namespace lorvane::platform

@@ -192,7 +192,7 @@ TEST(BenchFolder, TheChooserGivesABenchBackendOverTheRequestedFolder) {
     const fs::path folder = scratch.Root() / "chosen";
     std::string failure;
     const auto backend = platform::CreateBackend(
-        platform::BackendChoice{platform::BackendKind::SimulatedBench, folder}, failure);
+        platform::BackendChoice{platform::BackendKind::SimulatedBench, folder, {}}, failure);
     ASSERT_NE(backend, nullptr);
     EXPECT_EQ(backend->DriverPackageRoot(), folder / "ZOQDRV");
     ASSERT_TRUE(backend->Candidates().OpenSet());
@@ -204,9 +204,10 @@ TEST(BenchFolder, TheChooserGivesABenchBackendOverTheRequestedFolder) {
     EXPECT_NE(backend->CreateHotplugMonitor(), nullptr);
 
     std::ofstream(scratch.Root() / "file").put('x');
-    EXPECT_EQ(platform::CreateBackend(platform::BackendChoice{platform::BackendKind::SimulatedBench,
-                                                              scratch.Root() / "file"},
-                                      failure),
+    EXPECT_EQ(platform::CreateBackend(
+                  platform::BackendChoice{
+                      platform::BackendKind::SimulatedBench, scratch.Root() / "file", {}},
+                  failure),
               nullptr);
     EXPECT_EQ(failure, "the simulated bench cannot be used or created");
 }

@@ -23,8 +23,8 @@ TEST(BenchSystemDevices, ListsEveryDeviceWithItsPortsAndDriver) {
         << "[Device]\nVendorId=1A86\nProductId=7523\nSerial=B0001\n[Port0]\nName=ttyUSB30\n";
 
     std::string failure;
-    const std::unique_ptr<platform::Backend> backend =
-        platform::CreateBackend({platform::BackendKind::SimulatedBench, bench.Folder()}, failure);
+    const std::unique_ptr<platform::Backend> backend = platform::CreateBackend(
+        {platform::BackendKind::SimulatedBench, bench.Folder(), {}}, failure);
     ASSERT_NE(backend, nullptr) << failure;
     const platform::SystemDevices system = backend->ListSystemDevices();
     ASSERT_EQ(system.usbDevices.size(), 12u);

@@ -27,8 +27,8 @@ class WindowsBench : public ::testing::Test {
   protected:
     void SetUp() override {
         std::string failure;
-        backend = platform::CreateBackend({platform::BackendKind::SimulatedBench, folder / "bench"},
-                                          failure);
+        backend = platform::CreateBackend(
+            {platform::BackendKind::SimulatedBench, folder / "bench", {}}, failure);
         ASSERT_NE(backend, nullptr) << failure;
         library = backend->Host().LoadPortLibrary(failure);
         ASSERT_NE(library, nullptr) << failure;
