@@ -184,9 +184,10 @@ int CLorvaneApp::InitInstance() {
         if (!commandLine->productionScreenshotFile.isEmpty())
             return SaveProductionScreenshot(dialog, commandLine->productionScreenshotFile);
         const int result = dialog.RunModal();
-        // Without the maker's library the user may go on with the default bench, as --simulate.
+        // Without the maker's library the user may go on with the default bench, as --simulate
+        // (still recording into the --trace file, if one was given).
         if (result == kStartOnBenchResult) {
-            choice = {platform::BackendKind::SimulatedBench, {}};
+            choice = {platform::BackendKind::SimulatedBench, {}, choice.traceFile};
             continue;
         }
         return result == kLibraryMissingResult ? kExitCannotStart : kExitDialogEnded;
