@@ -2,14 +2,11 @@
 // Writing and reading USB instance IDs (see UsbInstanceId.h).
 #include "core/discovery/UsbInstanceId.h"
 
-#include "core/text/FormattedText.h"
+#include "core/text/TextNumbers.h"
 
 namespace lorvane {
 
 namespace {
-
-constexpr const char* kDevicePrefixFormat = "USB\\VID_%04X&PID_%04X";
-constexpr const char* kInterfaceSuffixFormat = "&MI_%02X";
 
 constexpr std::string_view kUsbIdStart = "USB\\VID_";
 constexpr std::string_view kProductIdPart = "&PID_";
@@ -20,16 +17,22 @@ constexpr std::string_view kInterfacePart = "&MI_";
 constexpr std::size_t kInterfacePartLength = kInterfacePart.size() + 2;
 constexpr std::string_view kInterfaceNameStart = "\\\\?\\USB#";
 
-std::string DevicePrefix(std::uint16_t vendorId, std::uint16_t productId) {
-    return FormattedText(kDevicePrefixFormat, static_cast<unsigned>(vendorId),
-                         static_cast<unsigned>(productId));
+// USB\VID_xxxx&PID_xxxx in uppercase hexadecimal, with room for `more` characters after it.
+std::string DevicePrefix(std::uint16_t vendorId, std::uint16_t productId, std::size_t more) {
+    std::string id;
+    id.reserve(kUsbIdHeadLength + kInterfacePartLength + more);
+    id += kUsbIdStart;
+    AppendHexDigits(id, vendorId, 4);
+    id += kProductIdPart;
+    AppendHexDigits(id, productId, 4);
+    return id;
 }
 
 }  // namespace
 
 std::string UsbDeviceInstanceId(std::uint16_t vendorId, std::uint16_t productId,
                                 std::string_view tail) {
-    std::string id = DevicePrefix(vendorId, productId);
+    std::string id = DevicePrefix(vendorId, productId, tail.size());
     id += '\\';
     id += tail;
     return id;
@@ -37,8 +40,9 @@ std::string UsbDeviceInstanceId(std::uint16_t vendorId, std::uint16_t productId,
 
 std::string UsbInterfaceInstanceId(std::uint16_t vendorId, std::uint16_t productId,
                                    std::uint8_t interfaceNumber, std::string_view tail) {
-    std::string id = DevicePrefix(vendorId, productId);
-    id += FormattedText(kInterfaceSuffixFormat, static_cast<unsigned>(interfaceNumber));
+    std::string id = DevicePrefix(vendorId, productId, tail.size());
+    id += kInterfacePart;
+    AppendHexDigits(id, interfaceNumber, 2);
     id += '\\';
     id += tail;
     return id;

@@ -80,13 +80,23 @@ std::string AdvanceSerialText(std::string_view text) {
     return std::string(head) + FormattedText("%04ld", LeadingDecimal(tail) + 1);
 }
 
+namespace {
+
+constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
+
+}  // namespace
+
+void AppendHexDigits(std::string& text, std::uint32_t value, std::size_t digits) {
+    for (std::size_t digit = digits; digit > 0; --digit)
+        text.push_back(kUpperHexDigits[(value >> (4 * (digit - 1))) & 0x0F]);
+}
+
 std::string HexText(const std::uint8_t* bytes, std::size_t size) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string text;
     text.reserve(2 * size);
     for (std::size_t i = 0; i < size; ++i) {
-        text.push_back(kDigits[bytes[i] >> 4]);
-        text.push_back(kDigits[bytes[i] & 0x0F]);
+        text.push_back(kUpperHexDigits[bytes[i] >> 4]);
+        text.push_back(kUpperHexDigits[bytes[i] & 0x0F]);
     }
     return text;
 }

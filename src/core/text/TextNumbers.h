@@ -14,6 +14,9 @@ namespace lorvane {
 // text gives 0. No prefix, sign or blank handling.
 std::uint32_t ParseHexText(std::string_view text);
 
+// Appends the low `digits` hexadecimal digits of the value, uppercase and with leading zeros, as
+// printf's "%0*X" writes a value that fits them.
+void AppendHexDigits(std::string& text, std::uint32_t value, std::size_t digits);
 // The bytes as uppercase hexadecimal text, two digits a byte.
 std::string HexText(const std::uint8_t* bytes, std::size_t size);
 // The bytes of such a text, two digits a byte; a pair that is not hexadecimal gives 0, an odd

@@ -3,8 +3,11 @@
 // description order.
 #include "platform/bench/BenchCandidateSource.h"
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
+
+#include "platform/bench/BenchLayout.h"
 
 namespace lorvane::platform {
 
@@ -16,8 +19,25 @@ bool BenchCandidateSource::OpenSet() {
     std::error_code error;
     if (!std::filesystem::is_directory(bench_, error))
         return false;
-    devices_ = ListBenchDevices(bench_);
+    // As ListBenchDevices reads them, each description's stamp taken before its read.
+    listedDevices_.clear();
     listedPorts_.clear();
+    std::vector<std::pair<BenchDevice, std::optional<FileStamp>>> read;
+    for (const std::filesystem::path& folder : BenchDeviceFolders(bench_)) {
+        std::optional<FileStamp> stamp = FileStampOf(folder / bench::kDescriptionFile);
+        if (std::optional<BenchDevice> device = ReadBenchDevice(folder))
+            read.emplace_back(std::move(*device), stamp);
+    }
+    // The folders share the bench as their parent, so their whole names sort as their own names.
+    std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) {
+        return a.first.folder.native() < b.first.folder.native();
+    });
+    devices_.reserve(read.size());
+    listedDevices_.reserve(read.size());
+    for (auto& [device, stamp] : read) {
+        listedDevices_.push_back(ListedDevice{device.folder, stamp});
+        devices_.push_back(std::move(device));
+    }
     // Node 0 means "no parent" to the grouping, so numbering starts at 1.
     DevNode next = 1;
     for (std::size_t device = 0; device < devices_.size(); ++device) {
@@ -26,7 +46,7 @@ bool BenchCandidateSource::OpenSet() {
         for (std::size_t port = 0; port < devices_[device].ports.size(); ++port) {
             candidates_.push_back(Candidate{device, port, next++});
             nodes_.push_back(NodeEntry{device, port});
-            listedPorts_.emplace(devices_[device].ports[port].name, devices_[device].folder);
+            listedPorts_.emplace(devices_[device].ports[port].name, device);
         }
     }
     return true;
@@ -39,12 +59,18 @@ void BenchCandidateSource::CloseSet() {
     candidates_.clear();
 }
 
-std::optional<std::filesystem::path> BenchCandidateSource::ListedFolderOf(
+const BenchCandidateSource::ListedDevice* BenchCandidateSource::ListingOf(
     std::string_view portName) const {
     const auto listed = listedPorts_.find(portName);
-    if (listed == listedPorts_.end())
+    return listed == listedPorts_.end() ? nullptr : &listedDevices_[listed->second];
+}
+
+std::optional<std::filesystem::path> BenchCandidateSource::ListedFolderOf(
+    std::string_view portName) const {
+    const ListedDevice* listed = ListingOf(portName);
+    if (listed == nullptr)
         return std::nullopt;
-    return listed->second;
+    return listed->folder;
 }
 
 const BenchCandidateSource::NodeEntry* BenchCandidateSource::EntryOf(DevNode node) const {

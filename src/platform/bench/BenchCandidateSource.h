@@ -13,12 +13,20 @@
 #include <vector>
 
 #include "core/discovery/CandidateSource.h"
+#include "platform/FileStamp.h"
 #include "platform/bench/BenchDevice.h"
 
 namespace lorvane::platform {
 
 class BenchCandidateSource : public CandidateSource {
   public:
+    // A device folder as the last OpenSet found it, and the stamp its description had when it
+    // was read (taken before the read, so that a change during the read shows as another stamp).
+    struct ListedDevice {
+        std::filesystem::path folder;
+        std::optional<FileStamp> description;
+    };
+
     explicit BenchCandidateSource(std::filesystem::path bench);
 
     bool OpenSet() override;
@@ -35,6 +43,8 @@ class BenchCandidateSource : public CandidateSource {
     // in folder-name order). Kept after CloseSet: the ports are opened after the enumeration
     // that listed them.
     std::optional<std::filesystem::path> ListedFolderOf(std::string_view portName) const;
+    // The same device with its description's stamp; null when no description listed the port.
+    const ListedDevice* ListingOf(std::string_view portName) const;
 
   private:
     static constexpr std::size_t kNoPort = static_cast<std::size_t>(-1);
@@ -59,7 +69,9 @@ class BenchCandidateSource : public CandidateSource {
     std::vector<DevNode> deviceNodes_;
     std::vector<NodeEntry> nodes_;
     std::vector<Candidate> candidates_;
-    std::map<std::string, std::filesystem::path, std::less<>> listedPorts_;
+    std::vector<ListedDevice> listedDevices_;
+    // Port name to its entry in listedDevices_.
+    std::map<std::string, std::size_t, std::less<>> listedPorts_;
 };
 
 }  // namespace lorvane::platform

@@ -111,8 +111,9 @@ std::vector<BenchDevice> ListBenchDevices(const std::filesystem::path& bench) {
         if (auto device = ReadBenchDevice(folder))
             devices.push_back(std::move(*device));
     }
+    // The folders share the bench as their parent, so their whole names sort as their own names.
     std::sort(devices.begin(), devices.end(), [](const BenchDevice& a, const BenchDevice& b) {
-        return a.folder.filename() < b.folder.filename();
+        return a.folder.native() < b.folder.native();
     });
     return devices;
 }

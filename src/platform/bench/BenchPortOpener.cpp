@@ -21,10 +21,16 @@ std::unique_ptr<DeviceLock> BenchPortOpener::LockDevice(std::string_view deviceI
 std::optional<std::filesystem::path> BenchPortOpener::FolderListing(
     std::string_view portName) const {
     if (listing_ != nullptr) {
-        if (const auto folder = listing_->ListedFolderOf(portName)) {
-            const std::optional<BenchDevice> device = ReadBenchDevice(*folder);
+        if (const BenchCandidateSource::ListedDevice* listed = listing_->ListingOf(portName)) {
+            // A description with the stamp it had when the enumeration read it still lists the
+            // port; another one is read again.
+            const std::optional<FileStamp> stamp =
+                FileStampOf(listed->folder / bench::kDescriptionFile);
+            if (stamp && stamp == listed->description)
+                return listed->folder;
+            const std::optional<BenchDevice> device = ReadBenchDevice(listed->folder);
             if (device && device->FindPort(portName) != nullptr)
-                return folder;
+                return listed->folder;
         }
     }
     // Not listed there (any more): the first device in folder-name order that lists it.

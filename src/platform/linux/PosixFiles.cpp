@@ -202,10 +202,12 @@ class PosixFiles : public ProfileStore {
         if (static_cast<std::uintmax_t>(status.st_size) > maxBytes)
             return {FileReadOutcome::TooLarge, {}};
 
-        // One buffer of the size the file has, filled by one read as a rule. The file may grow
-        // while it is read, so reading goes on to the end, in chunks, whatever the size said.
+        // One buffer one byte larger than the file, so that one read that stops short of filling
+        // it has met the end: a file that did not change is read with one read. The file may
+        // grow while it is read, so reading goes on to the end, in chunks, whatever the size said.
+        const auto size = static_cast<std::size_t>(status.st_size);
         FileReadResult result{FileReadOutcome::Read, {}};
-        result.bytes.resize(static_cast<std::size_t>(status.st_size));
+        result.bytes.resize(size + 1);
         std::size_t filled = 0;
         while (filled < result.bytes.size()) {
             const ssize_t got =
@@ -214,12 +216,14 @@ class PosixFiles : public ProfileStore {
                 continue;
             if (got < 0)
                 return {FileReadOutcome::Unreadable, {}};
-            if (got == 0) {
+            filled += static_cast<std::size_t>(got);
+            if (got == 0 || filled == size) {
                 result.bytes.resize(filled);
                 return result;
             }
-            filled += static_cast<std::size_t>(got);
         }
+        if (result.bytes.size() > maxBytes)
+            return {FileReadOutcome::TooLarge, {}};
         // Not zero-filled: only what a read returns is used.
         std::array<char, kReadChunk> chunk;
         for (;;) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -103,8 +104,23 @@ TEST(BenchPortOpener, APortOpensWhereTheBenchListsItNowNotWhereTheLastEnumeratio
     EXPECT_NE(moved, kInvalidPortHandle);
     ports.ClosePort(moved);
 
-    // Still a file in the listed folder, but no longer in its description: does not open.
+    // Still a file in the listed folder, but no longer in its description: does not open, whether
+    // the description was replaced whole by one of the same size (as the bench's editor replaces
+    // it) or rewritten in place.
     std::filesystem::rename(bench.Device("12-qx72"), bench.Device("02-qx72"));
+    const auto description = bench.Device("02-qx72") / "device.ini";
+    std::string text;
+    {
+        std::ifstream in(description, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    for (std::size_t at = text.find("ttyUSB1"); at != std::string::npos;
+         at = text.find("ttyUSB1", at + 1))
+        text[at + 6] = '9';
+    const auto replacement = bench.Device("02-qx72") / ".device.ini.new";
+    std::ofstream(replacement, std::ios::binary) << text;
+    std::filesystem::rename(replacement, description);
+    EXPECT_EQ(ports.OpenPort("ttyUSB1"), kInvalidPortHandle);
     std::ofstream(bench.Device("02-qx72") / "device.ini", std::ios::trunc)
         << "[Device]\r\nVendorId=5E2B\r\nProductId=6B26\r\n[Port0]\r\nName=ttyUSB40\r\n";
     EXPECT_EQ(ports.OpenPort("ttyUSB1"), kInvalidPortHandle);
