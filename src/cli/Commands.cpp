@@ -83,7 +83,8 @@ CommandResult RunCoreCommand(CliSession& session, int commandId) {
     return *session.Core().OnCommand(commandId);
 }
 
-CommandReport RunList(CliSession& session) {
+// The device list as text lines, and with `json` as the "devices" result too (built only then).
+CommandReport RunList(CliSession& session, bool json) {
     const std::size_t deviceCount = session.RebuildTree();
     CommandReport report;
     InMemoryTreeView& tree = session.TreeView();
@@ -97,29 +98,34 @@ CommandReport RunList(CliSession& session) {
         const ChipProperty& chip = device.chip;
         const std::string chipType = FormattedText("0x%02X", chip.ChipType());
         const bool supported = chip.ConfigSupported() != 0;
-        report.lines.push_back("  [" + std::to_string(d) + "] " + tree.Text(deviceItems[d]) +
-                               "  chip type " + chipType + ", configuration " +
+        const std::string deviceText = tree.Text(deviceItems[d]);
+        report.lines.push_back("  [" + std::to_string(d) + "] " + deviceText + "  chip type " +
+                               chipType + ", configuration " +
                                (supported ? "supported" : "not supported"));
         nlohmann::ordered_json ports = nlohmann::ordered_json::array();
         const std::vector<TreeItem> portItems = tree.Children(deviceItems[d]);
         for (std::size_t p = 0; p < portItems.size() && p < kPortsPerDevice; ++p) {
             const std::string portName(device.ports[p].portName.View());
-            report.lines.push_back("      " + tree.Text(portItems[p]) + "  port " + portName);
-            ports.push_back({{"friendlyName", tree.Text(portItems[p])}, {"portName", portName}});
+            const std::string portText = tree.Text(portItems[p]);
+            report.lines.push_back("      " + portText + "  port " + portName);
+            if (json)
+                ports.push_back({{"friendlyName", portText}, {"portName", portName}});
         }
-        listed.push_back({{"index", d},
-                          {"text", tree.Text(deviceItems[d])},
-                          {"chipType", chipType},
-                          {"chipName", Latin1ToUtf8(chip.ChipName())},
-                          {"firmwareVersion", Latin1ToUtf8(chip.FirmwareVersion())},
-                          {"configSupported", supported},
-                          {"ports", ports}});
+        if (json)
+            listed.push_back({{"index", d},
+                              {"text", deviceText},
+                              {"chipType", chipType},
+                              {"chipName", Latin1ToUtf8(chip.ChipName())},
+                              {"firmwareVersion", Latin1ToUtf8(chip.FirmwareVersion())},
+                              {"configSupported", supported},
+                              {"ports", ports}});
     }
     for (const TreeItem root : tree.Roots()) {
         if (root != usbRoot)
             report.lines.push_back(tree.Text(root));
     }
-    report.results["devices"] = listed;
+    if (json)
+        report.results["devices"] = listed;
     if (deviceCount == 0) {
         report.status = ExitStatus::Failure;
         report.note = "no device found";
@@ -311,7 +317,7 @@ CommandReport RunBench(const CliRequest& request) {
 CommandReport RunOnSession(CliSession& session, const CliRequest& request) {
     switch (request.command) {
         case Command::List:
-            return RunList(session);
+            return RunList(session, request.json);
         case Command::Read:
             return RunRead(session, request);
         case Command::Defaults:
