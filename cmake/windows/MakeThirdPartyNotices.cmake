@@ -6,7 +6,8 @@
 #
 # Each program's link map (-Wl,-Map) names every archive member and start-up object it took. Each
 # such file outside this build tree is looked up with dpkg: the Debian package that installed it
-# supplies the notice, its /usr/share/doc/<package>/copyright, and every licence text of
+# supplies the notice, its /usr/share/doc/<package>/copyright (a library built here from a Debian
+# source package brings its package's notice, see built_library_notice), and every licence text of
 # /usr/share/common-licenses that a notice refers to is added once at the end. A linked file that
 # no package owns stops the build: its notice must be added before it can be shipped.
 #
@@ -59,16 +60,58 @@ endforeach()
 list(REMOVE_DUPLICATES all_files)
 list(SORT all_files)
 
-# Group the files by the Debian package that installed them.
+# A library built here from a Debian source package (scripts/build-windows-store-libraries.sh)
+# sits in a folder whose `notices` file names its source package, with that package's notice in
+# share/doc/<source>/copyright. Sets `source` and `notice_file`, or leaves them empty.
+function(built_library_notice file)
+    set(source "" PARENT_SCOPE)
+    cmake_path(GET file PARENT_PATH folder)
+    while(NOT folder STREQUAL "/" AND NOT folder STREQUAL "")
+        if(EXISTS "${folder}/notices")
+            file(RELATIVE_PATH relative "${folder}" "${file}")
+            file(STRINGS "${folder}/notices" entries)
+            foreach(entry IN LISTS entries)
+                if(entry MATCHES "^([^ ]+) ([^ ]+)$" AND CMAKE_MATCH_1 STREQUAL relative)
+                    set(source "${CMAKE_MATCH_2}" PARENT_SCOPE)
+                    set(notice_file "${folder}/share/doc/${CMAKE_MATCH_2}/copyright" PARENT_SCOPE)
+                    file(STRINGS "${folder}/versions" versions)
+                    list(GET versions 1 built)
+                    string(REGEX MATCH "${CMAKE_MATCH_2}=[^ ]+" version "${built}")
+                    string(REPLACE "=" " " version "${version}")
+                    set(version "${version}" PARENT_SCOPE)
+                endif()
+            endforeach()
+            return()
+        endif()
+        cmake_path(GET folder PARENT_PATH parent)
+        if(parent STREQUAL folder)
+            break()
+        endif()
+        set(folder "${parent}")
+    endwhile()
+endfunction()
+
+# Group the files by the Debian package that installed them, or whose source built them.
 set(packages "")
 foreach(file IN LISTS all_files)
-    execute_process(COMMAND dpkg-query -S "${file}"
-        OUTPUT_VARIABLE owner RESULT_VARIABLE status ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
-    if(NOT status EQUAL 0 OR NOT owner MATCHES "^([^:, ]+)(:[a-z0-9]+)?: ")
-        message(FATAL_ERROR "The programs link ${file}, which no Debian package installed: add its "
-            "licence notice to ${CMAKE_CURRENT_LIST_FILE} before it is shipped.")
+    built_library_notice("${file}")
+    if(source)
+        set(package "${source}")
+        set(notice_of_${package} "${notice_file}")
+        set(title_of_${package} "${version} (Debian source package, built for this program)")
+    else()
+        execute_process(COMMAND dpkg-query -S "${file}" OUTPUT_VARIABLE owner
+            RESULT_VARIABLE status ERROR_QUIET OUTPUT_STRIP_TRAILING_WHITESPACE)
+        if(NOT status EQUAL 0 OR NOT owner MATCHES "^([^:, ]+)(:[a-z0-9]+)?: ")
+            message(FATAL_ERROR "The programs link ${file}, which no Debian package installed "
+                "and no notices file names: add its licence notice before it is shipped.")
+        endif()
+        set(package "${CMAKE_MATCH_1}")
+        set(notice_of_${package} "/usr/share/doc/${package}/copyright")
+        execute_process(COMMAND dpkg-query -W -f=\${Version} "${package}"
+            OUTPUT_VARIABLE version ERROR_QUIET)
+        set(title_of_${package} "${package} ${version}")
     endif()
-    set(package "${CMAKE_MATCH_1}")
     list(APPEND packages "${package}")
     list(APPEND files_of_${package} "${file}")
 endforeach()
@@ -85,18 +128,16 @@ string(CONCAT text
     "notice as the package states it. The licence texts the notices refer to follow at the end.\n")
 set(referred "")
 foreach(package IN LISTS packages)
-    execute_process(COMMAND dpkg-query -W -f=\${Version} "${package}"
-        OUTPUT_VARIABLE version RESULT_VARIABLE status ERROR_QUIET)
-    set(notice_file "/usr/share/doc/${package}/copyright")
-    if(NOT status EQUAL 0 OR NOT EXISTS "${notice_file}")
-        message(FATAL_ERROR "No licence notice for the Debian package ${package} "
-            "(${notice_file}), whose files the programs link.")
+    set(notice_file "${notice_of_${package}}")
+    if(NOT EXISTS "${notice_file}")
+        message(FATAL_ERROR "No licence notice for ${package} (${notice_file}), whose files the "
+            "programs link.")
     endif()
     file(READ "${notice_file}" notice)
     string(REGEX MATCHALL "/usr/share/common-licenses/[A-Za-z0-9.+-]*[A-Za-z0-9+]" licences
         "${notice}")
     list(APPEND referred ${licences})
-    string(APPEND text "\n${rule}\n${package} ${version}\n${rule}\n\nLinked files:\n")
+    string(APPEND text "\n${rule}\n${title_of_${package}}\n${rule}\n\nLinked files:\n")
     foreach(file IN LISTS files_of_${package})
         string(APPEND text "  ${file}\n")
     endforeach()
