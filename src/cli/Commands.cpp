@@ -15,6 +15,7 @@
 #include "cli/FormReport.h"
 #include "cli/ProductionCommands.h"
 #include "cli/TerminalText.h"
+#include "core/discovery/UsbInstanceId.h"
 #include "core/form/CommandOutcome.h"
 #include "core/form/ControlIds.h"
 #include "core/text/FormattedText.h"
@@ -83,6 +84,25 @@ CommandResult RunCoreCommand(CliSession& session, int commandId) {
     return *session.Core().OnCommand(commandId);
 }
 
+// What tells one physical chip from another: its USB device's bus path where the system tells
+// it, else the device's ID without an interface number. Ports of one chip that are listed as
+// devices of their own share it.
+std::string PhysicalChipKey(const DeviceRecord& device) {
+    const std::string_view path = device.ports[0].usbPath.View();
+    return path.empty() ? WithoutInterfaceNumber(device.InstanceId()) : std::string(path);
+}
+
+// The other listed devices that are ports of the same physical chip as device `d`.
+std::vector<std::size_t> SameChipAs(const DeviceTable& devices, std::size_t count, std::size_t d) {
+    std::vector<std::size_t> others;
+    const std::string key = PhysicalChipKey(devices[d]);
+    for (std::size_t other = 0; other < count; ++other) {
+        if (other != d && PhysicalChipKey(devices[other]) == key)
+            others.push_back(other);
+    }
+    return others;
+}
+
 // The device list as text lines, and with `json` as the "devices" result too (built only then).
 CommandReport RunList(CliSession& session, bool json) {
     const std::size_t deviceCount = session.RebuildTree();
@@ -102,6 +122,17 @@ CommandReport RunList(CliSession& session, bool json) {
         report.lines.push_back("  [" + std::to_string(d) + "] " + deviceText + "  chip type " +
                                chipType + ", configuration " +
                                (supported ? "supported" : "not supported"));
+        const PortRecord& first = device.ports[0];
+        const std::string vidPid = UsbVidPidText(device.InstanceId()).value_or("");
+        const std::string serial(first.usbSerial.View());
+        const std::string path(first.usbPath.View());
+        const std::vector<std::size_t> sameChip = SameChipAs(devices, deviceItems.size(), d);
+        std::string usbLine = "      USB " + (vidPid.empty() ? "-" : vidPid) + ", serial " +
+                              (serial.empty() ? "-" : serial) + ", path " +
+                              (path.empty() ? "-" : path);
+        for (std::size_t i = 0; i < sameChip.size(); ++i)
+            usbLine += (i == 0 ? ", one chip with device " : ", ") + std::to_string(sameChip[i]);
+        report.lines.push_back(usbLine);
         nlohmann::ordered_json ports = nlohmann::ordered_json::array();
         const std::vector<TreeItem> portItems = tree.Children(deviceItems[d]);
         for (std::size_t p = 0; p < portItems.size() && p < kPortsPerDevice; ++p) {
@@ -118,6 +149,8 @@ CommandReport RunList(CliSession& session, bool json) {
                               {"chipName", Latin1ToUtf8(chip.ChipName())},
                               {"firmwareVersion", Latin1ToUtf8(chip.FirmwareVersion())},
                               {"configSupported", supported},
+                              {"usb", {{"vidPid", vidPid}, {"serial", serial}, {"path", path}}},
+                              {"sameChipAs", sameChip},
                               {"ports", ports}});
     }
     for (const TreeItem root : tree.Roots()) {

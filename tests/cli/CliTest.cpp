@@ -49,6 +49,43 @@ class CliTest : public TemplateBenchTest {
     }
 };
 
+// Each device tells its USB IDs, serial and bus path (on the bench: its folder), and the two
+// ports of the reprogrammed HI-2, listed as devices of their own, are marked as one chip.
+TEST_F(CliTest, ListTellsChipsApartAndMarksPortsOfOneChip) {
+    const nlohmann::json devices = RunJson({"list"}).Json()["devices"];
+    const int dual = DeviceOfPort(kDualPortChipPort);
+    const int harborFirst = DeviceOfPort("ttyUSB22");
+    const int harborSecond = DeviceOfPort("ttyUSB23");
+    ASSERT_NE(harborFirst, harborSecond);
+    const struct {
+        int device;
+        const char* vidPid;
+        const char* serial;
+        const char* path;
+        std::vector<int> sameChipAs;
+    } cases[] = {
+        {dual, "5E2B:6B26", "6C41300476", "bench:06-qx62", {}},
+        {harborFirst, "3C1F:0A05", "HI20240117", "bench:11-harbor-hi2", {harborSecond}},
+        {harborSecond, "3C1F:0A05", "HI20240117", "bench:11-harbor-hi2", {harborFirst}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device);
+        const nlohmann::json& device = devices[c.device];
+        EXPECT_EQ(device["usb"]["vidPid"], c.vidPid);
+        EXPECT_EQ(device["usb"]["serial"], c.serial);
+        EXPECT_EQ(device["usb"]["path"], c.path);
+        EXPECT_EQ(device["sameChipAs"].get<std::vector<int>>(), c.sameChipAs);
+    }
+    const std::string text = Run({"list"}).out;
+    EXPECT_NE(text.find("      USB 5E2B:6B26, serial 6C41300476, path bench:06-qx62\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("path bench:11-harbor-hi2, one chip with device " +
+                        std::to_string(harborSecond) + "\n"),
+              std::string::npos)
+        << text;
+}
+
 std::string FieldText(const nlohmann::json& report, const char* label) {
     return report["form"][label]["text"].get<std::string>();
 }

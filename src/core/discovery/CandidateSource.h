@@ -12,6 +12,12 @@
 
 namespace lorvane {
 
+// Where a USB device sits and what it calls itself, which tells two chips of the same IDs apart.
+struct UsbLocation {
+    std::string serial;  // its USB serial number; empty when it has none
+    std::string path;    // its place on the bus: the port chain (1-1.4), or the system's stand-in
+};
+
 class CandidateSource {
   public:
     virtual ~CandidateSource() = default;
@@ -36,6 +42,9 @@ class CandidateSource {
     virtual std::optional<std::string> FriendlyName(std::size_t index) = 0;
     // The port's name as the port opener takes it (for example ttyUSB0).
     virtual std::optional<std::string> PortName(std::size_t index) = 0;
+    // The serial number and bus path of a USB device node (a port's parent); none where the
+    // system does not tell them.
+    virtual std::optional<UsbLocation> UsbDeviceLocation(DevNode /*node*/) { return std::nullopt; }
 };
 
 }  // namespace lorvane

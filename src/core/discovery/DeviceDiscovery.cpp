@@ -90,6 +90,10 @@ bool DeviceDiscovery::CollectCandidate(std::size_t index, DevNode node, PortReco
         }
     }
 
+    if (const std::optional<UsbLocation> location = candidates_.UsbDeviceLocation(*parent)) {
+        candidate.usbSerial.Assign(Utf8Prefix(location->serial, kUsbSerialCapacity));
+        candidate.usbPath.Assign(Utf8Prefix(location->path, kUsbPathCapacity));
+    }
     candidate.devInst = node;
     if (!candidates_.HasHardwareId(index))
         return false;

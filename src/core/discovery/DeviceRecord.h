@@ -19,6 +19,9 @@ inline constexpr std::size_t kPortNameCapacity = 63;
 inline constexpr std::size_t kFriendlyNameCapacity = 127;
 // The longest device-instance ID the system hands out.
 inline constexpr std::size_t kInstanceIdCapacity = 200;
+// A USB serial number has at most 126 UTF-16 code units; a port chain at most 7 hub levels.
+inline constexpr std::size_t kUsbSerialCapacity = 127;
+inline constexpr std::size_t kUsbPathCapacity = 63;
 inline constexpr std::size_t kPortsPerDevice = 16;
 inline constexpr std::size_t kDeviceTableSize = 16;
 inline constexpr std::size_t kPortListSize = 32;
@@ -51,6 +54,10 @@ struct PortRecord {
     // when it was admitted without a parent of the maker. It tells one chip from another across
     // enumerations, which the node numbers do not.
     BoundedText<kInstanceIdCapacity> deviceInstanceId;
+    // The serial number and bus path of the USB device that carries the port (empty when the
+    // system does not tell): ports of one chip share them, also when they are listed apart.
+    BoundedText<kUsbSerialCapacity> usbSerial;
+    BoundedText<kUsbPathCapacity> usbPath;
 };
 
 struct DeviceRecord {

@@ -56,6 +56,16 @@ std::optional<std::string_view> UsbDeviceIdTail(std::string_view id) {
     return id.substr(kUsbIdHeadLength);
 }
 
+std::optional<std::string> UsbVidPidText(std::string_view id) {
+    constexpr std::size_t kDigits = 4;
+    const std::size_t productAt = kUsbIdStart.size() + kDigits;
+    if (id.size() < productAt + kProductIdPart.size() + kDigits || !id.starts_with(kUsbIdStart) ||
+        id.substr(productAt, kProductIdPart.size()) != kProductIdPart)
+        return std::nullopt;
+    return std::string(id.substr(kUsbIdStart.size(), kDigits)) + ":" +
+           std::string(id.substr(productAt + kProductIdPart.size(), kDigits));
+}
+
 std::string WithoutInterfaceNumber(std::string_view id) {
     std::string result(id);
     const std::size_t at = result.find(kInterfacePart);

@@ -21,6 +21,9 @@ std::string UsbInterfaceInstanceId(std::uint16_t vendorId, std::uint16_t product
 // The tail of a device's ID USB\VID_xxxx&PID_xxxx\<tail>; none for an ID of another form or an
 // empty tail.
 std::optional<std::string_view> UsbDeviceIdTail(std::string_view id);
+// The vendor and product ID of a device's or interface's ID, as VVVV:PPPP (5E2B:7562); none for an
+// ID of another form.
+std::optional<std::string> UsbVidPidText(std::string_view id);
 // The ID without its interface number: USB\VID_xxxx&PID_xxxx&MI_xx\<tail> as
 // USB\VID_xxxx&PID_xxxx\<tail>; any other ID as it is.
 std::string WithoutInterfaceNumber(std::string_view id);

@@ -111,6 +111,14 @@ std::optional<std::string> BenchCandidateSource::InstanceId(DevNode node) {
     return InterfaceInstanceId(devices_[entry->device], entry->port);
 }
 
+std::optional<UsbLocation> BenchCandidateSource::UsbDeviceLocation(DevNode node) {
+    const NodeEntry* entry = EntryOf(node);
+    if (entry == nullptr || entry->port != kNoPort)
+        return std::nullopt;
+    const BenchDevice& device = devices_[entry->device];
+    return UsbLocation{device.serial, "bench:" + device.Name()};
+}
+
 std::optional<std::string> BenchCandidateSource::ServiceName(std::size_t index) {
     const Candidate* candidate = At(index);
     if (candidate == nullptr || devices_[candidate->device].service.empty())

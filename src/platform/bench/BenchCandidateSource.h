@@ -38,6 +38,8 @@ class BenchCandidateSource : public CandidateSource {
     bool HasHardwareId(std::size_t index) override;
     std::optional<std::string> FriendlyName(std::size_t index) override;
     std::optional<std::string> PortName(std::size_t index) override;
+    // The description's serial; the path is "bench:" and the device's folder name.
+    std::optional<UsbLocation> UsbDeviceLocation(DevNode node) override;
 
     // The folder of the device whose description listed the port at the last OpenSet (the first
     // in folder-name order). Kept after CloseSet: the ports are opened after the enumeration

@@ -68,7 +68,11 @@ bool UdevCandidateSource::OpenSet() {
         Node& portEntry = nodes[*portNode - kFirstNode];
         portEntry.parent = parentNode;
         portEntry.instanceId = PortInstanceId(usbDevice, usbInterface);
-        nodes[*parentNode - kFirstNode].instanceId = UsbDeviceInstanceId(usbDevice);
+        Node& parentEntry = nodes[*parentNode - kFirstNode];
+        parentEntry.instanceId = UsbDeviceInstanceId(usbDevice);
+        parentEntry.location =
+            UsbLocation{SysAttribute(usbDevice, "serial").value_or(std::string()),
+                        udev_device_get_sysname(usbDevice)};
 
         const char* portName = udev_device_get_sysname(port);
         candidates.push_back(Candidate{
@@ -95,7 +99,10 @@ std::optional<DevNode> UdevCandidateSource::NodeFor(const std::string& syspath) 
     if (nodes.size() > kLastNode - kFirstNode) {
         return std::nullopt;
     }
-    nodes.push_back(Node{.syspath = syspath, .instanceId = std::nullopt, .parent = std::nullopt});
+    nodes.push_back(Node{.syspath = syspath,
+                         .instanceId = std::nullopt,
+                         .parent = std::nullopt,
+                         .location = std::nullopt});
     return static_cast<DevNode>(kFirstNode + nodes.size() - 1);
 }
 
@@ -123,6 +130,11 @@ std::optional<DevNode> UdevCandidateSource::ParentNode(DevNode node) {
 std::optional<std::string> UdevCandidateSource::InstanceId(DevNode node) {
     const Node* entry = FindNode(node);
     return entry ? entry->instanceId : std::nullopt;
+}
+
+std::optional<UsbLocation> UdevCandidateSource::UsbDeviceLocation(DevNode node) {
+    const Node* entry = FindNode(node);
+    return entry ? entry->location : std::nullopt;
 }
 
 std::optional<std::string> UdevCandidateSource::ServiceName(std::size_t index) {

@@ -26,6 +26,8 @@ class UdevCandidateSource : public CandidateSource {
     bool HasHardwareId(std::size_t index) override;
     std::optional<std::string> FriendlyName(std::size_t index) override;
     std::optional<std::string> PortName(std::size_t index) override;
+    // The USB device's serial attribute and its sysfs name, the port chain (1-1.4).
+    std::optional<UsbLocation> UsbDeviceLocation(DevNode node) override;
 
   private:
     // A node handed out in this snapshot: a port's tty device or a USB device.
@@ -33,6 +35,7 @@ class UdevCandidateSource : public CandidateSource {
         std::string syspath;
         std::optional<std::string> instanceId;
         std::optional<DevNode> parent;
+        std::optional<UsbLocation> location;  // set for a USB device's node
     };
 
     struct Candidate {

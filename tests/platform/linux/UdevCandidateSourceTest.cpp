@@ -115,6 +115,26 @@ TEST_F(UdevCandidateSourceTest, PortsOfOneChipShareTheirParentNode) {
     }
 }
 
+// Each port's USB device tells its serial attribute (empty without one) and its sysfs name, the
+// port chain; a port's own node tells none.
+TEST_F(UdevCandidateSourceTest, UsbDevicesTellTheirSerialAndBusPath) {
+    const struct {
+        std::size_t candidate;
+        const char* serial;
+        const char* path;
+    } cases[] = {{0, "QX0001", "1-1"}, {1, "QX0001", "1-1"}, {2, "", "1-2"}, {3, "", "1-3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.candidate);
+        const DevNode port = *source.CandidateNode(c.candidate);
+        const std::optional<UsbLocation> location =
+            source.UsbDeviceLocation(*source.ParentNode(port));
+        ASSERT_TRUE(location);
+        EXPECT_EQ(location->serial, c.serial);
+        EXPECT_EQ(location->path, c.path);
+        EXPECT_FALSE(source.UsbDeviceLocation(port));
+    }
+}
+
 TEST_F(UdevCandidateSourceTest, QueriesOutsideTheSnapshotFail) {
     EXPECT_FALSE(source.CandidateNode(4));
     EXPECT_FALSE(source.ServiceName(4));
