@@ -95,4 +95,20 @@ bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCoun
     return true;
 }
 
+DeviceRecord& CliSession::SelectedDevice() {
+    std::uint8_t index = 0;
+    core_->tree.GetSelectedDevice(&index);
+    return core_->tree.Devices()[index];
+}
+
+template <typename Record>
+VerifiedWrite<Record> CliSession::WriteVerified(const Record& record) {
+    PortHandle handle = kInvalidPortHandle;
+    return WriteAndVerifyConfig(ConfigPort{backend_->Ports(), *library_, handle}, SelectedDevice(),
+                                record);
+}
+
+template VerifiedWrite<ConfigRecord> CliSession::WriteVerified(const ConfigRecord&);
+template VerifiedWrite<CompactConfigRecord> CliSession::WriteVerified(const CompactConfigRecord&);
+
 }  // namespace lorvane::cli

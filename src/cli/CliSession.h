@@ -10,6 +10,7 @@
 
 #include "cli/CliServices.h"
 #include "cli/CommandLine.h"
+#include "core/commands/ConfigAccess.h"
 #include "core/dialog/MainDialogCore.h"
 #include "core/discovery/InMemoryTreeView.h"
 #include "core/form/InMemoryForm.h"
@@ -36,7 +37,15 @@ class CliSession {
     InMemoryForm& Form() { return form_; }
     InMemoryTreeView& TreeView() { return treeView_; }
     MainDialogCore& Core() { return *core_; }
-    CommandLineFileChooser& Files() { return files_; }
+    // The real files, as the core's commands read and replace them.
+    ProfileStore& Files() const { return backend_->Host().Files(); }
+    // The device the target selection chose (valid after SelectTarget).
+    DeviceRecord& SelectedDevice();
+    // Writes `record` to the selected device in one session and reads it back in a second, as a
+    // write from the form is verified.
+    template <typename Record>
+    VerifiedWrite<Record> WriteVerified(const Record& record);
+    CommandLineFileChooser& FileChooser() { return files_; }
     CommandLineDriverSystem& DriverSystem() { return driverSystem_; }
 
   private:

@@ -236,6 +236,12 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         "write", "read the device, change the form (file, fields) and write it to the chip");
     CLI::App* save = app.add_subcommand(
         "save", "read the device and save the form to FILE (replaced only with --force)");
+    CLI::App* verify = app.add_subcommand(
+        "verify", "read the device and list each field that differs from a .cfg file");
+    CLI::App* backup = app.add_subcommand(
+        "backup", "save the device's raw configuration record, with a header, to FILE.bin");
+    CLI::App* restore = app.add_subcommand(
+        "restore", "write a backup's raw configuration record back to the device and verify it");
     CLI::App* driver = app.add_subcommand(
         "generate-driver",
         "generate a driver package for the form's VID and PID and print its folder");
@@ -251,7 +257,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
 
     // The command that works on one device, when it is the named one.
     CLI::App* targetCommand = nullptr;
-    for (CLI::App* command : {read, defaults, write, save, driver}) {
+    for (CLI::App* command : {read, defaults, write, save, verify, backup, restore, driver}) {
         if (named(command)) {
             AddTargetOptions(*command, deviceIndex, portName);
             targetCommand = command;
@@ -265,6 +271,12 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         write->add_flag("--any-family", request.anyFamily,
                         "write a --from file even when it was saved from another chip");
         AddFieldOptions(*write, fields, kTextOptionCount, true);
+        write
+            ->add_flag("--keep-serial", request.keepSerial,
+                       "keep the chip's own serial string instead of the --from file's")
+            ->needs("--from")
+            ->excludes("--serial")
+            ->excludes("--no-serial");
         write->add_flag("--auto-sn", request.autoSerial,
                         "check the serial auto-increment box and print the advanced serial");
     }
@@ -273,6 +285,18 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
             ->required();
         save->add_flag("--force", request.force, "replace an existing FILE");
     }
+    if (named(verify)) {
+        verify->add_option("--against", fromFile, "the .cfg file to compare the chip with")
+            ->type_name("FILE.cfg")
+            ->check(CLI::ExistingFile)
+            ->required();
+    }
+    if (named(backup)) {
+        backup->add_option("FILE", saveFile, "the backup file (FILE.bin)")->required();
+        backup->add_flag("--force", request.force, "replace an existing FILE");
+    }
+    if (named(restore))
+        restore->add_option("FILE", saveFile, "the backup file made by `backup`")->required();
     if (named(driver)) {
         AddFieldOptions(*driver, fields, kDriverFieldOptions, false);
         driver->add_flag("--install", request.install,
@@ -341,11 +365,12 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     }
 
     const std::pair<CLI::App*, Command> commands[] = {
-        {list, Command::List},         {read, Command::Read},
-        {defaults, Command::Defaults}, {write, Command::Write},
-        {save, Command::Save},         {driver, Command::GenerateDriver},
-        {plug, Command::BenchPlug},    {unplug, Command::BenchUnplug},
-        {fault, Command::BenchFault},
+        {list, Command::List},          {read, Command::Read},
+        {defaults, Command::Defaults},  {write, Command::Write},
+        {save, Command::Save},          {driver, Command::GenerateDriver},
+        {verify, Command::Verify},      {backup, Command::Backup},
+        {restore, Command::Restore},    {plug, Command::BenchPlug},
+        {unplug, Command::BenchUnplug}, {fault, Command::BenchFault},
     };
     for (const auto& [subcommand, command] : commands) {
         if (subcommand != nullptr && subcommand->parsed())

@@ -23,6 +23,9 @@ enum class Command {
     Defaults,
     Write,
     Save,
+    Verify,
+    Backup,
+    Restore,
     GenerateDriver,
     BenchPlug,
     BenchUnplug,
@@ -44,14 +47,16 @@ struct CliRequest {
     Command command = Command::List;
     DeviceTarget target;
     // write: the .cfg file loaded into the form before the field options, and whether a file
-    // saved from another chip than the target may be written.
+    // saved from another chip than the target may be written; verify: the file compared with.
     std::optional<std::filesystem::path> fromFile;
     bool anyFamily = false;
+    // write --from: keep the chip's own serial string instead of the file's.
+    bool keepSerial = false;
     // write and generate-driver: the form changes, in the order they are made.
     std::vector<FieldEdit> fieldEdits;
     // write: check the serial auto-increment box.
     bool autoSerial = false;
-    // save: the file and whether an existing one may be replaced.
+    // save and backup: the file and whether an existing one may be replaced; restore: the backup.
     std::filesystem::path saveFile;
     bool force = false;
     // generate-driver: answer the install question with Yes.

@@ -18,6 +18,7 @@
 #include "core/discovery/UsbInstanceId.h"
 #include "core/form/CommandOutcome.h"
 #include "core/form/ControlIds.h"
+#include "core/record/RecordBackup.h"
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
 #include "platform/Backend.h"
@@ -55,6 +56,11 @@ constexpr const char* kFileExistsCode = "fileExists";
 constexpr const char* kOtherChipFileCode = "otherChipFile";
 constexpr const char* kNoDeviceCode = "noDevice";
 constexpr const char* kBenchRefusedCode = "benchRefused";
+constexpr const char* kSameCode = "same";
+constexpr const char* kDifferentCode = "different";
+constexpr const char* kBackupRefusedCode = "backupRefused";
+constexpr const char* kBackupWrittenCode = "backupWritten";
+constexpr const char* kRestoreVerifiedCode = "restoreVerified";
 
 CommandReport Failed(std::string note, ExitStatus status, std::string outcome) {
     CommandReport report;
@@ -234,6 +240,9 @@ CommandReport RunWrite(CliSession& session, const CliRequest& request) {
     if (auto failed = SelectAndRead(session, request.target, true, true))
         return *failed;
     InMemoryForm& form = session.Form();
+    // The chip's own serial, as the read showed it, for --keep-serial.
+    const std::string chipSerial = form.Text(ControlIds::kSerialEdit);
+    const bool chipSerialPresent = form.Checked(ControlIds::kSerialCheck);
     if (request.fromFile) {
         const CommandResult loaded = RunCoreCommand(session, CommandIds::kLoadConfig);
         // A file saved from another chip would give this one another family's identity.
@@ -251,6 +260,10 @@ CommandReport RunWrite(CliSession& session, const CliRequest& request) {
             NameTarget(session, failed);
             return failed;
         }
+    }
+    if (request.keepSerial) {
+        form.SetText(ControlIds::kSerialEdit, chipSerial);
+        form.SetChecked(ControlIds::kSerialCheck, chipSerialPresent);
     }
     std::string error;
     if (!ApplyFieldEdits(form, request.fieldEdits, error))
@@ -271,16 +284,184 @@ CommandReport RunSave(CliSession& session, const CliRequest& request) {
     if (auto failed = SelectAndRead(session, request.target, true))
         return *failed;
     const CommandResult saved = RunCoreCommand(session, CommandIds::kSaveConfig);
-    if (const auto& refused = session.Files().RefusedExisting())
+    if (const auto& refused = session.FileChooser().RefusedExisting())
         return Failed(refused->string() + " exists; --force replaces it", ExitStatus::Failure,
                       kFileExistsCode);
     CommandReport report = FromResult(saved);
     NameTarget(session, report);
-    if (const auto& file = session.Files().ChosenSaveFile()) {
+    if (const auto& file = session.FileChooser().ChosenSaveFile()) {
         report.results["file"] = file->string();
         if (report.status == ExitStatus::Success)
             report.lines.push_back("Saved: " + file->string());
     }
+    return report;
+}
+
+// The form's fields under their stable keys: value and, for the strings, whether present.
+nlohmann::ordered_json ComparedFields(CliSession& session, ConfigLayout layout) {
+    nlohmann::ordered_json fields = FormReportJson(session.Form(), layout)["fields"];
+    for (auto& [key, field] : fields.items())
+        field.erase("enabled");
+    return fields;
+}
+
+// A field's value as a person reads it: a string that is not present shows as "(none)".
+std::string ShownValue(const nlohmann::ordered_json& field) {
+    if (field.contains("present") && !field["present"].get<bool>())
+        return "(none)";
+    const nlohmann::ordered_json& value = field["value"];
+    return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+CommandReport RunVerify(CliSession& session, const CliRequest& request) {
+    if (auto failed = SelectAndRead(session, request.target, true))
+        return *failed;
+    const ConfigLayout layout = *session.SelectionRead()->layout;
+    const nlohmann::ordered_json chip = ComparedFields(session, layout);
+    // Loading the file into the form shows what a write of it would set; the chip is not touched.
+    const CommandResult loaded = RunCoreCommand(session, CommandIds::kLoadConfig);
+    if (!loaded.Succeeded()) {
+        CommandReport failed = FromResult(loaded);
+        NameTarget(session, failed);
+        return failed;
+    }
+    const nlohmann::ordered_json file = ComparedFields(session, layout);
+    nlohmann::ordered_json differences = nlohmann::ordered_json::array();
+    CommandReport report;
+    const std::string fileName = request.fromFile->string();
+    if (loaded.outcome == Outcome::LoadedOtherFamily) {
+        differences.push_back({{"field", "chipType"}, {"chip", ""}, {"file", ""}});
+        report.lines.push_back("chipType: the file was saved from another chip");
+    }
+    for (const auto& [key, field] : chip.items()) {
+        if (file[key] == field)
+            continue;
+        differences.push_back({{"field", key}, {"chip", field}, {"file", file[key]}});
+        report.lines.push_back(key + ": chip " + ShownValue(field) + ", file " +
+                               ShownValue(file[key]));
+    }
+    report.results["file"] = fileName;
+    report.results["differences"] = differences;
+    report.layout = layout;
+    if (differences.empty()) {
+        report.outcome = kSameCode;
+        report.lines.push_back("The chip holds the configuration of " + fileName);
+    } else {
+        report.status = ExitStatus::Failure;
+        report.outcome = kDifferentCode;
+        report.note = "the chip differs from " + fileName + " in " +
+                      std::to_string(differences.size()) +
+                      (differences.size() == 1 ? " field" : " fields");
+    }
+    // The form goes back to what the chip holds, so that the printed form and status are the
+    // chip's.
+    RunCoreCommand(session, ControlIds::kReadButton);
+    NameTarget(session, report);
+    return report;
+}
+
+// The device's record as the last read left it, with its layout's size.
+std::span<const std::uint8_t> ReadRecordBytes(const DeviceRecord& device, ConfigLayout layout) {
+    return layout == ConfigLayout::Full ? std::span<const std::uint8_t>(device.fullConfig.bytes)
+                                        : std::span<const std::uint8_t>(device.compactConfig.bytes);
+}
+
+CommandReport RunBackup(CliSession& session, const CliRequest& request) {
+    if (auto failed = SelectAndRead(session, request.target, true))
+        return *failed;
+    const std::filesystem::path& file = request.saveFile;
+    if (!request.force && session.Files().FileExists(file))
+        return Failed(file.string() + " exists; --force replaces it", ExitStatus::Failure,
+                      kFileExistsCode);
+    const ConfigLayout layout = *session.SelectionRead()->layout;
+    const DeviceRecord& device = session.SelectedDevice();
+    const std::span<const std::uint8_t> record = ReadRecordBytes(device, layout);
+    if (!session.Files().ReplaceFile(file,
+                                     MakeRecordBackup(device.chip.ChipType(), layout, record)))
+        return Failed("cannot write " + file.string(), ExitStatus::Failure, kSetupFailedCode);
+    CommandReport report = FromResult(session.SelectionRead());
+    report.outcome = kBackupWrittenCode;
+    report.results["file"] = file.string();
+    report.lines.push_back("Backed up: " + file.string() + " (chip type " +
+                           FormattedText("0x%02X", device.chip.ChipType()) + ", " +
+                           std::string(LayoutName(layout)) + " layout, " +
+                           std::to_string(record.size()) + " bytes)");
+    NameTarget(session, report);
+    return report;
+}
+
+// Why a backup cannot be restored to the device, in our words.
+std::string RestoreRefusal(BackupCheck check, const RecordBackup& backup,
+                           const DeviceRecord& device, ConfigLayout layout,
+                           const std::string& file) {
+    switch (check) {
+        case BackupCheck::NotABackup:
+            return file + " is no Lorvane backup";
+        case BackupCheck::Damaged:
+            return file + " is damaged: its size or checksum does not match its record";
+        case BackupCheck::OtherChipType:
+            return file + " was backed up from a chip of type " +
+                   FormattedText("0x%02X", backup.chipType) + "; this chip is of type " +
+                   FormattedText("0x%02X", device.chip.ChipType());
+        case BackupCheck::OtherSize:
+            return file + " holds a " + std::to_string(backup.record.size()) +
+                   "-byte record; this chip's " + std::string(LayoutName(layout)) + " layout has " +
+                   std::to_string(RecordSize(layout)) + " bytes";
+        case BackupCheck::Good:
+            break;
+    }
+    return {};
+}
+
+template <typename Record>
+VerifiedWriteOutcome RestoreRecord(CliSession& session, const std::vector<std::uint8_t>& bytes) {
+    Record record;
+    std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
+    return session.WriteVerified(record).outcome;
+}
+
+CommandReport RunRestore(CliSession& session, const CliRequest& request) {
+    const std::string file = request.saveFile.string();
+    const FileReadResult read = session.Files().ReadFile(request.saveFile, kBackupFileSize + 1);
+    if (!read.Read())
+        return Failed("cannot read " + file, ExitStatus::Failure, kBackupRefusedCode);
+    const RecordBackup backup = ReadRecordBackup(std::span<const std::uint8_t>(
+        reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size()));
+    if (backup.check == BackupCheck::NotABackup || backup.check == BackupCheck::Damaged) {
+        return Failed(RestoreRefusal(backup.check, backup, {}, backup.layout, file),
+                      ExitStatus::Failure, kBackupRefusedCode);
+    }
+    if (auto failed = SelectAndRead(session, request.target, true, true))
+        return *failed;
+    const ConfigLayout layout = *session.SelectionRead()->layout;
+    const DeviceRecord& device = session.SelectedDevice();
+    const BackupCheck check = CheckRestoreTarget(backup, device.chip.ChipType(), layout);
+    if (check != BackupCheck::Good) {
+        CommandReport refused = Failed(RestoreRefusal(check, backup, device, layout, file),
+                                       ExitStatus::Failure, kBackupRefusedCode);
+        NameTarget(session, refused);
+        return refused;
+    }
+    const VerifiedWriteOutcome written =
+        layout == ConfigLayout::Full ? RestoreRecord<ConfigRecord>(session, backup.record)
+                                     : RestoreRecord<CompactConfigRecord>(session, backup.record);
+    // The form shows what the chip holds now.
+    RunCoreCommand(session, ControlIds::kReadButton);
+    CommandReport report;
+    report.layout = layout;
+    report.results["file"] = file;
+    if (written == VerifiedWriteOutcome::Verified) {
+        report.outcome = kRestoreVerifiedCode;
+        report.lines.push_back("Restored " + file + ": written and verified");
+    } else {
+        report.status = ExitStatus::Failure;
+        report.outcome =
+            written == VerifiedWriteOutcome::Mismatch ? "verifyMismatch" : "writeFailed";
+        report.note = written == VerifiedWriteOutcome::Mismatch
+                          ? "the restore was written, but the chip holds other bytes"
+                          : "the restore could not be written and verified";
+    }
+    NameTarget(session, report);
     return report;
 }
 
@@ -359,6 +540,12 @@ CommandReport RunOnSession(CliSession& session, const CliRequest& request) {
             return RunWrite(session, request);
         case Command::Save:
             return RunSave(session, request);
+        case Command::Verify:
+            return RunVerify(session, request);
+        case Command::Backup:
+            return RunBackup(session, request);
+        case Command::Restore:
+            return RunRestore(session, request);
         default:  // Command::GenerateDriver; the bench commands run without a session
             return RunGenerateDriver(session, request);
     }
@@ -382,9 +569,12 @@ void Print(const CliRequest& request, const CommandReport& report, const FormCon
         if (!report.note.empty())
             object["error"] = report.note;
         out << object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    } else if (ok) {
+    } else {
+        // A failure's own lines (the fields that differ) come before its message.
         for (const std::string& line : report.lines)
             out << TerminalSafe(line) << '\n';
+    }
+    if (!request.json && ok) {
         if (report.printForm)
             PrintFormText(form, report.layout, out);
         if (report.targetReached)
