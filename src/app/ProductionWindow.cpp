@@ -3,6 +3,7 @@
 #include "app/ProductionWindow.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
@@ -248,10 +249,11 @@ void ProductionWindow::BuildLayout() {
 
 void ProductionWindow::OpenStore(const std::string& store) {
     std::string error;
-    storeAddress_ = store::ResolveStoreAddress(store, error);
+    storeAddress_ = store::ResolveStoreAddress(store, true, error);
     StoreStatus opened;
     if (storeAddress_)
-        store_ = store::SociProductionStore::Open(*storeAddress_, opened);
+        store_ = store::SociProductionStore::Open(*storeAddress_,
+                                                  store::StoreOpening::CreateWhenMissing, opened);
     if (!store_) {
         storeLabel_->setText(
             Text(kNoStoreFormat).arg(Utf8(storeAddress_ ? opened.message : error)));
@@ -329,7 +331,8 @@ void ProductionWindow::OnCreateJob() {
     if (planned.problem != JobPlanProblem::None)
         return SetStatus(Text(kJobNotCreatedFormat).arg(Utf8(planned.message)));
     UtcClock clock;
-    const StoreStatus created = store_->CreateJob(planned.plan, clock.Now());
+    const StoreStatus created = store_->CreateJob(
+        planned.plan, EventOrigin{{}, QSysInfo::machineHostName().toStdString(), {}, clock.Now()});
     if (!created.Ok())
         return SetStatus(Text(kJobNotCreatedFormat).arg(Utf8(created.message)));
     ReloadJobs(name);
@@ -345,7 +348,12 @@ void ProductionWindow::OnStart() {
     const QString station = stationName_->text().trimmed();
     if (station.isEmpty())
         return SetStatus(Text(kNameTheStation));
-    StationRequest request{*storeAddress_, view->job.plan.name, station.toStdString(),
+    StationRequest request{*storeAddress_,
+                           view->job.plan.name,
+                           station.toStdString(),
+                           QSysInfo::machineHostName().toStdString(),
+                           QCoreApplication::applicationPid(),
+                           {},
                            includePresent_->isChecked()};
     StationEvents events{
         [this](const StationStart& start) { OnStarted(start); },
@@ -370,8 +378,8 @@ void ProductionWindow::OnStop() {
 
 void ProductionWindow::OnStarted(const StationStart& start) {
     QString text = Text(kStartedFormat).arg(start.present.size());
-    if (start.spoiled > 0)
-        text += Text(kSpoiledAtStartFormat).arg(start.spoiled);
+    if (!start.spoiled.serials.empty())
+        text += Text(kSpoiledAtStartFormat).arg(start.spoiled.serials.size());
     SetStatus(text);
     ShowWaiting();
 }

@@ -76,7 +76,8 @@ void StationWorker::Report(Function function) {
 
 void StationWorker::Begin() {
     StoreStatus opened;
-    store_ = store::SociProductionStore::Open(request_.store, opened);
+    store_ =
+        store::SociProductionStore::Open(request_.store, store::StoreOpening::Existing, opened);
     if (!store_)
         return Finish(opened.message);
     const StoreResult<Job> job = store_->FindJob(request_.jobName);
@@ -89,7 +90,9 @@ void StationWorker::Begin() {
     station_ = std::make_unique<ProductionStation>(
         StationServices{platform_.backend.Candidates(), platform_.backend.Ports(),
                         platform_.library, platform_.log, platform_.sleeper, *store_, clock_},
-        job.value, request_.stationName);
+        job.value,
+        StationIdentity{request_.stationName, request_.host, request_.process,
+                        request_.operatorName});
     StoreResult<StationStart> start;
     {
         const std::lock_guard chips(platform_.chipAccess);
@@ -110,6 +113,13 @@ void StationWorker::Begin() {
         });
         rescanTimer_->start(kRescanWithoutMonitor);
     }
+    leaseTimer_ = std::make_unique<QTimer>();
+    connect(leaseTimer_.get(), &QTimer::timeout, this, [this] {
+        const StoreStatus renewed = station_->RenewLease();
+        if (!renewed.Ok() && !finished_)
+            Finish(renewed.message);
+    });
+    leaseTimer_->start(std::chrono::seconds(kLeaseRenewSeconds));
     Report([started = events_.started, value = start.value] { started(value); });
     // The chips present now, when they are to be worked too.
     ScheduleWork();
@@ -158,6 +168,9 @@ void StationWorker::WorkNextUnit() {
 
 void StationWorker::Finish(const std::string& reason) {
     finished_ = true;
+    leaseTimer_.reset();
+    if (station_)
+        station_->Stop();
     rescanTimer_.reset();
     notifier_.reset();
     monitor_.reset();

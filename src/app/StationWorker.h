@@ -50,6 +50,10 @@ struct StationRequest {
     store::StoreAddress store;
     std::string jobName;
     std::string stationName;
+    // What the station's lease names besides it.
+    std::string host;
+    std::int64_t process = 0;
+    std::string operatorName;
     bool includePresent = false;
 };
 
@@ -106,6 +110,8 @@ class StationWorker : public QObject {
     std::unique_ptr<platform::HotplugMonitor> monitor_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QTimer> rescanTimer_;
+    // Renews the station's lease while it runs.
+    std::unique_ptr<QTimer> leaseTimer_;
 };
 
 }  // namespace lorvane

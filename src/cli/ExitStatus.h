@@ -11,6 +11,8 @@ enum class ExitStatus {
     Failure = 1,
     // The command line (or a field value) cannot be used as given.
     UsageError = 2,
+    // A production command's store failed or could not be opened.
+    StoreFailed = 3,
 };
 
 constexpr int ExitCode(ExitStatus status) {

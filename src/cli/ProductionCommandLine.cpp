@@ -23,6 +23,13 @@ void AddJobName(CLI::App& command, ProductionRequest& request) {
     command.add_option("NAME", request.job, "the job's name")->required();
 }
 
+void AddOperatorOption(CLI::App& command, ProductionRequest& request) {
+    command
+        .add_option("--operator", request.operatorName,
+                    "who runs the station or changes the job, stored with every unit and event")
+        ->type_name("NAME");
+}
+
 // job create|list|show|close and their options.
 void AddJobSubcommands(CLI::App& job, ProductionRequest& request, ProductionSubcommands& commands) {
     commands.jobCreate = job.add_subcommand(
@@ -32,23 +39,40 @@ void AddJobSubcommands(CLI::App& job, ProductionRequest& request, ProductionSubc
         ->add_option("--from", request.fromFile, "the golden profile, saved by `save` or Save")
         ->type_name("FILE.cfg")
         ->required();
-    commands.jobCreate
-        ->add_option("--serial-prefix", request.serialPrefix,
-                     "the fixed start of every serial (e.g. LN3)")
-        ->type_name("TEXT")
-        ->required();
-    commands.jobCreate->add_option("--serial-first", request.serialFirst, "the first counter value")
-        ->type_name("N")
-        ->required();
-    commands.jobCreate
-        ->add_option("--serial-width", request.serialWidth,
-                     "the counter's digits, zero-padded (LN3 + width 4: LN30000..LN39999)")
-        ->type_name("W")
-        ->required();
-    commands.jobCreate
-        ->add_option("--serial-last", request.serialLast,
-                     "the last counter value (default: the largest of the width)")
-        ->type_name("N");
+    CLI::Option* prefix = commands.jobCreate->add_option(
+        "--serial-prefix", request.serialPrefix,
+        "the fixed start of every serial: printable ASCII without , \" and ; (e.g. LN3)");
+    prefix->type_name("TEXT");
+    CLI::Option* first = commands.jobCreate->add_option("--serial-first", request.serialFirst,
+                                                        "the first counter value");
+    first->type_name("N");
+    CLI::Option* width = commands.jobCreate->add_option(
+        "--serial-width", request.serialWidth,
+        "the counter's digits, zero-padded (LN3 + width 4: LN30000..LN39999)");
+    width->type_name("W");
+    CLI::Option* last = commands.jobCreate->add_option(
+        "--serial-last", request.serialLast,
+        "the last counter value (default: the largest of the width)");
+    last->type_name("N");
+    CLI::Option* base =
+        commands.jobCreate
+            ->add_option("--serial-base", request.serialBase,
+                         "the counter's base: 10 (decimal, default) or 16 (hexadecimal, upper-case "
+                         "digits; give --serial-first and --serial-last as 0x...)")
+            ->check(CLI::IsMember({10, 16}));
+    base->type_name("10|16");
+    CLI::Option* list = commands.jobCreate->add_option(
+        "--serial-list", request.serialListFile,
+        "a customer's serials, one a line, handed out in that order (instead of a counter)");
+    list->type_name("FILE");
+    for (CLI::Option* counter : {prefix, first, width, last, base})
+        list->excludes(counter);
+    commands.jobCreate->callback([=] {
+        if (list->count() == 0 &&
+            (prefix->count() == 0 || first->count() == 0 || width->count() == 0))
+            throw CLI::RequiredError(
+                "--serial-prefix, --serial-first and --serial-width (or --serial-list)");
+    });
 
     commands.jobList = job.add_subcommand("list", "list the store's jobs");
     commands.jobShow =
@@ -56,17 +80,31 @@ void AddJobSubcommands(CLI::App& job, ProductionRequest& request, ProductionSubc
     AddJobName(*commands.jobShow, request);
     commands.jobClose = job.add_subcommand("close", "close a job: it hands out no more serials");
     AddJobName(*commands.jobClose, request);
+    commands.jobReopen =
+        job.add_subcommand("reopen", "reopen a closed job: it hands out serials again");
+    AddJobName(*commands.jobReopen, request);
+    commands.jobRelease = job.add_subcommand(
+        "release", "spoil the unconfirmed units of a station that will not run again");
+    AddJobName(*commands.jobRelease, request);
+    commands.jobRelease->add_option("--station", request.station, "the station's name")
+        ->type_name("NAME")
+        ->required();
 
-    for (CLI::App* command :
-         {commands.jobCreate, commands.jobList, commands.jobShow, commands.jobClose})
+    for (CLI::App* command : {commands.jobCreate, commands.jobList, commands.jobShow,
+                              commands.jobClose, commands.jobReopen, commands.jobRelease})
         AddStoreOption(*command, request);
+    for (CLI::App* command :
+         {commands.jobCreate, commands.jobClose, commands.jobReopen, commands.jobRelease})
+        AddOperatorOption(*command, request);
 }
 
 void AddProduceOptions(CLI::App& produce, ProductionRequest& request) {
     AddJobName(produce, request);
     produce
-        .add_option("--station", request.station, "this station's name (default: the host name)")
+        .add_option("--station", request.station,
+                    "this station's name (default: the host name and the first free number)")
         ->type_name("NAME");
+    AddOperatorOption(produce, request);
     produce.add_option("--count", request.count, "stop after N units")
         ->type_name("N")
         ->check(CLI::PositiveNumber);
@@ -88,7 +126,9 @@ ProductionSubcommands AddProductionCommands(CLI::App& app, ProductionRequest& re
                                             std::string_view commandWord) {
     ProductionSubcommands commands;
     CLI::App* job = app.add_subcommand(
-        "job", "create, list, show or close production jobs (a golden profile and a serial plan)");
+        "job",
+        "create, list, show, close, reopen or release production jobs (a golden profile and a "
+        "serial plan)");
     job->require_subcommand(1);
     CLI::App* produce = app.add_subcommand(
         "produce",
@@ -115,6 +155,8 @@ void TakeProductionCommand(const ProductionSubcommands& subcommands, ProductionR
         {subcommands.jobList, ProductionCommand::JobList},
         {subcommands.jobShow, ProductionCommand::JobShow},
         {subcommands.jobClose, ProductionCommand::JobClose},
+        {subcommands.jobReopen, ProductionCommand::JobReopen},
+        {subcommands.jobRelease, ProductionCommand::JobRelease},
         {subcommands.produce, ProductionCommand::Produce},
         {subcommands.report, ProductionCommand::Report},
     };

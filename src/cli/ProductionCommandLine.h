@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 // The production commands of lorvane-cli on the command line:
-//   job create NAME --from FILE.cfg --serial-prefix P --serial-first N --serial-width W
-//              [--serial-last N] [--store S]
-//   job list | job show NAME | job close NAME   [--store S]
-//   produce NAME [--station NAME] [--count N] [--include-present] [--store S]
+//   job create NAME --from FILE.cfg (--serial-prefix P --serial-first N --serial-width W
+//              [--serial-last N] [--serial-base 10|16] | --serial-list FILE) [--store S]
+//   job list | job show NAME | job close NAME | job reopen NAME   [--store S]
+//   job release NAME --station S   [--store S]
+//   produce NAME [--station NAME] [--operator NAME] [--count N] [--include-present] [--store S]
 //   report NAME [--csv FILE] [--store S]
+// The commands that change a job take --operator too: the person the job's events name.
 #pragma once
 
 #include <cstddef>
@@ -19,7 +21,17 @@ class App;
 
 namespace lorvane::cli {
 
-enum class ProductionCommand { None, JobCreate, JobList, JobShow, JobClose, Produce, Report };
+enum class ProductionCommand {
+    None,
+    JobCreate,
+    JobList,
+    JobShow,
+    JobClose,
+    JobReopen,
+    JobRelease,
+    Produce,
+    Report,
+};
 
 struct ProductionRequest {
     ProductionCommand command = ProductionCommand::None;
@@ -32,8 +44,12 @@ struct ProductionRequest {
     std::uint64_t serialFirst = 0;
     std::uint32_t serialWidth = 0;
     std::optional<std::uint64_t> serialLast;
-    // produce; an empty station: the host name.
+    std::uint32_t serialBase = 10;
+    std::optional<std::string> serialListFile;
+    // produce, job release; for produce an empty station is the host name and a number.
     std::string station;
+    // Who runs the station or changes the job; empty: the system's user name for job events.
+    std::string operatorName;
     std::optional<std::size_t> count;
     bool includePresent = false;
     // report
@@ -46,6 +62,8 @@ struct ProductionSubcommands {
     CLI::App* jobList = nullptr;
     CLI::App* jobShow = nullptr;
     CLI::App* jobClose = nullptr;
+    CLI::App* jobReopen = nullptr;
+    CLI::App* jobRelease = nullptr;
     CLI::App* produce = nullptr;
     CLI::App* report = nullptr;
 };

@@ -3,7 +3,11 @@
 #include "cli/ProductionCommands.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
 
 #include <chrono>
 #include <memory>
@@ -15,6 +19,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/StopRequests.h"
 #include "cli/TerminalText.h"
+#include "core/production/GivenNames.h"
 #include "core/production/JobPlanning.h"
 #include "core/production/ProductionStation.h"
 #include "core/production/ReportCsv.h"
@@ -59,27 +64,93 @@ std::string Shown(std::string_view latin1) {
     return TerminalSafe(Latin1ToUtf8(latin1));
 }
 
+// A text a person or another program stored (job, station and operator names, reasons, hosts),
+// for a text line on a terminal.
+std::string Stored(std::string_view utf8) {
+    return TerminalSafe(utf8);
+}
+
+std::string JoinedSerials(const std::vector<std::string>& serials) {
+    std::string text;
+    for (const std::string& serial : serials)
+        text.append(text.empty() ? "" : ", ").append(Shown(serial));
+    return text;
+}
+
+// How each command opens the store: only `job create` makes one; the commands that only read
+// work on a read-only file.
+store::StoreOpening OpeningFor(ProductionCommand command) {
+    switch (command) {
+        case ProductionCommand::JobCreate:
+            return store::StoreOpening::CreateWhenMissing;
+        case ProductionCommand::JobList:
+        case ProductionCommand::JobShow:
+        case ProductionCommand::Report:
+            return store::StoreOpening::ReadOnly;
+        default:
+            return store::StoreOpening::Existing;
+    }
+}
+
 std::unique_ptr<store::SociProductionStore> OpenStore(const ProductionRequest& request,
                                                       std::string& error) {
-    const std::optional<store::StoreAddress> address =
-        store::ResolveStoreAddress(request.store, error);
+    const store::StoreOpening opening = OpeningFor(request.command);
+    const std::optional<store::StoreAddress> address = store::ResolveStoreAddress(
+        request.store, opening == store::StoreOpening::CreateWhenMissing, error);
     if (!address)
         return nullptr;
     StoreStatus status;
-    auto opened = store::SociProductionStore::Open(*address, status);
+    auto opened = store::SociProductionStore::Open(*address, opening, status);
     if (!opened)
         error = status.message;
     return opened;
 }
 
+// A failure the store reported: the store's own failures end with 3, its refusals with 1.
+int StoreFailure(const Output& output, const StoreStatus& status) {
+    return output.Fail(Stored(status.message),
+                       status.problem == StoreProblem::EngineFailed ||
+                               status.problem == StoreProblem::NoStore ||
+                               status.problem == StoreProblem::NewerSchema ||
+                               status.problem == StoreProblem::SchemaOutdated
+                           ? ExitStatus::StoreFailed
+                           : ExitStatus::Failure);
+}
+
+std::string HostName() {
+    char name[256] = {};
+    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
+        return "station";
+    return name;
+}
+
+// Whether a process of this host still runs (it may be another user's).
+bool ProcessRuns(std::int64_t process) {
+    return process > 0 && (kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM);
+}
+
+// Who a job's event names: the operator given, else the system's user name.
+EventOrigin OriginOf(const ProductionRequest& request, std::string station) {
+    std::string who = request.operatorName;
+    for (const char* variable : {"USER", "LOGNAME"}) {
+        const char* value = std::getenv(variable);
+        if (who.empty() && value != nullptr)
+            who = value;
+    }
+    return EventOrigin{who, HostName(), std::move(station), UtcClock().Now()};
+}
+
 std::string SerialRange(const Job& job) {
     const SerialPlan& plan = job.plan.serials;
-    return Latin1ToUtf8(SerialText(plan, plan.first)) + ".." +
-           Latin1ToUtf8(SerialText(plan, plan.last));
+    std::string range =
+        Shown(SerialText(plan, plan.first)) + ".." + Shown(SerialText(plan, plan.last));
+    if (plan.IsList())
+        range += FormattedText(" (a list of %zu)", plan.list.size());
+    return range;
 }
 
 std::string NextSerial(const Job& job) {
-    return job.PlanUsedUp() ? "-" : Latin1ToUtf8(SerialText(job.plan.serials, job.nextNumber));
+    return job.PlanUsedUp() ? "-" : Shown(SerialText(job.plan.serials, job.nextNumber));
 }
 
 Json CountsJson(const JobCounts& counts) {
@@ -107,6 +178,8 @@ Json JobJson(const Job& job) {
                 {"serialFirst", plan.first},
                 {"serialWidth", plan.width},
                 {"serialLast", plan.last},
+                {"serialBase", plan.base},
+                {"serialList", plan.IsList()},
                 {"nextSerial", job.PlanUsedUp() ? Json(nullptr) : Json(NextSerial(job))},
                 {"createdAt", job.createdAt},
                 {"closedAt", job.Closed() ? Json(job.closedAt) : Json(nullptr)}};
@@ -126,7 +199,28 @@ Json UnitJson(const UnitRecord& unit, const std::string& jobName) {
                 {"recordBefore", unit.recordBefore},
                 {"recordAfter", unit.recordAfter},
                 {"startedAt", unit.startedAt},
-                {"endedAt", unit.endedAt}};
+                {"endedAt", unit.endedAt},
+                {"operator", unit.operatorName},
+                {"hookNote", unit.hookNote}};
+}
+
+Json EventJson(const JobEvent& event) {
+    return Json{{"event", NameOf(event.kind)},     {"at", event.origin.at},
+                {"who", event.origin.who},         {"host", event.origin.host},
+                {"station", event.origin.station}, {"detail", Latin1ToUtf8(event.detail)}};
+}
+
+// 2026-12-21T10:00:00.000Z  station started  by alice on host-a, station host-a-1: spoiled LN30004
+std::string EventLine(const JobEvent& event) {
+    std::string line = event.origin.at + "  " + NameOf(event.kind);
+    if (!event.origin.who.empty())
+        line.append(" by ").append(Stored(event.origin.who));
+    line.append(" on ").append(Stored(event.origin.host));
+    if (!event.origin.station.empty())
+        line.append(", station ").append(Stored(event.origin.station));
+    if (!event.detail.empty())
+        line.append(": spoiled ").append(Shown(event.detail));
+    return line;
 }
 
 // PASS LN30042 ttyUSB5 QX62 / FAIL - ttyUSB7 QX71 wrong family (job is for QX62)
@@ -138,7 +232,9 @@ std::string UnitLine(const UnitRecord& unit) {
     line.append(" ").append(TerminalSafe(unit.port));
     line.append(" ").append(unit.chipName.empty() ? "?" : Shown(unit.chipName));
     if (!unit.reason.empty())
-        line.append(" ").append(unit.reason);
+        line.append(" ").append(Stored(unit.reason));
+    if (!unit.hookNote.empty())
+        line.append(" (").append(Stored(unit.hookNote)).append(")");
     return line;
 }
 
@@ -146,35 +242,37 @@ int RunJobCreate(const Output& output, ProductionStore& store) {
     const ProductionRequest& request = output.request.production;
     const FileReadResult file = platform::RealFiles().ReadFile(request.fromFile, kConfigFileLimit);
     if (!file.Read())
-        return output.Fail("cannot read the golden profile " + request.fromFile);
-    const JobPlanResult planned =
-        PlanJob({request.job, file.bytes, request.serialPrefix, request.serialFirst,
-                 request.serialWidth, request.serialLast});
-    switch (planned.problem) {
-        case JobPlanProblem::None:
-            break;
-        case JobPlanProblem::PrefixNotLatin1:
-        case JobPlanProblem::SerialPlan:
-            return output.Fail(planned.message, ExitStatus::UsageError);
-        case JobPlanProblem::NoChipFamily:
-        case JobPlanProblem::ProfileIncomplete:
-            return output.Fail(request.fromFile + ": " + planned.message);
+        return output.Fail("cannot read the golden profile " + TerminalSafe(request.fromFile));
+    JobRequest job{request.job,         file.bytes,          request.serialPrefix,
+                   request.serialFirst, request.serialWidth, request.serialLast,
+                   request.serialBase,  std::nullopt};
+    if (request.serialListFile) {
+        // A list of the full layout's serials, a line each, and room for CR LF and blank lines.
+        constexpr std::size_t kSerialListLimit = 16 * 1024 * 1024;
+        const FileReadResult list =
+            platform::RealFiles().ReadFile(*request.serialListFile, kSerialListLimit);
+        if (!list.Read())
+            return output.Fail("cannot read the serial list " +
+                               TerminalSafe(*request.serialListFile));
+        job.serialList = list.bytes;
     }
+    const JobPlanResult planned = PlanJob(job);
+    if (planned.problem != JobPlanProblem::None)
+        return output.Fail(TerminalSafe(planned.message), ExitStatus::UsageError);
     const JobPlan& plan = planned.plan;
-    UtcClock clock;
-    const StoreStatus created = store.CreateJob(plan, clock.Now());
+    const StoreStatus created = store.CreateJob(plan, OriginOf(request, {}));
     if (!created.Ok())
-        return output.Fail(created.message);
-    const StoreResult<Job> job = store.FindJob(request.job);
-    if (!job.Ok())
-        return output.Fail(job.status.message);
+        return StoreFailure(output, created);
+    const StoreResult<Job> found = store.FindJob(request.job);
+    if (!found.Ok())
+        return StoreFailure(output, found.status);
     if (output.Json()) {
         output.out
-            << Json{{"ok", true}, {"store", store.Address()}, {"job", JobJson(job.value)}}.dump()
+            << Json{{"ok", true}, {"store", store.Address()}, {"job", JobJson(found.value)}}.dump()
             << '\n';
     } else {
-        output.out << "Created job " << request.job << " for " << Latin1ToUtf8(plan.chipName)
-                   << ", serials " << SerialRange(job.value) << " (store " << store.Address()
+        output.out << "Created job " << Stored(request.job) << " for " << Shown(plan.chipName)
+                   << ", serials " << SerialRange(found.value) << " (store " << store.Address()
                    << ")\n";
     }
     return ExitCode(ExitStatus::Success);
@@ -183,19 +281,19 @@ int RunJobCreate(const Output& output, ProductionStore& store) {
 int RunJobList(const Output& output, ProductionStore& store) {
     const StoreResult<std::vector<Job>> jobs = store.ListJobs();
     if (!jobs.Ok())
-        return output.Fail(jobs.status.message);
+        return StoreFailure(output, jobs.status);
     Json listed = Json::array();
     for (const Job& job : jobs.value) {
         const StoreResult<JobCounts> counts = store.CountUnits(job);
         if (!counts.Ok())
-            return output.Fail(counts.status.message);
+            return StoreFailure(output, counts.status);
         if (output.Json()) {
             Json entry = JobJson(job);
             entry["counts"] = CountsJson(counts.value);
             listed.push_back(entry);
             continue;
         }
-        output.out << job.plan.name << "  " << Latin1ToUtf8(job.plan.chipName) << "  "
+        output.out << Stored(job.plan.name) << "  " << Shown(job.plan.chipName) << "  "
                    << SerialRange(job) << "  next " << NextSerial(job) << "  "
                    << CountsText(counts.value) << (job.Closed() ? "  closed" : "") << '\n';
     }
@@ -211,7 +309,7 @@ int RunJobShow(const Output& output, ProductionStore& store, const Job& job) {
     const StoreResult<JobCounts> counts = store.CountUnits(job);
     const StoreResult<std::vector<UnitRecord>> units = store.ListUnits(job.id, kShownUnits);
     if (!counts.Ok() || !units.Ok())
-        return output.Fail(!counts.Ok() ? counts.status.message : units.status.message);
+        return StoreFailure(output, !counts.Ok() ? counts.status : units.status);
     if (output.Json()) {
         Json lastUnits = Json::array();
         for (const UnitRecord& unit : units.value)
@@ -225,36 +323,68 @@ int RunJobShow(const Output& output, ProductionStore& store, const Job& job) {
                    << '\n';
         return ExitCode(ExitStatus::Success);
     }
-    output.out << "Job " << job.plan.name << (job.Closed() ? " (closed " + job.closedAt + ")" : "")
-               << "\n  family     " << Latin1ToUtf8(job.plan.chipName) << " ("
+    output.out << "Job " << Stored(job.plan.name)
+               << (job.Closed() ? " (closed " + Stored(job.closedAt) + ")" : "")
+               << "\n  family     " << Shown(job.plan.chipName) << " ("
                << LayoutName(job.plan.profileLayout) << " layout)\n  serials    "
                << SerialRange(job) << "\n  next       " << NextSerial(job) << "\n  units      "
-               << CountsText(counts.value) << "\n  created    " << job.createdAt
+               << CountsText(counts.value) << "\n  created    " << Stored(job.createdAt)
                << "\n  store      " << store.Address() << '\n';
     if (!units.value.empty())
         output.out << "Last units, newest first:\n";
     for (const UnitRecord& unit : units.value)
-        output.out << "  " << unit.startedAt << "  " << unit.station << "  " << UnitLine(unit)
-                   << '\n';
+        output.out << "  " << Stored(unit.startedAt) << "  " << Stored(unit.station) << "  "
+                   << UnitLine(unit) << '\n';
     return ExitCode(ExitStatus::Success);
 }
 
-int RunJobClose(const Output& output, ProductionStore& store) {
-    UtcClock clock;
-    const StoreStatus closed = store.CloseJob(output.request.production.job, clock.Now());
-    if (!closed.Ok())
-        return output.Fail(closed.message);
+// job close and job reopen.
+int RunJobOpenOrClose(const Output& output, ProductionStore& store, bool close) {
+    const ProductionRequest& request = output.request.production;
+    const EventOrigin origin = OriginOf(request, {});
+    const StoreStatus changed =
+        close ? store.CloseJob(request.job, origin) : store.ReopenJob(request.job, origin);
+    if (!changed.Ok())
+        return StoreFailure(output, changed);
     if (output.Json())
-        output.out << Json{{"ok", true}, {"closed", output.request.production.job}}.dump() << '\n';
+        output.out << Json{{"ok", true}, {close ? "closed" : "reopened", request.job}}.dump()
+                   << '\n';
     else
-        output.out << "Closed job " << output.request.production.job << '\n';
+        output.out << (close ? "Closed job " : "Reopened job ") << Stored(request.job) << '\n';
+    return ExitCode(ExitStatus::Success);
+}
+
+int RunJobRelease(const Output& output, ProductionStore& store, const Job& job) {
+    const ProductionRequest& request = output.request.production;
+    const StoreResult<SpoiledUnits> released = store.ReleaseStation(
+        job.id, request.station, UnitFailureFormat(UnitFailure::Released), OriginOf(request, {}));
+    if (!released.Ok())
+        return StoreFailure(output, released.status);
+    const std::vector<std::string>& serials = released.value.serials;
+    if (output.Json()) {
+        Json listed = Json::array();
+        for (const std::string& serial : serials)
+            listed.push_back(Latin1ToUtf8(serial));
+        output.out << Json{{"ok", true}, {"station", request.station}, {"spoiled", listed}}.dump()
+                   << '\n';
+    } else if (serials.empty()) {
+        output.out << "Station " << Stored(request.station) << " of job " << Stored(job.plan.name)
+                   << " left no unconfirmed unit\n";
+    } else {
+        output.out << "Released station " << Stored(request.station) << " of job "
+                   << Stored(job.plan.name) << ": logged " << serials.size()
+                   << " unit(s) as SPOILED: " << JoinedSerials(serials) << '\n';
+    }
     return ExitCode(ExitStatus::Success);
 }
 
 int RunReport(const Output& output, ProductionStore& store, const Job& job) {
     const StoreResult<std::vector<UnitRecord>> units = store.ListUnits(job.id, 0);
     if (!units.Ok())
-        return output.Fail(units.status.message);
+        return StoreFailure(output, units.status);
+    const StoreResult<std::vector<JobEvent>> events = store.ListEvents(job.id);
+    if (!events.Ok())
+        return StoreFailure(output, events.status);
     const std::optional<std::string>& csvFile = output.request.production.csvFile;
     if (csvFile) {
         if (!platform::RealFiles().ReplaceFile(*csvFile, ReportCsv(job, units.value)))
@@ -264,29 +394,31 @@ int RunReport(const Output& output, ProductionStore& store, const Job& job) {
         Json listed = Json::array();
         for (const UnitRecord& unit : units.value)
             listed.push_back(UnitJson(unit, job.plan.name));
-        Json report{{"ok", true}, {"job", JobJson(job)}, {"units", listed}};
+        Json eventList = Json::array();
+        for (const JobEvent& event : events.value)
+            eventList.push_back(EventJson(event));
+        Json report{{"ok", true}, {"job", JobJson(job)}, {"units", listed}, {"events", eventList}};
         if (csvFile)
             report["csv"] = *csvFile;
         output.out << report.dump() << '\n';
     } else if (csvFile) {
-        output.out << "Wrote " << units.value.size() << " units of job " << job.plan.name << " to "
-                   << *csvFile << '\n';
+        output.out << "Wrote " << units.value.size() << " units of job " << Stored(job.plan.name)
+                   << " to " << TerminalSafe(*csvFile) << '\n';
     } else {
         for (const UnitRecord& unit : units.value)
-            output.out << unit.startedAt << "  " << unit.station << "  " << UnitLine(unit) << '\n';
+            output.out << Stored(unit.startedAt) << "  " << Stored(unit.station) << "  "
+                       << UnitLine(unit) << '\n';
+        if (!events.value.empty())
+            output.out << "Events:\n";
+        for (const JobEvent& event : events.value)
+            output.out << "  " << EventLine(event) << '\n';
     }
     return ExitCode(ExitStatus::Success);
 }
 
-std::string HostName() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
-        return "station";
-    return name;
-}
-
-// The station's loop: steps while chips wait, else waits for hot-plug events; stops on Ctrl-C,
-// after --count units, at the end of the plan, or when the store fails.
+// The station's loop: steps while chips wait, else waits for hot-plug events; renews the
+// station's lease; stops on Ctrl-C, after --count units, at the end of the plan, or when the
+// store fails.
 class StationRun {
   public:
     StationRun(const Output& output, ProductionStore& store, ProductionStation& station,
@@ -300,7 +432,17 @@ class StationRun {
     int Run() {
         const std::optional<std::size_t> count = output_.request.production.count;
         auto lastRescan = std::chrono::steady_clock::now();
+        auto lastRenewal = std::chrono::steady_clock::now();
         while (!StopRequested() && !(count && units_ >= *count) && !station_.PlanUsedUp()) {
+            if (std::chrono::steady_clock::now() - lastRenewal >=
+                std::chrono::seconds(kLeaseRenewSeconds)) {
+                const StoreStatus renewed = station_.RenewLease();
+                if (!renewed.Ok()) {
+                    storeFailure_ = renewed.message;
+                    break;
+                }
+                lastRenewal = std::chrono::steady_clock::now();
+            }
             const StationStep step = station_.Step();
             if (step.kind == StationStepKind::StoreFailed) {
                 storeFailure_ = step.status.message;
@@ -318,12 +460,15 @@ class StationRun {
                 lastRescan = std::chrono::steady_clock::now();
             }
         }
+        station_.Stop();
         return Summary();
     }
 
   private:
     void Report(const UnitRecord& unit) {
         ++units_;
+        if (unit.outcome != UnitOutcome::Pass && unit.serialNumber)
+            spoiled_.push_back(unit.serial);
         ClearProgress();
         if (output_.Json())
             output_.out << UnitJson(unit, station_.CurrentJob().plan.name).dump() << std::endl;
@@ -347,8 +492,8 @@ class StationRun {
         if (!progress_)
             return;
         const StationCounts& counts = station_.Counts();
-        output_.out << "\r\033[K" << station_.CurrentJob().plan.name << " @ "
-                    << station_.StationName() << ": " << counts.passed << " passed, "
+        output_.out << "\r\033[K" << Stored(station_.CurrentJob().plan.name) << " @ "
+                    << Stored(station_.StationName()) << ": " << counts.passed << " passed, "
                     << counts.failed << " failed, next " << NextSerial(station_.CurrentJob())
                     << " - waiting for a chip (Ctrl-C stops)" << std::flush;
         shown_ = true;
@@ -367,9 +512,13 @@ class StationRun {
             job.Ok() ? store_.CountUnits(job.value) : StoreResult<JobCounts>{job.status, {}};
         const bool usedUp = station_.PlanUsedUp();
         if (output_.Json()) {
+            Json spoiled = Json::array();
+            for (const std::string& serial : spoiled_)
+                spoiled.push_back(Latin1ToUtf8(serial));
             Json summary{{"station", station_.StationName()},
                          {"passed", run.passed},
                          {"failed", run.failed},
+                         {"spoiledSerials", spoiled},
                          {"planUsedUp", usedUp}};
             if (counts.Ok()) {
                 summary["job"] = JobJson(job.value);
@@ -377,24 +526,34 @@ class StationRun {
             }
             if (!storeFailure_.empty())
                 summary["error"] = storeFailure_;
-            output_.out << Json{{"ok", Passed()}, {"summary", summary}}.dump() << std::endl;
+            output_.out
+                << Json{{"ok", Status() == ExitStatus::Success}, {"summary", summary}}.dump()
+                << std::endl;
         } else {
-            output_.out << "Station " << station_.StationName() << ": " << run.passed << " passed, "
-                        << run.failed << " failed.";
+            output_.out << "Station " << Stored(station_.StationName()) << ": " << run.passed
+                        << " passed, " << run.failed << " failed.";
+            if (!spoiled_.empty())
+                output_.out << " Spoiled serials: " << JoinedSerials(spoiled_) << ".";
             if (counts.Ok())
-                output_.out << " Job " << job.value.plan.name << ": " << CountsText(counts.value)
-                            << ", next " << NextSerial(job.value) << ".";
+                output_.out << " Job " << Stored(job.value.plan.name) << ": "
+                            << CountsText(counts.value) << ", next " << NextSerial(job.value)
+                            << ".";
             output_.out << std::endl;
             if (usedUp)
                 output_.err << "lorvane-cli: the serial plan of job "
-                            << station_.CurrentJob().plan.name << " is used up\n";
+                            << Stored(station_.CurrentJob().plan.name) << " is used up\n";
             if (!storeFailure_.empty())
-                output_.err << "lorvane-cli: " << storeFailure_ << '\n';
+                output_.err << "lorvane-cli: " << Stored(storeFailure_) << '\n';
         }
-        return ExitCode(Passed() ? ExitStatus::Success : ExitStatus::Failure);
+        return ExitCode(Status());
     }
 
-    bool Passed() const { return station_.Counts().failed == 0 && storeFailure_.empty(); }
+    // 3 when the store failed, 1 when a unit failed, else 0 (the operator's stop included).
+    ExitStatus Status() const {
+        if (!storeFailure_.empty())
+            return ExitStatus::StoreFailed;
+        return station_.Counts().failed == 0 ? ExitStatus::Success : ExitStatus::Failure;
+    }
 
     const Output& output_;
     ProductionStore& store_;
@@ -403,15 +562,27 @@ class StationRun {
     bool progress_;
     bool shown_ = false;
     std::size_t units_ = 0;
+    // The serials this run took whose units did not pass (Latin-1).
+    std::vector<std::string> spoiled_;
     std::string storeFailure_;
 };
+
+// The most numbered names a station without --station tries on one host (host-1, host-2, ...).
+constexpr int kDefaultStationNames = 99;
 
 int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
     const ProductionRequest& request = output.request.production;
     if (job.Closed())
-        return output.Fail("job " + job.plan.name + " is closed");
+        return output.Fail("job " + Stored(job.plan.name) + " is closed");
     if (job.PlanUsedUp())
-        return output.Fail("the serial plan of job " + job.plan.name + " is used up");
+        return output.Fail("the serial plan of job " + Stored(job.plan.name) + " is used up");
+    for (const auto& [what, name] : {std::pair{"the station name", request.station},
+                                     std::pair{"the operator name", request.operatorName}}) {
+        if (name.empty())
+            continue;
+        if (const std::optional<std::string> problem = GivenNameProblem(what, name))
+            return output.Fail(TerminalSafe(*problem), ExitStatus::UsageError);
+    }
     std::string error;
     const std::unique_ptr<platform::Backend> backend =
         platform::CreateBackend(output.request.backend, error);
@@ -423,16 +594,45 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
 
     InstallStopRequests();
     UtcClock clock;
-    const std::string stationName = request.station.empty() ? HostName() : request.station;
-    ProductionStation station(
-        StationServices{backend->Candidates(), backend->Ports(), *library, backend->Host().Log(),
-                        backend->Host().Waits(), store, clock},
-        job, stationName);
+    const StationServices services{backend->Candidates(),
+                                   backend->Ports(),
+                                   *library,
+                                   backend->Host().Log(),
+                                   backend->Host().Waits(),
+                                   store,
+                                   clock};
+    const std::string host = HostName();
     // Started before the chips are listed, so no arrival falls between the two.
     const std::unique_ptr<platform::HotplugMonitor> monitor = backend->CreateHotplugMonitor();
-    const StoreResult<StationStart> started = station.Start(request.includePresent);
+    // Without --station the name is the host's and the first number no running station of the
+    // job holds, so that two fixtures on one host never share a name.
+    std::unique_ptr<ProductionStation> station;
+    StoreResult<StationStart> started;
+    const int names = request.station.empty() ? kDefaultStationNames : 1;
+    for (int number = 1; number <= names; ++number) {
+        const std::string name =
+            request.station.empty() ? host + "-" + std::to_string(number) : request.station;
+        StationIdentity identity{name, host, static_cast<std::int64_t>(getpid()),
+                                 request.operatorName};
+        station = std::make_unique<ProductionStation>(services, job, identity);
+        started = station->Start(request.includePresent);
+        // A station of this host that was killed holds its name until the lease expires; a
+        // process that is gone holds nothing.
+        if (started.status.problem == StoreProblem::StationRunning &&
+            started.value.holderHost == host && !ProcessRuns(started.value.holderProcess)) {
+            identity.endedProcess = started.value.holderProcess;
+            station = std::make_unique<ProductionStation>(services, job, identity);
+            started = station->Start(request.includePresent);
+        }
+        if (started.status.problem != StoreProblem::StationRunning)
+            break;
+    }
+    if (started.status.problem == StoreProblem::StationRunning)
+        return output.Fail(Stored(started.status.message), ExitStatus::UsageError);
     if (!started.Ok())
-        return output.Fail(started.status.message);
+        return StoreFailure(output, started.status);
+    const std::string& stationName = station->StationName();
+    const std::vector<std::string>& spoiled = started.value.spoiled.serials;
 
     if (output.Json()) {
         Json present = Json::array();
@@ -440,24 +640,28 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
             present.push_back(Json{{"port", chip.port},
                                    {"chipName", Latin1ToUtf8(chip.chipName)},
                                    {"instanceId", chip.instanceId}});
-        output.out << Json{{"station", stationName},   {"job", job.plan.name},
-                           {"store", store.Address()}, {"spoiled", started.value.spoiled},
-                           {"present", present},       {"includePresent", request.includePresent}}
+        Json spoiledList = Json::array();
+        for (const std::string& serial : spoiled)
+            spoiledList.push_back(Latin1ToUtf8(serial));
+        output.out << Json{{"station", stationName},    {"job", job.plan.name},
+                           {"store", store.Address()},  {"operator", request.operatorName},
+                           {"spoiled", spoiled.size()}, {"spoiledSerials", spoiledList},
+                           {"present", present},        {"includePresent", request.includePresent}}
                           .dump()
                    << std::endl;
     } else {
-        output.out << "Station " << stationName << " on job " << job.plan.name << " ("
-                   << Latin1ToUtf8(job.plan.chipName) << ", next " << NextSerial(job) << ", store "
+        output.out << "Station " << Stored(stationName) << " on job " << Stored(job.plan.name)
+                   << " (" << Shown(job.plan.chipName) << ", next " << NextSerial(job) << ", store "
                    << store.Address() << ")" << std::endl;
-        if (started.value.spoiled > 0)
-            output.out << "Logged " << started.value.spoiled
-                       << " unit(s) that this station's last run left unconfirmed as SPOILED"
-                       << std::endl;
+        if (!spoiled.empty())
+            output.out << "Logged " << spoiled.size()
+                       << " unit(s) that this station's last run left unconfirmed as SPOILED: "
+                       << JoinedSerials(spoiled) << std::endl;
         for (const PresentChip& chip : started.value.present)
             output.out << "Present: " << TerminalSafe(chip.port) << " " << Shown(chip.chipName)
                        << (request.includePresent ? "" : " (left alone)") << std::endl;
     }
-    StationRun run(output, store, station, monitor.get());
+    StationRun run(output, store, *station, monitor.get());
     return run.Run();
 }
 
@@ -468,23 +672,27 @@ int RunProductionCommand(const CliRequest& request, std::ostream& out, std::ostr
     std::string error;
     const std::unique_ptr<store::SociProductionStore> store = OpenStore(request.production, error);
     if (!store)
-        return output.Fail(error);
+        return output.Fail(TerminalSafe(error), ExitStatus::StoreFailed);
     switch (request.production.command) {
         case ProductionCommand::JobCreate:
             return RunJobCreate(output, *store);
         case ProductionCommand::JobList:
             return RunJobList(output, *store);
         case ProductionCommand::JobClose:
-            return RunJobClose(output, *store);
+            return RunJobOpenOrClose(output, *store, true);
+        case ProductionCommand::JobReopen:
+            return RunJobOpenOrClose(output, *store, false);
         default:
             break;
     }
     const StoreResult<Job> job = store->FindJob(request.production.job);
     if (!job.Ok())
-        return output.Fail(job.status.message);
+        return StoreFailure(output, job.status);
     switch (request.production.command) {
         case ProductionCommand::JobShow:
             return RunJobShow(output, *store, job.value);
+        case ProductionCommand::JobRelease:
+            return RunJobRelease(output, *store, job.value);
         case ProductionCommand::Report:
             return RunReport(output, *store, job.value);
         default:  // ProductionCommand::Produce

@@ -8,9 +8,12 @@
 
 #include <array>
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
+#include <vector>
 
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
@@ -58,6 +61,41 @@ constexpr std::array<const char*, 4> kSchemaVersion1{
     "INSERT INTO lorvane_schema (version) VALUES (1)",
 };
 
+// From version 1 to 2: serial plans in hexadecimal or from a list; every unit with the run (the
+// lease) that took it, its operator and its line equipment's note; station leases; job events.
+// Columns are added with defaults, so the units and jobs of version 1 stay as they were.
+constexpr std::array<const char*, 10> kSchemaVersion2{
+    "ALTER TABLE production_job ADD COLUMN serial_base BIGINT NOT NULL DEFAULT 10",
+    // The customer's serials, one a line; empty for a counter.
+    "ALTER TABLE production_job ADD COLUMN serial_list TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE production_unit ADD COLUMN run_id BIGINT",
+    "ALTER TABLE production_unit ADD COLUMN operator_name TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE production_unit ADD COLUMN hook_note TEXT NOT NULL DEFAULT ''",
+    "CREATE TABLE production_lease ("
+    " id {id},"
+    " job_id BIGINT NOT NULL REFERENCES production_job (id),"
+    " station TEXT NOT NULL,"
+    " host TEXT NOT NULL,"
+    " process BIGINT NOT NULL,"
+    " operator_name TEXT NOT NULL,"
+    " started_at TEXT NOT NULL,"
+    // Seconds by the store's own clock, so that stations on hosts with skewed clocks agree.
+    " heartbeat BIGINT NOT NULL,"
+    " ended_at TEXT)",
+    "CREATE INDEX production_lease_by_station ON production_lease (job_id, station)",
+    "CREATE TABLE production_event ("
+    " id {id},"
+    " job_id BIGINT NOT NULL REFERENCES production_job (id),"
+    " kind TEXT NOT NULL,"
+    " who TEXT NOT NULL,"
+    " host TEXT NOT NULL,"
+    " station TEXT NOT NULL,"
+    " happened_at TEXT NOT NULL,"
+    " detail TEXT NOT NULL)",
+    "CREATE INDEX production_event_by_job ON production_event (job_id)",
+    "INSERT INTO lorvane_schema (version) VALUES (2)",
+};
+
 constexpr const char* kSqliteId = "INTEGER PRIMARY KEY";
 constexpr const char* kPostgresqlId = "BIGSERIAL PRIMARY KEY";
 
@@ -68,10 +106,20 @@ constexpr int kSchemaAttempts = 3;
 
 constexpr const char* kJobColumns =
     "id, name, chip_name, profile_layout, profile_hex, serial_prefix, serial_first, serial_width,"
-    " serial_last, next_number, created_at, closed_at";
+    " serial_last, next_number, created_at, closed_at, serial_base, serial_list";
 constexpr const char* kUnitColumns =
     "id, job_id, station, serial_number, serial, outcome, reason, port, instance_id, chip_type,"
-    " chip_name, firmware, record_before, record_after, started_at, ended_at";
+    " chip_name, firmware, record_before, record_after, started_at, ended_at, run_id,"
+    " operator_name, hook_note";
+
+constexpr const char* kSqliteClock = "SELECT CAST(strftime('%s', 'now') AS BIGINT)";
+constexpr const char* kPostgresqlClock =
+    "SELECT CAST(EXTRACT(EPOCH FROM clock_timestamp()) AS BIGINT)";
+constexpr const char* kSqliteHasSchema =
+    "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'lorvane_schema'";
+constexpr const char* kPostgresqlHasSchema =
+    "SELECT COUNT(*) FROM information_schema.tables"
+    " WHERE table_schema = current_schema() AND table_name = 'lorvane_schema'";
 
 std::string WithIdType(std::string statement, StoreEngine engine) {
     const std::string marker = "{id}";
@@ -116,6 +164,8 @@ struct JobRow {
     long long first = 0, width = 0, last = 0, next = 0;
     std::string createdAt, closedAt;
     soci::indicator closedIndicator = soci::i_null;
+    long long base = kDecimalSerials;
+    std::string list;
 
     void Bind(soci::statement& statement) {
         statement.exchange(soci::into(id));
@@ -130,6 +180,8 @@ struct JobRow {
         statement.exchange(soci::into(next));
         statement.exchange(soci::into(createdAt));
         statement.exchange(soci::into(closedAt, closedIndicator));
+        statement.exchange(soci::into(base));
+        statement.exchange(soci::into(list));
     }
     Job ToJob() const {
         Job job;
@@ -146,6 +198,9 @@ struct JobRow {
         job.nextNumber = static_cast<std::uint64_t>(next);
         job.createdAt = createdAt;
         job.closedAt = closedIndicator == soci::i_ok ? closedAt : std::string();
+        job.plan.serials.base = static_cast<std::uint32_t>(base);
+        std::vector<std::size_t> lines;
+        job.plan.serials.list = ParseSerialList(ToLatin1(list), lines);
         return job;
     }
 };
@@ -158,6 +213,9 @@ struct UnitRow {
     std::string serial, outcome, reason, port, instanceId;
     long long chipType = 0;
     std::string chipName, firmware, recordBefore, recordAfter, startedAt, endedAt;
+    long long runId = 0;
+    soci::indicator runIndicator = soci::i_null;
+    std::string operatorName, hookNote;
 
     void Bind(soci::statement& statement) {
         statement.exchange(soci::into(id));
@@ -176,6 +234,9 @@ struct UnitRow {
         statement.exchange(soci::into(recordAfter));
         statement.exchange(soci::into(startedAt));
         statement.exchange(soci::into(endedAt));
+        statement.exchange(soci::into(runId, runIndicator));
+        statement.exchange(soci::into(operatorName));
+        statement.exchange(soci::into(hookNote));
     }
     UnitRecord ToUnit() const {
         UnitRecord unit;
@@ -196,6 +257,9 @@ struct UnitRow {
         unit.recordAfter = recordAfter;
         unit.startedAt = startedAt;
         unit.endedAt = endedAt;
+        unit.runId = runIndicator == soci::i_ok ? runId : 0;
+        unit.operatorName = operatorName;
+        unit.hookNote = hookNote;
         return unit;
     }
 };
@@ -217,12 +281,16 @@ struct UnitValues {
           startedAt(unit.startedAt),
           endedAt(unit.endedAt),
           jobId(unit.jobId),
-          id(unit.id) {}
+          id(unit.id),
+          runId(unit.runId),
+          operatorName(unit.operatorName),
+          hookNote(unit.hookNote) {}
 
     std::string station, serial, outcome, reason, port, instanceId;
     long long chipType;
     std::string chipName, firmware, recordBefore, recordAfter, startedAt, endedAt;
-    long long jobId, id;
+    long long jobId, id, runId;
+    std::string operatorName, hookNote;
 };
 
 // Inserts the unit's row and returns its id. Without a number the unit took no serial: its
@@ -234,16 +302,33 @@ long long InsertUnit(soci::session& sql, UnitValues& values, std::optional<long 
     long long id = 0;
     sql << "INSERT INTO production_unit (job_id, station, serial_number, serial, outcome,"
            " reason, port, instance_id, chip_type, chip_name, firmware, record_before,"
-           " record_after, started_at, ended_at)"
+           " record_after, started_at, ended_at, run_id, operator_name, hook_note)"
            " VALUES (:job, :station, :number, :serial, :outcome, :reason, :port, :instance,"
-           " :type, :chip, :firmware, :before, :after, :started, :ended) RETURNING id",
+           " :type, :chip, :firmware, :before, :after, :started, :ended, :run, :operator,"
+           " :note) RETURNING id",
         soci::use(values.jobId), soci::use(values.station), soci::use(numberValue, numberIndicator),
         soci::use(serial), soci::use(values.outcome), soci::use(values.reason),
         soci::use(values.port), soci::use(values.instanceId), soci::use(values.chipType),
         soci::use(values.chipName), soci::use(values.firmware), soci::use(values.recordBefore),
         soci::use(values.recordAfter), soci::use(values.startedAt), soci::use(values.endedAt),
+        soci::use(values.runId), soci::use(values.operatorName), soci::use(values.hookNote),
         soci::into(id);
     return id;
+}
+
+// The serial plan's list as the job row keeps it.
+std::string ListText(const SerialPlan& plan) {
+    std::string text;
+    for (const std::string& serial : plan.list)
+        text.append(Latin1ToUtf8(serial)).push_back('\n');
+    return text;
+}
+
+std::string Joined(const std::vector<std::string>& serials) {
+    std::string text;
+    for (const std::string& serial : serials)
+        text.append(text.empty() ? "" : ", ").append(Latin1ToUtf8(serial));
+    return text;
 }
 
 }  // namespace
@@ -258,73 +343,146 @@ StoreStatus SociProductionStore::Guarded(Work work) {
     try {
         return work();
     } catch (const std::exception& error) {
+        // The engine's text may span lines and quote the statement with its values (the record's
+        // bytes): only its first line is kept, and no statement follows it.
         std::string message = error.what();
-        while (!message.empty() && message.back() == '\n')
-            message.pop_back();
+        message = message.substr(0, message.find_first_of("\r\n"));
+        const std::size_t statement = message.find(" while ");
+        if (statement != std::string::npos)
+            message.erase(statement);
         return Problem(StoreProblem::EngineFailed,
                        address_.shown + ": " + WithoutPasswords(message));
     }
 }
 
-std::unique_ptr<SociProductionStore> SociProductionStore::Open(const StoreAddress& address,
-                                                               StoreStatus& status) {
-    std::unique_ptr<SociProductionStore> store(new SociProductionStore(address, nullptr));
-    status = store->Guarded([&]() {
-        const char* backend = address.engine == StoreEngine::Sqlite ? "sqlite3" : "postgresql";
-        store->sql_ = std::make_unique<soci::session>(backend, address.connection);
-        if (address.engine == StoreEngine::Sqlite) {
-            soci::session& sql = *store->sql_;
+StoreStatus SociProductionStore::Connect(bool readOnly) {
+    return Guarded([&]() {
+        const char* backend = address_.engine == StoreEngine::Sqlite ? "sqlite3" : "postgresql";
+        std::string connection = address_.connection;
+        if (readOnly && address_.engine == StoreEngine::Sqlite)
+            connection += " readonly=1";
+        sql_ = std::make_unique<soci::session>(backend, connection);
+        if (address_.engine == StoreEngine::Sqlite) {
+            soci::session& sql = *sql_;
             // Outside any transaction: WAL keeps readers and the writer apart, synchronous FULL
-            // makes a committed unit survive a power cut.
-            std::string mode;
-            sql << "PRAGMA journal_mode=WAL", soci::into(mode);
-            sql << "PRAGMA synchronous=FULL";
+            // makes a committed unit survive a power cut. A reader leaves the file as it is.
+            if (!readOnly) {
+                std::string mode;
+                sql << "PRAGMA journal_mode=WAL", soci::into(mode);
+                sql << "PRAGMA synchronous=FULL";
+            }
             sql << "PRAGMA foreign_keys=ON";
             sql << "PRAGMA busy_timeout=" + std::to_string(kSqliteBusyMilliseconds);
         } else {
             // The server's notices (a table that exists already) are no news to a station.
-            *store->sql_ << "SET client_min_messages TO WARNING";
+            *sql_ << "SET client_min_messages TO WARNING";
+            if (readOnly)
+                *sql_ << "SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY";
         }
         return StoreStatus{};
     });
+}
+
+std::unique_ptr<SociProductionStore> SociProductionStore::Open(const StoreAddress& address,
+                                                               StoreOpening opening,
+                                                               StoreStatus& status) {
+    if (address.engine == StoreEngine::Sqlite && opening != StoreOpening::CreateWhenMissing) {
+        std::error_code error;
+        if (!std::filesystem::exists(address.file, error)) {
+            status = Problem(StoreProblem::NoStore, "no store at " + address.shown);
+            return nullptr;
+        }
+    }
+    std::unique_ptr<SociProductionStore> store(new SociProductionStore(address, nullptr));
+    const bool readOnly = opening == StoreOpening::ReadOnly;
+    status = store->Connect(readOnly);
     if (!status.Ok())
         return nullptr;
-    status = store->PrepareSchema();
+    status = store->PrepareSchema(!readOnly, opening == StoreOpening::CreateWhenMissing);
+    if (readOnly && status.problem == StoreProblem::SchemaOutdated) {
+        // An older store is brought up to date by a writer first; a reader then reads it. A
+        // file that cannot be written stays outdated, and says so.
+        const StoreStatus outdated = status;
+        status = store->Connect(false);
+        if (status.Ok())
+            status = store->PrepareSchema(true, false);
+        if (status.Ok())
+            status = store->Connect(true);
+        if (!status.Ok())
+            status = outdated;
+    }
     if (!status.Ok())
         return nullptr;
     return store;
 }
 
-StoreStatus SociProductionStore::PrepareSchema() {
+StoreStatus SociProductionStore::PrepareSchema(bool mayWrite, bool mayCreate) {
     StoreStatus status;
     for (int attempt = 0; attempt < kSchemaAttempts; ++attempt) {
         status = Guarded([&]() {
             soci::session& sql = *sql_;
             soci::transaction transaction(sql);
-            sql << "CREATE TABLE IF NOT EXISTS lorvane_schema (version BIGINT NOT NULL)";
+            long long tables = 0;
+            sql << (address_.engine == StoreEngine::Sqlite ? kSqliteHasSchema
+                                                           : kPostgresqlHasSchema),
+                soci::into(tables);
+            if (tables == 0 && !mayCreate)
+                return Problem(StoreProblem::NoStore, "no store at " + address_.shown);
+            if (tables == 0)
+                sql << "CREATE TABLE lorvane_schema (version BIGINT NOT NULL)";
             long long version = 0;
             soci::indicator indicator = soci::i_null;
             sql << "SELECT MAX(version) FROM lorvane_schema", soci::into(version, indicator);
-            if (indicator == soci::i_ok && version > kSchemaVersion) {
+            if (indicator != soci::i_ok)
+                version = 0;
+            if (version > kSchemaVersion) {
                 return Problem(StoreProblem::NewerSchema,
                                FormattedText("%s: the store has schema version %lld, made by a "
                                              "newer Lorvane; this one knows version %lld",
                                              address_.shown.c_str(), version, kSchemaVersion));
             }
-            if (indicator != soci::i_ok) {
+            if (version < kSchemaVersion && !mayWrite) {
+                return Problem(StoreProblem::SchemaOutdated,
+                               FormattedText("%s: the store has schema version %lld and cannot "
+                                             "be brought up to version %lld",
+                                             address_.shown.c_str(), version, kSchemaVersion));
+            }
+            if (version < 1) {
                 for (const char* statement : kSchemaVersion1)
+                    sql << WithIdType(statement, address_.engine);
+            }
+            if (version < 2) {
+                for (const char* statement : kSchemaVersion2)
                     sql << WithIdType(statement, address_.engine);
             }
             transaction.commit();
             return StoreStatus{};
         });
-        if (status.Ok() || status.problem == StoreProblem::NewerSchema)
+        if (status.problem != StoreProblem::EngineFailed)
             return status;
     }
     return status;
 }
 
-StoreStatus SociProductionStore::CreateJob(const JobPlan& plan, std::string_view createdAt) {
+long long SociProductionStore::ClockSeconds() {
+    long long now = 0;
+    *sql_ << (address_.engine == StoreEngine::Sqlite ? kSqliteClock : kPostgresqlClock),
+        soci::into(now);
+    return now;
+}
+
+void SociProductionStore::AddEvent(long long jobId, JobEventKind kind, const EventOrigin& origin,
+                                   const std::string& detail) {
+    std::string kindName = NameOf(kind);
+    std::string who = origin.who, host = origin.host, station = origin.station, at = origin.at;
+    std::string what = detail;
+    *sql_ << "INSERT INTO production_event (job_id, kind, who, host, station, happened_at, detail)"
+             " VALUES (:job, :kind, :who, :host, :station, :at, :detail)",
+        soci::use(jobId), soci::use(kindName), soci::use(who), soci::use(host), soci::use(station),
+        soci::use(at), soci::use(what);
+}
+
+StoreStatus SociProductionStore::CreateJob(const JobPlan& plan, const EventOrigin& origin) {
     return Guarded([&]() {
         soci::session& sql = *sql_;
         soci::transaction transaction(sql);
@@ -341,14 +499,19 @@ StoreStatus SociProductionStore::CreateJob(const JobPlan& plan, std::string_view
         long long first = static_cast<long long>(plan.serials.first);
         long long width = plan.serials.width;
         long long last = static_cast<long long>(plan.serials.last);
-        std::string created(createdAt);
+        long long base = plan.serials.base;
+        std::string list = ListText(plan.serials);
+        std::string created = origin.at;
+        long long id = 0;
         sql << "INSERT INTO production_job (name, chip_name, profile_layout, profile_hex,"
-               " serial_prefix, serial_first, serial_width, serial_last, next_number, created_at)"
+               " serial_prefix, serial_first, serial_width, serial_last, next_number, created_at,"
+               " serial_base, serial_list)"
                " VALUES (:name, :chip, :layout, :profile, :prefix, :first, :width, :last, :next,"
-               " :created)",
+               " :created, :base, :list) RETURNING id",
             soci::use(name), soci::use(chipName), soci::use(layout), soci::use(profileHex),
             soci::use(prefix), soci::use(first), soci::use(width), soci::use(last),
-            soci::use(first), soci::use(created);
+            soci::use(first), soci::use(created), soci::use(base), soci::use(list), soci::into(id);
+        AddEvent(id, JobEventKind::Created, origin, "");
         transaction.commit();
         return StoreStatus{};
     });
@@ -390,10 +553,11 @@ StoreResult<Job> SociProductionStore::FindJob(std::string_view name) {
     return result;
 }
 
-StoreStatus SociProductionStore::CloseJob(std::string_view name, std::string_view closedAt) {
+StoreStatus SociProductionStore::CloseJob(std::string_view name, const EventOrigin& origin) {
     return Guarded([&]() {
         std::string wanted(name);
-        std::string at(closedAt);
+        std::string at = origin.at;
+        soci::transaction transaction(*sql_);
         soci::statement statement = (sql_->prepare << "UPDATE production_job SET closed_at = :at"
                                                       " WHERE name = :name AND closed_at IS NULL",
                                      soci::use(at), soci::use(wanted));
@@ -404,8 +568,216 @@ StoreStatus SociProductionStore::CloseJob(std::string_view name, std::string_vie
                 return job.status;
             return Problem(StoreProblem::JobClosed, "job " + wanted + " is already closed");
         }
+        const StoreResult<Job> job = FindJob(name);
+        AddEvent(job.value.id, JobEventKind::Closed, origin, "");
+        transaction.commit();
         return StoreStatus{};
     });
+}
+
+StoreStatus SociProductionStore::ReopenJob(std::string_view name, const EventOrigin& origin) {
+    return Guarded([&]() {
+        std::string wanted(name);
+        soci::transaction transaction(*sql_);
+        soci::statement statement =
+            (sql_->prepare << "UPDATE production_job SET closed_at = NULL"
+                              " WHERE name = :name AND closed_at IS NOT NULL",
+             soci::use(wanted));
+        statement.execute(true);
+        const StoreResult<Job> job = FindJob(name);
+        if (!job.Ok())
+            return job.status;
+        if (statement.get_affected_rows() == 0)
+            return Problem(StoreProblem::JobOpen, "job " + wanted + " is open");
+        AddEvent(job.value.id, JobEventKind::Reopened, origin, "");
+        transaction.commit();
+        return StoreStatus{};
+    });
+}
+
+StoreResult<std::vector<JobEvent>> SociProductionStore::ListEvents(std::int64_t jobId) {
+    StoreResult<std::vector<JobEvent>> result;
+    result.status = Guarded([&]() {
+        long long job = jobId;
+        std::string kind, who, host, station, at, detail;
+        ForEachRow(
+            *sql_,
+            "SELECT kind, who, host, station, happened_at, detail FROM production_event"
+            " WHERE job_id = :job ORDER BY id",
+            [&](soci::statement& statement) {
+                statement.exchange(soci::into(kind));
+                statement.exchange(soci::into(who));
+                statement.exchange(soci::into(host));
+                statement.exchange(soci::into(station));
+                statement.exchange(soci::into(at));
+                statement.exchange(soci::into(detail));
+                statement.exchange(soci::use(job));
+            },
+            [&]() {
+                // A kind a newer Lorvane added is shown as the nearest this one knows.
+                result.value.push_back(
+                    JobEvent{JobEventKindNamed(kind).value_or(JobEventKind::Created),
+                             EventOrigin{who, host, station, at}, detail});
+            });
+        return StoreStatus{};
+    });
+    return result;
+}
+
+SpoiledUnits SociProductionStore::SpoilTaken(long long jobId, const std::string& station,
+                                             const std::string& reason, const std::string& at) {
+    SpoiledUnits spoiled;
+    std::string taken = NameOf(UnitOutcome::Taken);
+    std::string spoiledName = NameOf(UnitOutcome::Spoiled);
+    std::string serial;
+    std::string stationName = station;
+    ForEachRow(
+        *sql_,
+        "SELECT serial FROM production_unit"
+        " WHERE job_id = :job AND station = :station AND outcome = :taken ORDER BY id",
+        [&](soci::statement& statement) {
+            statement.exchange(soci::into(serial));
+            statement.exchange(soci::use(jobId));
+            statement.exchange(soci::use(stationName));
+            statement.exchange(soci::use(taken));
+        },
+        [&]() { spoiled.serials.push_back(ToLatin1(serial)); });
+    std::string why = reason, when = at;
+    *sql_ << "UPDATE production_unit SET outcome = :spoiled, reason = :reason, ended_at = :at"
+             " WHERE job_id = :job AND station = :station AND outcome = :taken",
+        soci::use(spoiledName), soci::use(why), soci::use(when), soci::use(jobId),
+        soci::use(stationName), soci::use(taken);
+    return spoiled;
+}
+
+StoreResult<StationRun> SociProductionStore::StartRun(const StationLeaseRequest& request,
+                                                      std::string_view spoilReason) {
+    StoreResult<StationRun> result;
+    result.status = Guarded([&]() {
+        soci::session& sql = *sql_;
+        soci::transaction transaction(sql);
+        long long jobId = request.jobId;
+        // A write on the job's row first: starts of one job queue here (the row lock on the
+        // server, the write lock of the file), so two starts of one name cannot both see it free.
+        soci::statement lock = (sql.prepare << "UPDATE production_job SET next_number = next_number"
+                                               " WHERE id = :job",
+                                soci::use(jobId));
+        lock.execute(true);
+        if (lock.get_affected_rows() == 0)
+            return Problem(StoreProblem::NoSuchJob, "no such job");
+        const long long now = ClockSeconds();
+        long long liveSince = now - kLeaseSeconds;
+        std::string station = request.station;
+        std::string host;
+        long long process = 0;
+        sql << "SELECT host, process FROM production_lease WHERE job_id = :job"
+               " AND station = :station AND ended_at IS NULL AND heartbeat >= :since",
+            soci::use(jobId), soci::use(station), soci::use(liveSince), soci::into(host),
+            soci::into(process);
+        const bool endedHere = host == request.host && process == request.endedProcess;
+        if (sql.got_data() && !endedHere) {
+            transaction.rollback();
+            result.value.holderHost = host;
+            result.value.holderProcess = process;
+            return Problem(StoreProblem::StationRunning,
+                           FormattedText("station %s is running on host %s (process %lld)",
+                                         request.station.c_str(), host.c_str(), process));
+        }
+        std::string at = request.at;
+        sql << "UPDATE production_lease SET ended_at = :at"
+               " WHERE job_id = :job AND station = :station AND ended_at IS NULL",
+            soci::use(at), soci::use(jobId), soci::use(station);
+        result.value.spoiled = SpoilTaken(jobId, station, std::string(spoilReason), at);
+        std::string leaseHost = request.host, operatorName = request.operatorName;
+        long long leaseProcess = request.process;
+        long long runId = 0;
+        sql << "INSERT INTO production_lease (job_id, station, host, process, operator_name,"
+               " started_at, heartbeat) VALUES (:job, :station, :host, :process, :operator,"
+               " :at, :now) RETURNING id",
+            soci::use(jobId), soci::use(station), soci::use(leaseHost), soci::use(leaseProcess),
+            soci::use(operatorName), soci::use(at), soci::use(now), soci::into(runId);
+        AddEvent(jobId, JobEventKind::StationStarted,
+                 EventOrigin{request.operatorName, request.host, request.station, request.at},
+                 Joined(result.value.spoiled.serials));
+        transaction.commit();
+        result.value.runId = runId;
+        return StoreStatus{};
+    });
+    return result;
+}
+
+StoreStatus SociProductionStore::RenewRun(std::int64_t runId) {
+    return Guarded([&]() {
+        long long run = runId;
+        long long now = ClockSeconds();
+        soci::statement statement = (sql_->prepare << "UPDATE production_lease SET heartbeat = :now"
+                                                      " WHERE id = :run AND ended_at IS NULL",
+                                     soci::use(now), soci::use(run));
+        statement.execute(true);
+        if (statement.get_affected_rows() == 0) {
+            return Problem(StoreProblem::LeaseLost,
+                           "another start of this station's name took its units over");
+        }
+        return StoreStatus{};
+    });
+}
+
+StoreStatus SociProductionStore::EndRun(std::int64_t runId, const EventOrigin& origin) {
+    return Guarded([&]() {
+        long long run = runId;
+        std::string at = origin.at;
+        soci::transaction transaction(*sql_);
+        soci::statement statement = (sql_->prepare << "UPDATE production_lease SET ended_at = :at"
+                                                      " WHERE id = :run AND ended_at IS NULL",
+                                     soci::use(at), soci::use(run));
+        statement.execute(true);
+        if (statement.get_affected_rows() == 0)
+            return StoreStatus{};
+        long long jobId = 0;
+        *sql_ << "SELECT job_id FROM production_lease WHERE id = :run", soci::use(run),
+            soci::into(jobId);
+        AddEvent(jobId, JobEventKind::StationStopped, origin, "");
+        transaction.commit();
+        return StoreStatus{};
+    });
+}
+
+StoreResult<SpoiledUnits> SociProductionStore::ReleaseStation(std::int64_t jobId,
+                                                              std::string_view station,
+                                                              std::string_view spoilReason,
+                                                              const EventOrigin& origin) {
+    StoreResult<SpoiledUnits> result;
+    result.status = Guarded([&]() {
+        soci::session& sql = *sql_;
+        soci::transaction transaction(sql);
+        long long job = jobId;
+        sql << "UPDATE production_job SET next_number = next_number WHERE id = :job",
+            soci::use(job);
+        long long liveSince = ClockSeconds() - kLeaseSeconds;
+        std::string name(station);
+        std::string host;
+        long long process = 0;
+        sql << "SELECT host, process FROM production_lease WHERE job_id = :job"
+               " AND station = :station AND ended_at IS NULL AND heartbeat >= :since",
+            soci::use(job), soci::use(name), soci::use(liveSince), soci::into(host),
+            soci::into(process);
+        if (sql.got_data()) {
+            return Problem(StoreProblem::StationRunning,
+                           FormattedText("station %s is running on host %s (process %lld)",
+                                         name.c_str(), host.c_str(), process));
+        }
+        std::string at = origin.at;
+        sql << "UPDATE production_lease SET ended_at = :at"
+               " WHERE job_id = :job AND station = :station AND ended_at IS NULL",
+            soci::use(at), soci::use(job), soci::use(name);
+        result.value = SpoilTaken(job, name, std::string(spoilReason), at);
+        EventOrigin released = origin;
+        released.station = name;
+        AddEvent(job, JobEventKind::UnitsReleased, released, Joined(result.value.serials));
+        transaction.commit();
+        return StoreStatus{};
+    });
+    return result;
 }
 
 StoreResult<std::optional<std::uint64_t>> SociProductionStore::TakeSerial(const Job& job,
@@ -415,6 +787,15 @@ StoreResult<std::optional<std::uint64_t>> SociProductionStore::TakeSerial(const 
         soci::session& sql = *sql_;
         soci::transaction transaction(sql);
         long long jobId = job.id;
+        long long run = unit.runId;
+        long long live = 0;
+        sql << "SELECT COUNT(*) FROM production_lease WHERE id = :run AND ended_at IS NULL",
+            soci::use(run), soci::into(live);
+        if (live == 0) {
+            transaction.rollback();
+            return Problem(StoreProblem::LeaseLost,
+                           "another start of this station's name took its units over");
+        }
         long long number = 0;
         // One statement counts the row up and says which number it handed out; concurrent
         // stations queue on the row's lock, and a station that dies holds none.
@@ -451,11 +832,25 @@ StoreStatus SociProductionStore::RecordUnit(UnitRecord& unit) {
         soci::session& sql = *sql_;
         UnitValues values(unit);
         if (unit.id != 0) {
-            // One statement, atomic on its own.
-            sql << "UPDATE production_unit SET outcome = :outcome, reason = :reason, port = :port,"
-                   " record_after = :after, ended_at = :ended WHERE id = :id",
-                soci::use(values.outcome), soci::use(values.reason), soci::use(values.port),
-                soci::use(values.recordAfter), soci::use(values.endedAt), soci::use(values.id);
+            // One statement, atomic on its own; it changes the row only while the unit is still
+            // Taken by this run, so a run that lost its lease cannot undo another's spoiling.
+            std::string taken = NameOf(UnitOutcome::Taken);
+            soci::statement statement =
+                (sql.prepare << "UPDATE production_unit SET outcome = :outcome, reason = :reason,"
+                                " port = :port, record_after = :after, ended_at = :ended,"
+                                " hook_note = :note"
+                                " WHERE id = :id AND outcome = :taken AND run_id = :run",
+                 soci::use(values.outcome), soci::use(values.reason), soci::use(values.port),
+                 soci::use(values.recordAfter), soci::use(values.endedAt),
+                 soci::use(values.hookNote), soci::use(values.id), soci::use(taken),
+                 soci::use(values.runId));
+            statement.execute(true);
+            if (statement.get_affected_rows() == 0) {
+                return Problem(StoreProblem::UnitNotOwned,
+                               "the unit " + Latin1ToUtf8(unit.serial) +
+                                   " is no longer this station's to log: another start of its "
+                                   "name spoiled it");
+            }
             return StoreStatus{};
         }
         // One statement, atomic on its own.
@@ -465,26 +860,28 @@ StoreStatus SociProductionStore::RecordUnit(UnitRecord& unit) {
     });
 }
 
-StoreResult<std::size_t> SociProductionStore::SpoilUnconfirmed(std::int64_t jobId,
-                                                               std::string_view station,
-                                                               std::string_view reason,
-                                                               std::string_view at) {
-    StoreResult<std::size_t> result;
+StoreStatus SociProductionStore::NoteHook(const UnitRecord& unit) {
+    return Guarded([&]() {
+        long long id = unit.id, run = unit.runId;
+        std::string note = unit.hookNote;
+        *sql_ << "UPDATE production_unit SET hook_note = :note WHERE id = :id AND run_id = :run",
+            soci::use(note), soci::use(id), soci::use(run);
+        return StoreStatus{};
+    });
+}
+
+StoreResult<bool> SociProductionStore::HoldsPassedSerial(std::int64_t jobId,
+                                                         std::string_view serial) {
+    StoreResult<bool> result;
     result.status = Guarded([&]() {
         long long job = jobId;
-        std::string stationName(station), why(reason), when(at);
-        std::string spoiled = NameOf(UnitOutcome::Spoiled);
-        std::string taken = NameOf(UnitOutcome::Taken);
-        soci::transaction transaction(*sql_);
-        soci::statement statement =
-            (sql_->prepare << "UPDATE production_unit SET outcome = :spoiled, reason = :reason,"
-                              " ended_at = :at"
-                              " WHERE job_id = :job AND station = :station AND outcome = :taken",
-             soci::use(spoiled), soci::use(why), soci::use(when), soci::use(job),
-             soci::use(stationName), soci::use(taken));
-        statement.execute(true);
-        result.value = static_cast<std::size_t>(statement.get_affected_rows());
-        transaction.commit();
+        std::string wanted = Latin1ToUtf8(serial);
+        std::string pass = NameOf(UnitOutcome::Pass);
+        long long count = 0;
+        *sql_ << "SELECT COUNT(*) FROM production_unit"
+                 " WHERE job_id = :job AND serial = :serial AND outcome = :pass",
+            soci::use(job), soci::use(wanted), soci::use(pass), soci::into(count);
+        result.value = count > 0;
         return StoreStatus{};
     });
     return result;

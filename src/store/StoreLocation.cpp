@@ -15,7 +15,8 @@ constexpr const char* kDefaultStoreFile = "production.db";
 
 }  // namespace
 
-std::optional<StoreAddress> ResolveStoreAddress(std::string_view given, std::string& error) {
+std::optional<StoreAddress> ResolveStoreAddress(std::string_view given, bool mayCreate,
+                                                std::string& error) {
     std::string text(given);
     if (text.empty()) {
         const std::optional<std::filesystem::path> folder = platform::UserProgramDataFolder();
@@ -23,8 +24,10 @@ std::optional<StoreAddress> ResolveStoreAddress(std::string_view given, std::str
             error = "no default store without an absolute XDG_DATA_HOME or HOME: give --store";
             return std::nullopt;
         }
-        std::error_code ignored;
-        std::filesystem::create_directories(*folder, ignored);
+        if (mayCreate) {
+            std::error_code ignored;
+            std::filesystem::create_directories(*folder, ignored);
+        }
         text = (*folder / kDefaultStoreFile).string();
     }
     return ParseStoreAddress(text, error);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Which store a program uses: the one --store names, else the default file production.db in the
 // program's data folder ($XDG_DATA_HOME/lorvane, else ~/.local/share/lorvane), whose folder is
-// created when missing. lorvane-cli and the Production window choose it here.
+// created when missing for a program that may create the store. lorvane-cli and the Production
+// window choose it here.
 #pragma once
 
 #include <optional>
@@ -14,6 +15,7 @@ namespace lorvane::store {
 
 // `given` as --store gives it; empty: the default file. Empty with `error` set (a sentence for
 // the user) when there is no default folder or the address cannot be read.
-std::optional<StoreAddress> ResolveStoreAddress(std::string_view given, std::string& error);
+std::optional<StoreAddress> ResolveStoreAddress(std::string_view given, bool mayCreate,
+                                                std::string& error);
 
 }  // namespace lorvane::store

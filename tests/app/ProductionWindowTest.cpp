@@ -63,7 +63,9 @@ class StationOnBench {
         const auto address =
             store::ParseStoreAddress((bench.Folder() / "production.db").string(), error);
         StoreStatus status;
-        return address ? store::SociProductionStore::Open(*address, status) : nullptr;
+        return address ? store::SociProductionStore::Open(
+                             *address, store::StoreOpening::CreateWhenMissing, status)
+                       : nullptr;
     }
 
     QString Cell(int row, int column) const { return window->Units()->item(row, column)->text(); }
@@ -246,8 +248,13 @@ void ProductionWindowTest::aJobThatCannotBeMadeIsRefused() {
     // stays.
     const auto store = station.OpenStore();
     QVERIFY(store);
-    const JobPlanResult planned = PlanJob({"LN4", kFullGolden, "LN4", 0, 4, std::nullopt});
-    QVERIFY(store->CreateJob(planned.plan, "2026-12-21T10:00:00.000Z").Ok());
+    JobRequest request;
+    request.name = "LN4";
+    request.profile = kFullGolden;
+    request.serialPrefix = "LN4";
+    request.serialWidth = 4;
+    const JobPlanResult planned = PlanJob(request);
+    QVERIFY(store->CreateJob(planned.plan, {"", "host", "", "2026-12-21T10:00:00.000Z"}).Ok());
     window.hide();
     station.bench.ClickToolbar(CommandIds::kProductionMode);
     QVERIFY(window.isVisible());

@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "CliRunner.h"
@@ -54,7 +55,8 @@ class ProductionCliTest : public CliBenchTest {
     std::unique_ptr<store::SociProductionStore> OpenStore() const {
         std::string error;
         StoreStatus status;
-        return store::SociProductionStore::Open(*store::ParseStoreAddress(Store(), error), status);
+        return store::SociProductionStore::Open(*store::ParseStoreAddress(Store(), error),
+                                                store::StoreOpening::Existing, status);
     }
 
     fs::path golden_;
@@ -71,6 +73,10 @@ TEST_F(ProductionCliTest, JobCreateRefusesPlansAndProfilesItCannotHandOut) {
     const std::string golden = golden_.string();
     const fs::path noFamily = Scratch() / "nofamily.cfg";
     WriteBytes(noFamily, "[MODULE]\r\nVid=1234\r\n");
+    const fs::path unknownFamily = Scratch() / "qx99.cfg";
+    WriteBytes(unknownFamily, "[MODULE]\r\nChipType=QX99\r\nVid=1234\r\n");
+    const fs::path list = Scratch() / "serials.txt";
+    WriteBytes(list, "CUST-1\nCUST-2\nCUST-1\n");
     const Case cases[] = {
         {"taken name",
          {"job", "create", "job", "--from", golden, "--serial-prefix", "A", "--serial-first", "0",
@@ -90,14 +96,42 @@ TEST_F(ProductionCliTest, JobCreateRefusesPlansAndProfilesItCannotHandOut) {
         {"no family",
          {"job", "create", "j2", "--from", noFamily.string(), "--serial-prefix", "LN",
           "--serial-first", "0", "--serial-width", "2"},
-         1,
+         2,
          "names no chip family (ChipType)"},
+        {"unknown family",
+         {"job", "create", "j2", "--from", unknownFamily.string(), "--serial-prefix", "LN",
+          "--serial-first", "0", "--serial-width", "2"},
+         2,
+         "chip family QX99 is not one Lorvane knows"},
+        // The name is shown with its escape character escaped, never sent to the terminal.
+        {"two-line name",
+         {"job", "create", "j2\n\x1b[2J", "--from", golden, "--serial-prefix", "LN",
+          "--serial-first", "0", "--serial-width", "2"},
+         2,
+         "the job name holds a control character"},
+        {"prefix with a separator",
+         {"job", "create", "j2", "--from", golden, "--serial-prefix", "L;N", "--serial-first", "0",
+          "--serial-width", "2"},
+         2,
+         "the serial prefix may hold only printable ASCII characters other than , \" and ;"},
+        {"duplicate in the list",
+         {"job", "create", "j2", "--from", golden, "--serial-list", list.string()},
+         2,
+         "the serial CUST-1 on line 3 is in the list twice"},
+        {"list and counter",
+         {"job", "create", "j2", "--from", golden, "--serial-list", list.string(),
+          "--serial-prefix", "A"},
+         2,
+         "excludes"},
+        {"no plan", {"job", "create", "j2", "--from", golden}, 2, "--serial-list"},
     };
     for (const Case& c : cases) {
         const CliRun run = Run(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.name;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.name << ": " << run.err;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos) << c.name;
     }
+    EXPECT_EQ(Run({"--json", "job", "list"}).Json()["jobs"].size(), 1u);
     const CliRun shown = Run({"--json", "job", "show", "job"});
     ASSERT_EQ(shown.exitCode, 0);
     EXPECT_EQ(shown.Json()["job"]["nextSerial"], "LN30000");
@@ -210,6 +244,103 @@ TEST_F(ProductionCliTest, KillNineAtRandomMomentsNeverHandsOutASerialTwice) {
     std::string integrity;
     sql << "PRAGMA integrity_check", soci::into(integrity);
     EXPECT_EQ(integrity, "ok");
+}
+
+TEST_F(ProductionCliTest, HexadecimalAndListPlansHandOutTheirSerialsInOrder) {
+    ASSERT_EQ(Run({"job", "create", "hex", "--from", golden_.string(), "--serial-prefix", "H",
+                   "--serial-first", "0xFE", "--serial-width", "2", "--serial-base", "16"})
+                  .exitCode,
+              0);
+    const fs::path list = Scratch() / "serials.txt";
+    WriteBytes(list, "CUST-7\r\nCUST-3\r\n");
+    const CliRun listed =
+        Run({"job", "create", "list", "--from", golden_.string(), "--serial-list", list.string()});
+    ASSERT_EQ(listed.exitCode, 0) << listed.err;
+    EXPECT_NE(listed.out.find("serials CUST-7..CUST-3 (a list of 2)"), std::string::npos)
+        << listed.out;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(PlugQx62(Bench(), "q" + std::to_string(i), i));
+    for (const auto& [job, first, second] :
+         {std::tuple{"hex", "HFE", "HFF"}, std::tuple{"list", "CUST-7", "CUST-3"}}) {
+        const CliRun run = Run({"produce", job, "--station", "s1", "--include-present"});
+        // The plan is used up after the two chips: the station stops by itself.
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.out.find(std::string("PASS ") + first + " q0a"), std::string::npos)
+            << run.out;
+        EXPECT_NE(run.out.find(std::string("PASS ") + second + " q1a"), std::string::npos)
+            << run.out;
+    }
+}
+
+TEST_F(ProductionCliTest, OnlyJobCreateMakesAStoreAndTheReadingCommandsWorkOnAReadOnlyFile) {
+    const std::string typo = (Scratch() / "typo.db").string();
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"job", "list"},
+                                                    {"job", "show", "job"},
+                                                    {"report", "job"},
+                                                    {"job", "close", "job"},
+                                                    {"job", "release", "job", "--station", "s1"},
+                                                    {"produce", "job"}}) {
+        std::vector<std::string> arguments = command;
+        arguments.insert(arguments.end(), {"--store", typo});
+        const CliRun run = RunOnBench(arguments);
+        EXPECT_EQ(run.exitCode, 3) << command[0] << " " << command[1];
+        EXPECT_EQ(run.err, "lorvane-cli: no store at " + typo + "\n") << command[1];
+    }
+    EXPECT_FALSE(fs::exists(typo));
+
+    ASSERT_EQ(CreateJob("job").exitCode, 0);
+    ASSERT_EQ(Run({"job", "close", "job", "--operator", "carol"}).exitCode, 0);
+    ASSERT_EQ(Run({"job", "reopen", "job", "--operator", "dave"}).exitCode, 0);
+    EXPECT_EQ(Run({"job", "reopen", "job"}).exitCode, 1);
+    fs::permissions(Store(),
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = ReadFile(Store());
+    EXPECT_EQ(Run({"job", "list"}).exitCode, 0);
+    EXPECT_EQ(Run({"job", "show", "job"}).exitCode, 0);
+    const CliRun report = Run({"report", "job"});
+    EXPECT_EQ(report.exitCode, 0) << report.err;
+    EXPECT_NE(report.out.find("  closed by carol on "), std::string::npos) << report.out;
+    EXPECT_NE(report.out.find("  reopened by dave on "), std::string::npos) << report.out;
+    EXPECT_EQ(ReadFile(Store()), before);
+}
+
+TEST_F(ProductionCliTest, TextAnotherProgramStoredIsShownWithItsControlCharactersEscaped) {
+    ASSERT_EQ(CreateJob("job").exitCode, 0);
+    {
+        soci::session sql("sqlite3", "db=\"" + Store() + "\"");
+        sql << "UPDATE production_job SET name = 'job\x1b]0;owned\x07'";
+    }
+    const CliRun listed = Run({"job", "list"});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.out.find('\x1b'), std::string::npos) << listed.out;
+    EXPECT_NE(listed.out.find("job\\x1b]0;owned\\x07  QX62"), std::string::npos) << listed.out;
+}
+
+TEST_F(ProductionCliTest, ASecondStationOfARunningNameIsRefusedAndTheDefaultNamesDiffer) {
+    ASSERT_EQ(CreateJob("job").exitCode, 0);
+    const fs::path log = Scratch() / "first.log";
+    BackgroundProgram first(LORVANE_CLI_PROGRAM, ProduceArguments({"--station", "s1"}), log);
+    ASSERT_TRUE(WaitForText(log, "Station s1 on job")) << ReadFile(log);
+    const CliRun doubled = Run({"produce", "job", "--station", "s1"});
+    EXPECT_EQ(doubled.exitCode, 2);
+    EXPECT_NE(doubled.err.find("station s1 is running on host "), std::string::npos) << doubled.err;
+    EXPECT_NE(doubled.err.find(" (process "), std::string::npos) << doubled.err;
+    EXPECT_EQ(Run({"job", "release", "job", "--station", "s1"}).exitCode, 1);
+
+    // Two stations without --station on one host take two names.
+    const fs::path log1 = Scratch() / "host1.log", log2 = Scratch() / "host2.log";
+    BackgroundProgram host1(LORVANE_CLI_PROGRAM, ProduceArguments({}), log1);
+    ASSERT_TRUE(WaitForText(log1, "-1 on job")) << ReadFile(log1);
+    BackgroundProgram host2(LORVANE_CLI_PROGRAM, ProduceArguments({}), log2);
+    EXPECT_TRUE(WaitForText(log2, "-2 on job")) << ReadFile(log2);
+    for (BackgroundProgram* station : {&first, &host1, &host2}) {
+        station->Signal(SIGINT);
+        EXPECT_EQ(station->Wait(), 0);
+    }
+    // Stopped cleanly, a name is free again at once.
+    const CliRun again = Run({"job", "release", "job", "--station", "s1"});
+    EXPECT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_NE(again.out.find("left no unconfirmed unit"), std::string::npos) << again.out;
 }
 
 }  // namespace

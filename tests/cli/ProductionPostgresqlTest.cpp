@@ -147,8 +147,8 @@ TEST(ProductionPostgresql, FourStationsShareOneJobAndAKilledStationReissuesNoSer
     }
     std::string error;
     StoreStatus status;
-    const auto store =
-        store::SociProductionStore::Open(*store::ParseStoreAddress(database.Url(), error), status);
+    const auto store = store::SociProductionStore::Open(
+        *store::ParseStoreAddress(database.Url(), error), store::StoreOpening::Existing, status);
     ASSERT_TRUE(store) << status.message;
     // No serial twice, every number handed out on exactly one unit.
     EXPECT_EQ(CheckJobLog(*store, "job"), "");

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// Planning a job: the family, the serial plan's checks, the probe write of the first serial.
+// Planning a job: the name, the family, the serial plan's checks, the probe write of the first
+// serial.
 #include "core/production/JobPlanning.h"
 
 #include <algorithm>
 
+#include "core/family/ChipFamily.h"
+#include "core/family/ChipNames.h"
+#include "core/production/GivenNames.h"
 #include "core/production/GoldenProfile.h"
 #include "core/production/UnitReasons.h"
 #include "core/text/FormattedText.h"
@@ -15,6 +19,9 @@ namespace {
 
 const char* const kNoChipFamily =
     "the golden profile names no chip family (ChipType): save it from a chip";
+const char* const kUnknownFamily = "the golden profile's chip family %s is not one Lorvane knows";
+const char* const kNotConfigurable =
+    "the golden profile's chip family %s has no configuration memory";
 
 JobPlanResult Refused(JobPlanResult result, JobPlanProblem problem, std::string message) {
     result.problem = problem;
@@ -22,33 +29,77 @@ JobPlanResult Refused(JobPlanResult result, JobPlanProblem problem, std::string 
     return result;
 }
 
+// The plan's serials as given: the counter, or the list read from its file.
+SerialPlan SerialsOf(const JobRequest& request, std::vector<std::size_t>& listLines) {
+    if (request.serialList)
+        return SerialPlan(ParseSerialList(*request.serialList, listLines));
+    // A prefix beyond Latin-1 keeps its UTF-8 bytes, which the plan's check refuses.
+    return SerialPlan(Utf8ToLatin1(request.serialPrefix).value_or(request.serialPrefix),
+                      request.serialFirst, request.serialWidth,
+                      request.serialLast.value_or(LargestSerialNumber(
+                          std::min(request.serialWidth, kMaxSerialWidth), request.serialBase)),
+                      request.serialBase);
+}
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+std::string SerialPlanMessage(const SerialPlan& serials, const SerialPlanCheck& check,
+                              const std::vector<std::size_t>& listLines, ConfigLayout layout) {
+    const char* format = SerialPlanProblemFormat(check.problem);
+    if (serials.IsList() && check.line > 0) {
+        const std::string& serial = serials.list[check.line - 1];
+        const unsigned line = static_cast<unsigned>(listLines[check.line - 1]);
+        if (check.problem == SerialPlanProblem::DoesNotFit) {
+            return FormattedText(
+                "the serial %s on line %u has %u characters; the family's serial "
+                "block holds %u",
+                serial.c_str(), line, static_cast<unsigned>(serial.size()),
+                static_cast<unsigned>(SerialCapacity(layout)));
+        }
+        // A serial refused for its characters is shown with them escaped.
+        std::string shown;
+        for (const char c : serial)
+            shown += c >= 0x20 && c <= 0x7E
+                         ? std::string(1, c)
+                         : FormattedText("\\x%02x", static_cast<unsigned char>(c));
+        return FormattedText(format, shown.c_str(), line);
+    }
+    return FormattedText(format, static_cast<unsigned>(SerialLength(serials)),
+                         static_cast<unsigned>(SerialCapacity(layout)));
+}
+#pragma GCC diagnostic pop
+
 }  // namespace
 
 JobPlanResult PlanJob(const JobRequest& request) {
     JobPlanResult result;
+    if (const std::optional<std::string> problem = GivenNameProblem("the job name", request.name))
+        return Refused(result, JobPlanProblem::BadName, *problem);
     const GoldenProfileFamily family = DescribeGoldenProfile(request.profile);
     if (family.chipName.empty())
         return Refused(result, JobPlanProblem::NoChipFamily, kNoChipFamily);
-    const std::optional<std::string> prefix = Utf8ToLatin1(request.serialPrefix);
-    if (!prefix && !request.serialPrefix.empty()) {
-        return Refused(result, JobPlanProblem::PrefixNotLatin1,
-                       SerialPlanProblemFormat(SerialPlanProblem::BadPrefix));
+    const std::string shownFamily = Latin1ToUtf8(family.chipName);
+    const std::optional<std::uint8_t> chipType = ChipTypeNamed(family.chipName);
+    if (!chipType) {
+        return Refused(result, JobPlanProblem::UnknownFamily,
+                       FormattedText(kUnknownFamily, shownFamily.c_str()));
     }
-    result.plan =
-        JobPlan{request.name, family.chipName, family.layout, request.profile,
-                SerialPlan{prefix.value_or(""), request.serialFirst, request.serialWidth, 0}};
-    SerialPlan& serials = result.plan.serials;
-    serials.last = request.serialLast.value_or(
-        LargestSerialNumber(std::min(request.serialWidth, kMaxSerialWidth)));
-    const SerialPlanProblem problem = CheckSerialPlan(serials, family.layout);
-    if (problem != SerialPlanProblem::None) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    const std::optional<ConfigLayout> chipLayout = ReadWriteLayout(*chipType);
+    if (!chipLayout) {
+        return Refused(result, JobPlanProblem::NotConfigurable,
+                       FormattedText(kNotConfigurable, shownFamily.c_str()));
+    }
+    std::vector<std::size_t> listLines;
+    result.plan = JobPlan{request.name, family.chipName, family.layout, request.profile,
+                          SerialsOf(request, listLines)};
+    const SerialPlan& serials = result.plan.serials;
+    if (request.serialList && serials.list.empty())
+        return Refused(result, JobPlanProblem::SerialPlan, "the serial list holds no serial");
+    // The serial must fit the block the chip's record holds, whatever layout the file was in.
+    const SerialPlanCheck check = CheckSerialPlan(serials, *chipLayout);
+    if (check.problem != SerialPlanProblem::None) {
         return Refused(result, JobPlanProblem::SerialPlan,
-                       FormattedText(SerialPlanProblemFormat(problem),
-                                     static_cast<unsigned>(SerialLength(serials)),
-                                     static_cast<unsigned>(SerialCapacity(family.layout))));
-#pragma GCC diagnostic pop
+                       SerialPlanMessage(serials, check, listLines, *chipLayout));
     }
     // A profile that leaves a required field empty, or a power the family cannot hold, would fail
     // every unit.

@@ -89,6 +89,11 @@ struct UnitRecord {
     std::int64_t id = 0;
     std::int64_t jobId = 0;
     std::string station;
+    // The station's run (its lease) that took the unit: only that run stores the unit's result.
+    // 0 for units a run did not take (logged before version 2 of the store).
+    std::int64_t runId = 0;
+    // Who ran the station (--operator, the window's operator field); may be empty.
+    std::string operatorName;
     // Empty when the unit failed before a serial was taken.
     std::optional<std::uint64_t> serialNumber;
     std::string serial;
@@ -105,6 +110,66 @@ struct UnitRecord {
     std::string recordAfter;
     std::string startedAt;
     std::string endedAt;
+    // Why the line equipment's program (the label printer, the sorter) failed for the unit; empty
+    // when it ran well or none is set.
+    std::string hookNote;
+};
+
+// Who did something to a job, when and where: a person (the operator, else the system's user
+// name), the host, the station when one did it, and the time.
+struct EventOrigin {
+    std::string who;
+    std::string host;
+    std::string station;
+    std::string at;
+};
+
+enum class JobEventKind {
+    Created,
+    Closed,
+    Reopened,
+    StationStarted,
+    StationStopped,
+    UnitsReleased,
+};
+
+struct JobEventKindName {
+    JobEventKind kind;
+    const char* name;
+};
+
+// The events as the store keeps them and the report shows them.
+inline constexpr JobEventKindName kJobEventKindNames[] = {
+    {JobEventKind::Created, "created"},
+    {JobEventKind::Closed, "closed"},
+    {JobEventKind::Reopened, "reopened"},
+    {JobEventKind::StationStarted, "station started"},
+    {JobEventKind::StationStopped, "station stopped"},
+    {JobEventKind::UnitsReleased, "units released"},
+};
+
+constexpr const char* NameOf(JobEventKind kind) {
+    for (const JobEventKindName& entry : kJobEventKindNames) {
+        if (entry.kind == kind)
+            return entry.name;
+    }
+    return "";
+}
+
+constexpr std::optional<JobEventKind> JobEventKindNamed(std::string_view name) {
+    for (const JobEventKindName& entry : kJobEventKindNames) {
+        if (entry.name == name)
+            return entry.kind;
+    }
+    return std::nullopt;
+}
+
+struct JobEvent {
+    JobEventKind kind = JobEventKind::Created;
+    EventOrigin origin;
+    // What else the event says: the serials spoiled by a start or a release (Latin-1, separated
+    // by ", "); empty when there is nothing.
+    std::string detail;
 };
 
 // A job's units counted. A serial is spoiled when it was taken and is on no PASS unit (the write

@@ -55,22 +55,26 @@ std::string InstanceIdAfterWrite(std::string_view instanceId, std::string_view o
 }
 
 ProductionStation::ProductionStation(const StationServices& services, Job job,
-                                     std::string stationName)
+                                     StationIdentity identity)
     : services_(services),
       discovery_(services.candidates, services.ports, services.library, services.log),
       job_(std::move(job)),
-      stationName_(std::move(stationName)) {}
+      identity_(std::move(identity)) {}
 
 StoreResult<StationStart> ProductionStation::Start(bool includePresent) {
     StoreResult<StationStart> result;
-    const StoreResult<std::size_t> spoiled = services_.store.SpoilUnconfirmed(
-        job_.id, stationName_, UnitFailureFormat(UnitFailure::StationStopped),
-        services_.clock.Now());
-    if (!spoiled.Ok()) {
-        result.status = spoiled.status;
+    const StoreResult<StationRun> run = services_.store.StartRun(
+        StationLeaseRequest{job_.id, identity_.name, identity_.host, identity_.process,
+                            identity_.operatorName, services_.clock.Now(), identity_.endedProcess},
+        UnitFailureFormat(UnitFailure::StationStopped));
+    if (!run.Ok()) {
+        result.status = run.status;
+        result.value.holderHost = run.value.holderHost;
+        result.value.holderProcess = run.value.holderProcess;
         return result;
     }
-    result.value.spoiled = spoiled.value;
+    runId_ = run.value.runId;
+    result.value.spoiled = run.value.spoiled;
     Rescan(includePresent);
     for (std::size_t d = 0; d < deviceCount_; ++d) {
         const DeviceRecord& device = discovery_.Devices()[d];
@@ -79,6 +83,15 @@ StoreResult<StationStart> ProductionStation::Start(bool includePresent) {
                                                    std::string(device.InstanceId())});
     }
     return result;
+}
+
+StoreStatus ProductionStation::RenewLease() {
+    return services_.store.RenewRun(runId_);
+}
+
+StoreStatus ProductionStation::Stop() {
+    return services_.store.EndRun(runId_, EventOrigin{identity_.operatorName, identity_.host,
+                                                      identity_.name, services_.clock.Now()});
 }
 
 void ProductionStation::OnDeviceChange(const DeviceChangeNotice& notice) {
@@ -159,7 +172,9 @@ StationStep ProductionStation::Step() {
 StationStep ProductionStation::Produce(DeviceRecord& device) {
     UnitRecord unit;
     unit.jobId = job_.id;
-    unit.station = stationName_;
+    unit.station = identity_.name;
+    unit.runId = runId_;
+    unit.operatorName = identity_.operatorName;
     unit.startedAt = services_.clock.Now();
     unit.port = std::string(device.ports[0].portName.View());
     unit.instanceId = std::string(device.InstanceId());

@@ -45,9 +45,23 @@ struct PresentChip {
     std::string instanceId;
 };
 
+// Who the station is: its name within the job, and the host, process and operator its lease
+// names.
+struct StationIdentity {
+    std::string name;
+    std::string host;
+    std::int64_t process = 0;
+    std::string operatorName;
+    // A process of this host that ended while holding the name (StationLeaseRequest).
+    std::int64_t endedProcess = 0;
+};
+
 struct StationStart {
-    // Units an earlier run of this station left unconfirmed, now logged as spoiled.
-    std::size_t spoiled = 0;
+    // Units that earlier runs of this station's name left unconfirmed, now logged as spoiled.
+    SpoiledUnits spoiled;
+    // When refused with StationRunning: who holds the name.
+    std::string holderHost;
+    std::int64_t holderProcess = 0;
     std::vector<PresentChip> present;
 };
 
@@ -78,14 +92,18 @@ inline constexpr std::chrono::milliseconds kRescanWithoutMonitor{1000};
 
 class ProductionStation {
   public:
-    ProductionStation(const StationServices& services, Job job, std::string stationName);
+    ProductionStation(const StationServices& services, Job job, StationIdentity identity);
     ProductionStation(const ProductionStation&) = delete;
     ProductionStation& operator=(const ProductionStation&) = delete;
 
-    // Logs the units this station left unconfirmed in an earlier run as spoiled, then takes the
-    // chips present now: they are left alone unless `includePresent`, which works them as
-    // arrivals.
+    // Takes the lease of the station's name (StationRunning while another run holds it), which
+    // logs the units earlier runs of the name left unconfirmed as spoiled, then takes the chips
+    // present now: they are left alone unless `includePresent`, which works them as arrivals.
     StoreResult<StationStart> Start(bool includePresent);
+    // Renews the lease; a shell calls it every kLeaseRenewSeconds while the station runs.
+    StoreStatus RenewLease();
+    // Ends the lease: the name is free for the next start.
+    StoreStatus Stop();
 
     // An arrival or removal of one of the maker's USB devices: the chips are enumerated again at
     // the next step. Other notices are ignored.
@@ -100,7 +118,7 @@ class ProductionStation {
     // The last serial was taken: no further unit can pass.
     bool PlanUsedUp() const { return job_.PlanUsedUp(); }
     const Job& CurrentJob() const { return job_; }
-    const std::string& StationName() const { return stationName_; }
+    const std::string& StationName() const { return identity_.name; }
     const StationCounts& Counts() const { return counts_; }
 
   private:
@@ -117,7 +135,9 @@ class ProductionStation {
     StationServices services_;
     DeviceDiscovery discovery_;
     Job job_;
-    std::string stationName_;
+    StationIdentity identity_;
+    // The lease of this run; 0 before Start.
+    std::int64_t runId_ = 0;
     PortHandle portHandle_ = kInvalidPortHandle;
     std::size_t deviceCount_ = 0;
     // The chips (instance IDs without an interface number) present at the last enumeration that

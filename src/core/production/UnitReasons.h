@@ -24,6 +24,7 @@ enum class UnitFailure {
     VerifyMismatch,
     StationStopped,
     DeviceBusy,
+    Released,
 };
 
 struct UnitFailureText {
@@ -32,7 +33,7 @@ struct UnitFailureText {
     const char* format;
 };
 
-inline constexpr std::array<UnitFailureText, 15> kUnitFailureTexts{{
+inline constexpr std::array<UnitFailureText, 16> kUnitFailureTexts{{
     {UnitFailure::NotSupported, "chip does not support configuration"},
     {UnitFailure::WrongFamily, "wrong family (job is for %s)"},  // the job's chip name
     {UnitFailure::NoLayout, "chip type 0x%02X has no configuration layout"},
@@ -50,6 +51,7 @@ inline constexpr std::array<UnitFailureText, 15> kUnitFailureTexts{{
     {UnitFailure::VerifyMismatch, "verify mismatch at byte %u (wrote %02X, read %02X)"},
     {UnitFailure::StationStopped, "the station stopped during the unit"},
     {UnitFailure::DeviceBusy, "chip busy: another program's command holds it"},
+    {UnitFailure::Released, "released: the station that took it will not run again"},
 }};
 
 constexpr const char* UnitFailureFormat(UnitFailure failure) {

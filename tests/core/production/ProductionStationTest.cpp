@@ -3,6 +3,8 @@
 // kind of chip ends as, which serials are taken, and that nothing is worked twice or reissued.
 #include <gtest/gtest.h>
 
+#include <soci/soci.h>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -39,18 +41,20 @@ struct StationBench : TestBench {
         std::string error;
         const auto address = store::ParseStoreAddress((folder / "production.db").string(), error);
         StoreStatus status;
-        store = store::SociProductionStore::Open(*address, status);
+        store = store::SociProductionStore::Open(*address, store::StoreOpening::CreateWhenMissing,
+                                                 status);
         EXPECT_TRUE(status.Ok()) << status.message;
         const GoldenProfileFamily family = DescribeGoldenProfile(profile);
         EXPECT_TRUE(
-            store->CreateJob(JobPlan{"job", family.chipName, family.layout, profile, plan}, "t")
+            store->CreateJob(JobPlan{"job", family.chipName, family.layout, profile, plan}, {})
                 .Ok());
         job = store->FindJob("job").value;
     }
 
     std::unique_ptr<ProductionStation> Station(const std::string& name = "line-1") {
         return std::make_unique<ProductionStation>(
-            StationServices{candidates, ports, library, log, sleeper, *store, clock}, job, name);
+            StationServices{candidates, ports, library, log, sleeper, *store, clock}, job,
+            StationIdentity{name, "host-a", 4321, "alice"});
     }
 
     // A chip whose memory holds its family's factory defaults; returns its first port.
@@ -74,6 +78,19 @@ struct StationBench : TestBench {
         return DecodeStringBlock(record.Field(ConfigField::Serial)).text;
     }
     JobCounts Counts() { return store->CountUnits(job).value; }
+    // A run of `station` as a station process holds it; `live` false: it stopped renewing its
+    // lease long ago (the process died).
+    std::int64_t Run(const std::string& station, bool live) {
+        const auto run = store->StartRun({job.id, station, "host-b", 99, "", "t"}, "stopped");
+        EXPECT_TRUE(run.Ok()) << run.status.message;
+        if (!live) {
+            soci::session sql("sqlite3", "db=\"" + (folder / "production.db").string() + "\"");
+            long long id = run.value.runId;
+            sql << "UPDATE production_lease SET heartbeat = heartbeat - 1000 WHERE id = :id",
+                soci::use(id);
+        }
+        return run.value.runId;
+    }
 
     TempFolder folder;
     std::unique_ptr<store::SociProductionStore> store;
@@ -241,17 +258,24 @@ TEST(ProductionStation, StopsHandingOutSerialsWhenThePlanIsUsedUp) {
 
 TEST(ProductionStation, ASerialTakenAndNeverConfirmedIsSpoiledAtTheNextStartNotReissued) {
     StationBench bench;
-    // A run of line-1 that stopped after taking its serial, and one of line-2 that is running.
+    // A run of line-1 that died after taking its serial, and one of line-2 that is running.
     UnitRecord stopped;
     stopped.station = "line-1";
+    stopped.runId = bench.Run("line-1", false);
     ASSERT_TRUE(bench.store->TakeSerial(bench.job, stopped).Ok());
     UnitRecord running;
     running.station = "line-2";
+    running.runId = bench.Run("line-2", true);
     ASSERT_TRUE(bench.store->TakeSerial(bench.job, running).Ok());
+
+    // A second station named like the running one is refused and spoils nothing.
+    const auto doubled = bench.Station("line-2")->Start(false);
+    EXPECT_EQ(doubled.status.problem, StoreProblem::StationRunning);
+    EXPECT_EQ(doubled.status.message, "station line-2 is running on host host-b (process 99)");
 
     auto station = bench.Station("line-1");
     const auto started = station->Start(false);
-    EXPECT_EQ(started.value.spoiled, 1u);
+    EXPECT_EQ(started.value.spoiled.serials, std::vector<std::string>{"LN30000"});
     bench.Plug(kQx62);
     station->OnDeviceChange(kArrival);
     EXPECT_EQ(station->Step().unit.serial, "LN30002");
@@ -271,7 +295,7 @@ TEST(ProductionStation, AJobClosedWhileTheStationRunsStopsItBeforeAnythingIsWrit
     StationBench bench;
     auto station = bench.Station();
     ASSERT_TRUE(station->Start(false).Ok());
-    ASSERT_TRUE(bench.store->CloseJob("job", "closed").Ok());
+    ASSERT_TRUE(bench.store->CloseJob("job", {}).Ok());
     const std::string port = bench.Plug(kQx62);
     const std::vector<std::uint8_t> before = bench.library.ChipOf(port)->memory;
     station->OnDeviceChange(kArrival);
