@@ -105,6 +105,19 @@ void AddProduceOptions(CLI::App& produce, ProductionRequest& request) {
                     "this station's name (default: the host name and the first free number)")
         ->type_name("NAME");
     AddOperatorOption(produce, request);
+    // Each takes the words up to the next option: arguments that begin with "-" go in a script.
+    produce
+        .add_option("--on-pass", request.onPass,
+                    "run PROGRAM with ARGs (no shell) for each passed unit, its fields in "
+                    "LORVANE_SERIAL, LORVANE_JOB, LORVANE_STATION, LORVANE_PORT, LORVANE_CHIP, "
+                    "LORVANE_OPERATOR, LORVANE_OUTCOME, LORVANE_REASON")
+        ->type_name("PROGRAM [ARG...]")
+        ->expected(1, -1);
+    produce
+        .add_option("--on-fail", request.onFail,
+                    "the same for each failed unit; a program's failure never changes the outcome")
+        ->type_name("PROGRAM [ARG...]")
+        ->expected(1, -1);
     produce.add_option("--count", request.count, "stop after N units")
         ->type_name("N")
         ->check(CLI::PositiveNumber);

@@ -5,6 +5,7 @@
 //   job list | job show NAME | job close NAME | job reopen NAME   [--store S]
 //   job release NAME --station S   [--store S]
 //   produce NAME [--station NAME] [--operator NAME] [--count N] [--include-present] [--store S]
+//           [--on-pass PROGRAM [ARG...]] [--on-fail PROGRAM [ARG...]]
 //   report NAME [--csv FILE] [--store S]
 // The commands that change a job take --operator too: the person the job's events name.
 #pragma once
@@ -14,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -52,6 +54,9 @@ struct ProductionRequest {
     std::string operatorName;
     std::optional<std::size_t> count;
     bool includePresent = false;
+    // The line's programs run for each passed or failed unit (--on-pass, --on-fail).
+    std::vector<std::string> onPass;
+    std::vector<std::string> onFail;
     // report
     std::optional<std::string> csvFile;
 };

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/ExitStatus.h"
+#include "cli/LineProgramRunner.h"
 #include "cli/StopRequests.h"
 #include "cli/TerminalText.h"
 #include "core/production/GivenNames.h"
@@ -465,8 +466,9 @@ class StationRun {
     }
 
   private:
-    void Report(const UnitRecord& unit) {
+    void Report(UnitRecord unit) {
         ++units_;
+        RunLineEquipment(unit);
         if (unit.outcome != UnitOutcome::Pass && unit.serialNumber)
             spoiled_.push_back(unit.serial);
         ClearProgress();
@@ -474,6 +476,20 @@ class StationRun {
             output_.out << UnitJson(unit, station_.CurrentJob().plan.name).dump() << std::endl;
         else
             output_.out << UnitLine(unit) << std::endl;
+    }
+
+    // The line's program for the unit's outcome; its failure is noted with the unit and shown,
+    // and the outcome stays.
+    void RunLineEquipment(UnitRecord& unit) {
+        const ProductionRequest& request = output_.request.production;
+        const LineProgram& program =
+            unit.outcome == UnitOutcome::Pass ? request.onPass : request.onFail;
+        if (program.empty())
+            return;
+        unit.hookNote =
+            RunLineProgram(program, UnitEnvironment(unit, station_.CurrentJob().plan.name));
+        if (!unit.hookNote.empty())
+            store_.NoteHook(unit);
     }
 
     void Wait() {

@@ -272,6 +272,38 @@ TEST_F(ProductionCliTest, HexadecimalAndListPlansHandOutTheirSerialsInOrder) {
     }
 }
 
+TEST_F(ProductionCliTest, LineProgramsGetEachUnitsFieldsAndTheirFailureNeverChangesTheOutcome) {
+    ASSERT_EQ(CreateJob("job").exitCode, 0);
+    ASSERT_TRUE(PlugQx62(Bench(), "q0", 0));
+    ASSERT_TRUE(PlugQx62(Bench(), "q1", 1));
+    ASSERT_EQ(RunOnBench({"bench", "fault", "q1", "corrupt", "on"}).exitCode, 0);
+    // The label program gets its arguments as they are, no shell between: the "$1" and the ';'
+    // reach it as text.
+    const fs::path labels = Scratch() / "labels.txt";
+    const fs::path label = Scratch() / "label.sh";
+    WriteBytes(
+        label,
+        "#!/bin/sh\nprintf '%s|%s|%s|%s|%s|%s\\n' \"$1\" \"$LORVANE_SERIAL\" "
+        "\"$LORVANE_OUTCOME\" \"$LORVANE_OPERATOR\" \"$LORVANE_STATION\" \"$LORVANE_REASON\" "
+        ">>\"$2\"\n");
+    fs::permissions(label, fs::perms::owner_all);
+    const CliRun run = Run({"produce", "job", "--station", "s1", "--operator", "erin",
+                            "--include-present", "--count", "2", "--on-pass", label.string(), "$1;",
+                            labels.string(), "--on-fail", "/bin/false"});
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_EQ(ReadFile(labels), "$1;|LN30000|PASS|erin|s1|\n");
+    EXPECT_NE(run.out.find("PASS LN30000 q0a QX62\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("FAIL LN30001 q1a QX62 verify mismatch at byte 119 (wrote 00, read FF) "
+                           "(/bin/false: exit status 1)\n"),
+              std::string::npos)
+        << run.out;
+    const auto units = OpenStore()->ListUnits(OpenStore()->FindJob("job").value.id, 0).value;
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].operatorName, "erin");
+    EXPECT_EQ(units[1].outcome, UnitOutcome::Fail);
+    EXPECT_EQ(units[1].hookNote, "/bin/false: exit status 1");
+}
+
 TEST_F(ProductionCliTest, OnlyJobCreateMakesAStoreAndTheReadingCommandsWorkOnAReadOnlyFile) {
     const std::string typo = (Scratch() / "typo.db").string();
     for (const std::vector<std::string>& command : {std::vector<std::string>{"job", "list"},

@@ -27,8 +27,8 @@ std::optional<std::string> GivenNameProblem(std::string_view what, std::string_v
     if (!codePoints)
         return subject + " is not valid UTF-8";
     if (codePoints->empty() || codePoints->size() > kMaxGivenNameCharacters) {
-        return FormattedText("%s must have 1 to %zu characters", subject.c_str(),
-                             kMaxGivenNameCharacters);
+        return FormattedText("%s must have 1 to %u characters", subject.c_str(),
+                             static_cast<unsigned>(kMaxGivenNameCharacters));
     }
     if (std::any_of(codePoints->begin(), codePoints->end(), IsControl))
         return subject + " holds a control character (a line break, tab or escape)";
