@@ -316,6 +316,25 @@ long long InsertUnit(soci::session& sql, UnitValues& values, std::optional<long 
     return id;
 }
 
+// The engine's text as one line: SOCI appends the statement it ran, with the values bound to it
+// (a record's bytes), after "while preparing" or "while executing"; that part is cut, and the
+// line breaks and tabs of the server's own text become single spaces.
+std::string OneLineEngineMessage(std::string_view text) {
+    for (const char* context : {"while preparing", "while executing", "while fetching"})
+        text = text.substr(0, text.find(context));
+    std::string line;
+    for (const char c : text) {
+        const bool blank = c == '\n' || c == '\r' || c == '\t' || c == ' ';
+        if (!blank)
+            line.push_back(c);
+        else if (!line.empty() && line.back() != ' ')
+            line.push_back(' ');
+    }
+    while (!line.empty() && line.back() == ' ')
+        line.pop_back();
+    return line;
+}
+
 // The serial plan's list as the job row keeps it.
 std::string ListText(const SerialPlan& plan) {
     std::string text;
@@ -343,15 +362,9 @@ StoreStatus SociProductionStore::Guarded(Work work) {
     try {
         return work();
     } catch (const std::exception& error) {
-        // The engine's text may span lines and quote the statement with its values (the record's
-        // bytes): only its first line is kept, and no statement follows it.
-        std::string message = error.what();
-        message = message.substr(0, message.find_first_of("\r\n"));
-        const std::size_t statement = message.find(" while ");
-        if (statement != std::string::npos)
-            message.erase(statement);
-        return Problem(StoreProblem::EngineFailed,
-                       address_.shown + ": " + WithoutPasswords(message));
+        return Problem(
+            StoreProblem::EngineFailed,
+            address_.shown + ": " + WithoutPasswords(OneLineEngineMessage(error.what())));
     }
 }
 

@@ -373,6 +373,10 @@ TEST(SociProductionStore, OnlyCreationMakesAStoreAndAReaderWritesNothing) {
         JobPlan{"second", "QX62", ConfigLayout::Full, "", SerialPlan{"A", 0, 1, 9}}, kAlice);
     EXPECT_EQ(refused.problem, StoreProblem::EngineFailed);
     EXPECT_NE(refused.message.find("readonly"), std::string::npos) << refused.message;
+    // One line, without the statement or the values bound to it.
+    EXPECT_EQ(refused.message.find_first_of("\r\n"), std::string::npos) << refused.message;
+    EXPECT_EQ(refused.message.find("INSERT"), std::string::npos) << refused.message;
+    EXPECT_EQ(refused.message.find("second"), std::string::npos) << refused.message;
     reader.reset();
     EXPECT_EQ(ReadBytes(sqlite.File()), before);
 }
@@ -415,8 +419,9 @@ TEST(SociProductionStore, AServerThatCannotBeReachedIsReportedWithoutItsPassword
     // connection is tried.
     std::string error;
     StoreStatus status;
-    EXPECT_FALSE(SociProductionStore::Open(
-        *ParseStoreAddress("postgresql://u:p@127.0.0.1:99999/db", error), status));
+    EXPECT_FALSE(
+        SociProductionStore::Open(*ParseStoreAddress("postgresql://u:p@127.0.0.1:99999/db", error),
+                                  StoreOpening::Existing, status));
     EXPECT_EQ(status.problem, StoreProblem::EngineFailed);
     EXPECT_EQ(status.message.rfind("postgresql://u@127.0.0.1:99999/db: ", 0), 0u) << status.message;
     EXPECT_NE(status.message.find("port"), std::string::npos) << status.message;
