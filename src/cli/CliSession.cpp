@@ -18,10 +18,13 @@ std::unique_ptr<CliSession> CliSession::Open(const CliRequest& request, std::str
         // On the real system the maker's library is missing: say where it goes and how to try
         // the program on the bench instead.
         if (backend->Bench() == nullptr) {
-            error += "\n" +
-                     MessageText(MessageId::LibraryMissingHelp,
-                                 {std::string(platform::kPortLibraryName)}) +
-                     "\n" + MessageText(MessageId::LibraryTrySimulate);
+            // Appended piece by piece: GCC 12's release build misreports a chain of string
+            // additions.
+            error += '\n';
+            error += MessageText(MessageId::LibraryMissingHelp,
+                                 {std::string(platform::kPortLibraryName)});
+            error += '\n';
+            error += MessageText(MessageId::LibraryTrySimulate);
         }
         return nullptr;
     }
