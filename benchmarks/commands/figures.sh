@@ -42,6 +42,25 @@ for devices in 1 16 64 256; do
 done
 
 echo
+echo "## lorvane-cli commands in instructions (callgrind: steady where the wall times swing)"
+instructions_header
+instructions_row "lorvane-cli --version" "empty C++ program" \
+    "$bin/lorvane-cli" --version --floor "$bin/lorvane-floor-empty"
+for devices in 1 16 64 256; do
+    label="$devices device$( ((devices == 1)) || echo s)"
+    bench=$work/bench-$devices
+    cli=("$bin/lorvane-cli" --bench "$bench")
+    floor=("$bin/lorvane-floor-cli")
+    instructions_row "list, $label" "floor list" "${cli[@]}" list --floor "${floor[@]}" list "$bench"
+    instructions_row "read, $label" "floor read" "${cli[@]}" read --floor "${floor[@]}" read "$bench"
+    ((devices < 256)) || continue
+    instructions_row "save, $label" "floor save" \
+        "${cli[@]}" save "$work/saved.cfg" --force --floor "${floor[@]}" save "$bench" "$work/floor.cfg"
+    instructions_row "write, $label" "floor write" \
+        "${cli[@]}" write --device 0 --floor "${floor[@]}" write "$bench"
+done
+
+echo
 echo "## The window: start to the first configuration shown"
 figure_header
 export QT_QPA_PLATFORM=offscreen

@@ -29,6 +29,47 @@ figure_row() {
             name, t[1], t[3], t[2] / 1024, floor_name, t[4], t[6], t[5] / 1024, t[7], t[8] }'
 }
 
+# instructions COMMAND...: the instructions the command runs, dynamic loader included, as
+# callgrind counts them (one run; the count hardly changes from run to run); nothing when it
+# failed.
+instructions() {
+    local log
+    log=$(mktemp)
+    if valgrind --tool=callgrind --callgrind-out-file=/dev/null --log-file="$log" "$@" \
+        >/dev/null 2>&1; then
+        sed -n 's/.*refs: *\([0-9,]*\).*/\1/p' "$log" | tr -d ,
+    fi
+    rm -f "$log"
+}
+
+instructions_header() {
+    printf '\n| Figure | Instructions | Floor | Floor instructions | Ratio |\n'
+    printf '|---|---|---|---|---|\n'
+}
+
+# instructions_row NAME FLOOR-NAME FIGURE-COMMAND... --floor FLOOR-COMMAND...
+instructions_row() {
+    local name=$1 floor_name=$2
+    shift 2
+    local figure=() floor=()
+    while (($#)) && [[ $1 != --floor ]]; do
+        figure+=("$1")
+        shift
+    done
+    shift
+    floor=("$@")
+    local own base
+    own=$(instructions "${figure[@]}")
+    base=$(instructions "${floor[@]}")
+    if [[ -z $own || -z $base ]]; then
+        printf '| %s | failed | %s | | |\n' "$name" "$floor_name"
+        return
+    fi
+    awk -v name="$name" -v floor_name="$floor_name" -v own="$own" -v base="$base" 'BEGIN {
+        printf "| %s | %.2f M | %s | %.2f M | %.2f× |\n", name, own / 1e6, floor_name, base / 1e6,
+            own / base }'
+}
+
 # bench_of DEVICES FOLDER: a bench of that many dual-port QX62 devices (the template's 06-qx62
 # with its own serial and port names) and the template's driver packages.
 bench_of() {
