@@ -43,8 +43,9 @@ This package holds the desktop program.")
 set(CPACK_DEBIAN_LORVANE-CLI_PACKAGE_NAME lorvane-cli)
 set(CPACK_DEBIAN_LORVANE-CLI_PACKAGE_SUGGESTS lorvane-bench)
 # The production store's SOCI back ends are loaded by name at run time, which dpkg-shlibdeps
-# cannot see: SQLite for the default store, PostgreSQL for several stations.
-set(CPACK_DEBIAN_LORVANE-CLI_PACKAGE_DEPENDS libsoci-sqlite3-4.0)
+# cannot see: SQLite for the default store, PostgreSQL for several stations. So is libudev, which
+# the programs load on the real system's first use (the window depends on this package).
+set(CPACK_DEBIAN_LORVANE-CLI_PACKAGE_DEPENDS "libsoci-sqlite3-4.0, libudev1")
 set(CPACK_DEBIAN_LORVANE-CLI_PACKAGE_RECOMMENDS libsoci-postgresql4.0)
 set(CPACK_DEBIAN_LORVANE-CLI_PACKAGE_CONTROL_EXTRA
     ${PROJECT_SOURCE_DIR}/packaging/deb/lorvane-cli/postinst

@@ -32,36 +32,36 @@ std::optional<std::string> PortInstanceId(udev_device* usbDevice, udev_device* u
         return std::nullopt;
     }
     return InterfaceInstanceId(*ids, static_cast<std::uint8_t>(*interfaceNumber),
-                               udev_device_get_sysname(usbInterface));
+                               Udev().udev_device_get_sysname(usbInterface));
 }
 
 bool HasModalias(udev_device* usbInterface) {
     return usbInterface != nullptr &&
-           (udev_device_get_sysattr_value(usbInterface, "modalias") != nullptr ||
-            udev_device_get_property_value(usbInterface, "MODALIAS") != nullptr);
+           (Udev().udev_device_get_sysattr_value(usbInterface, "modalias") != nullptr ||
+            Udev().udev_device_get_property_value(usbInterface, "MODALIAS") != nullptr);
 }
 
 }  // namespace
 
 bool UdevCandidateSource::OpenSet() {
     CloseSet();
-    UdevContext context(udev_new());
+    UdevContext context(Udev().udev_new());
     if (!context) {
         return false;
     }
     return ForEachDevice(context.get(), "tty", [&](udev_device* port) {
         // Parents are owned by the child device and are not unreferenced.
         udev_device* usbDevice =
-            udev_device_get_parent_with_subsystem_devtype(port, "usb", "usb_device");
+            Udev().udev_device_get_parent_with_subsystem_devtype(port, "usb", "usb_device");
         if (usbDevice == nullptr) {
             return;  // not a USB serial port (virtual consoles, on-board UARTs)
         }
         udev_device* usbInterface =
-            udev_device_get_parent_with_subsystem_devtype(port, "usb", "usb_interface");
+            Udev().udev_device_get_parent_with_subsystem_devtype(port, "usb", "usb_interface");
 
         // Once the numbers have run out, every later port is new and gets none either.
-        const auto portNode = NodeFor(udev_device_get_syspath(port));
-        const auto parentNode = NodeFor(udev_device_get_syspath(usbDevice));
+        const auto portNode = NodeFor(Udev().udev_device_get_syspath(port));
+        const auto parentNode = NodeFor(Udev().udev_device_get_syspath(usbDevice));
         if (!portNode || !parentNode) {
             return;
         }
@@ -72,9 +72,9 @@ bool UdevCandidateSource::OpenSet() {
         parentEntry.instanceId = UsbDeviceInstanceId(usbDevice);
         parentEntry.location =
             UsbLocation{SysAttribute(usbDevice, "serial").value_or(std::string()),
-                        udev_device_get_sysname(usbDevice)};
+                        Udev().udev_device_get_sysname(usbDevice)};
 
-        const char* portName = udev_device_get_sysname(port);
+        const char* portName = Udev().udev_device_get_sysname(port);
         candidates.push_back(Candidate{
             .node = *portNode,
             .serviceName = BoundDriver(usbInterface),

@@ -3,7 +3,7 @@
 // is released after the call; the candidate source and the system device list both walk this way.
 #pragma once
 
-#include <libudev.h>
+#include "platform/linux/UdevLibrary.h"
 
 #include "platform/linux/UdevHandles.h"
 
@@ -13,14 +13,15 @@ namespace lorvane::platform {
 // cannot list them. A listed device that is gone before it is read is passed over.
 template <typename Visit>
 bool ForEachDevice(udev* context, const char* subsystem, Visit visit) {
-    UdevEnumerate enumerate(udev_enumerate_new(context));
-    if (!enumerate || udev_enumerate_add_match_subsystem(enumerate.get(), subsystem) < 0 ||
-        udev_enumerate_scan_devices(enumerate.get()) < 0) {
+    UdevEnumerate enumerate(Udev().udev_enumerate_new(context));
+    if (!enumerate || Udev().udev_enumerate_add_match_subsystem(enumerate.get(), subsystem) < 0 ||
+        Udev().udev_enumerate_scan_devices(enumerate.get()) < 0) {
         return false;
     }
-    udev_list_entry* entry = nullptr;
-    udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(enumerate.get())) {
-        UdevDevice device(udev_device_new_from_syspath(context, udev_list_entry_get_name(entry)));
+    for (udev_list_entry* entry = Udev().udev_enumerate_get_list_entry(enumerate.get());
+         entry != nullptr; entry = Udev().udev_list_entry_get_next(entry)) {
+        UdevDevice device(
+            Udev().udev_device_new_from_syspath(context, Udev().udev_list_entry_get_name(entry)));
         if (device) {
             visit(device.get());
         }

@@ -3,17 +3,17 @@
 // when it goes out of scope, so no path through the enumeration or the monitor leaks one.
 #pragma once
 
-#include <libudev.h>
+#include "platform/linux/UdevLibrary.h"
 
 #include <memory>
 
 namespace lorvane::platform {
 
 struct UdevUnref {
-    void operator()(udev* handle) const { udev_unref(handle); }
-    void operator()(udev_device* handle) const { udev_device_unref(handle); }
-    void operator()(udev_enumerate* handle) const { udev_enumerate_unref(handle); }
-    void operator()(udev_monitor* handle) const { udev_monitor_unref(handle); }
+    void operator()(udev* handle) const { Udev().udev_unref(handle); }
+    void operator()(udev_device* handle) const { Udev().udev_device_unref(handle); }
+    void operator()(udev_enumerate* handle) const { Udev().udev_enumerate_unref(handle); }
+    void operator()(udev_monitor* handle) const { Udev().udev_monitor_unref(handle); }
 };
 
 using UdevContext = std::unique_ptr<udev, UdevUnref>;

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/UsbIdentity.h"
+#include "platform/linux/UdevLibrary.h"
 
 namespace lorvane::platform {
 
@@ -39,7 +40,7 @@ std::optional<std::uint32_t> EventCodeFor(const char* action) {
 }
 
 std::string_view Property(udev_device* device, const char* name) {
-    const char* value = udev_device_get_property_value(device, name);
+    const char* value = Udev().udev_device_get_property_value(device, name);
     return value != nullptr ? std::string_view(value) : std::string_view();
 }
 
@@ -59,7 +60,7 @@ std::string_view EventSerial(udev_device* device) {
     if (!serial.empty()) {
         return serial;
     }
-    const char* sysname = udev_device_get_sysname(device);
+    const char* sysname = Udev().udev_device_get_sysname(device);
     return sysname != nullptr ? std::string_view(sysname) : std::string_view();
 }
 
@@ -71,14 +72,15 @@ bool EventWaiting(int fd) {
 }  // namespace
 
 std::unique_ptr<UdevHotplugMonitor> UdevHotplugMonitor::Create() {
-    UdevContext context(udev_new());
+    UdevContext context(Udev().udev_new());
     if (!context) {
         return nullptr;
     }
-    UdevMonitor monitor(udev_monitor_new_from_netlink(context.get(), "udev"));
+    UdevMonitor monitor(Udev().udev_monitor_new_from_netlink(context.get(), "udev"));
     if (!monitor ||
-        udev_monitor_filter_add_match_subsystem_devtype(monitor.get(), "usb", "usb_device") < 0 ||
-        udev_monitor_enable_receiving(monitor.get()) < 0) {
+        Udev().udev_monitor_filter_add_match_subsystem_devtype(monitor.get(), "usb", "usb_device") <
+            0 ||
+        Udev().udev_monitor_enable_receiving(monitor.get()) < 0) {
         return nullptr;
     }
     return std::unique_ptr<UdevHotplugMonitor>(
@@ -89,17 +91,17 @@ UdevHotplugMonitor::UdevHotplugMonitor(UdevContext context, UdevMonitor monitor)
     : context(std::move(context)), monitor(std::move(monitor)) {}
 
 int UdevHotplugMonitor::FileDescriptor() const {
-    return udev_monitor_get_fd(monitor.get());
+    return Udev().udev_monitor_get_fd(monitor.get());
 }
 
 std::vector<DeviceChangeNotice> UdevHotplugMonitor::TakeEvents() {
     std::vector<DeviceChangeNotice> notices;
     while (EventWaiting(FileDescriptor())) {
-        UdevDevice device(udev_monitor_receive_device(monitor.get()));
+        UdevDevice device(Udev().udev_monitor_receive_device(monitor.get()));
         if (!device) {
             break;  // a message that was no device event; the descriptor stays readable for more
         }
-        const auto eventCode = EventCodeFor(udev_device_get_action(device.get()));
+        const auto eventCode = EventCodeFor(Udev().udev_device_get_action(device.get()));
         const auto ids = EventUsbIds(device.get());
         if (!eventCode || !ids) {
             continue;

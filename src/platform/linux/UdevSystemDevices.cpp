@@ -33,7 +33,7 @@ constexpr std::string_view kNoUartType = "0";
 constexpr std::string_view kSerialPortName = "Serial Port";
 
 bool HasDevtype(udev_device* device, std::string_view devtype) {
-    const char* type = udev_device_get_devtype(device);
+    const char* type = Udev().udev_device_get_devtype(device);
     return type != nullptr && type == devtype;
 }
 
@@ -45,7 +45,7 @@ std::string TextOrEmpty(const std::optional<std::string>& text) {
 class UsbDeviceList {
   public:
     void Add(udev_device* usbDevice) {
-        syspaths_.emplace_back(udev_device_get_syspath(usbDevice));
+        syspaths_.emplace_back(Udev().udev_device_get_syspath(usbDevice));
         devices_.push_back(SystemUsbDevice{
             .instanceId = TextOrEmpty(UsbDeviceInstanceId(usbDevice)),
             .manufacturer = TextOrEmpty(SysAttribute(usbDevice, "manufacturer")),
@@ -57,7 +57,7 @@ class UsbDeviceList {
 
     // The listed device at `usbDevice`'s path; null for a device left out.
     SystemUsbDevice* Find(udev_device* usbDevice) {
-        const std::string_view syspath = udev_device_get_syspath(usbDevice);
+        const std::string_view syspath = Udev().udev_device_get_syspath(usbDevice);
         for (std::size_t i = 0; i < syspaths_.size(); ++i) {
             if (syspaths_[i] == syspath) {
                 return &devices_[i];
@@ -76,7 +76,7 @@ class UsbDeviceList {
 }  // namespace
 
 SystemDevices ListUdevSystemDevices() {
-    UdevContext context(udev_new());
+    UdevContext context(Udev().udev_new());
     if (!context) {
         return {};
     }
@@ -95,7 +95,7 @@ SystemDevices ListUdevSystemDevices() {
         }
         // Parents are owned by the child device and are not unreferenced.
         udev_device* usbDevice =
-            udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
+            Udev().udev_device_get_parent_with_subsystem_devtype(device, "usb", "usb_device");
         SystemUsbDevice* listed = usbDevice ? usbDevices.Find(usbDevice) : nullptr;
         const auto driver = BoundDriver(device);
         if (listed != nullptr && driver) {
@@ -105,14 +105,14 @@ SystemDevices ListUdevSystemDevices() {
 
     SystemDevices system;
     ForEachDevice(context.get(), "tty", [&](udev_device* port) {
-        const char* name = udev_device_get_sysname(port);
+        const char* name = Udev().udev_device_get_sysname(port);
         udev_device* usbDevice =
-            udev_device_get_parent_with_subsystem_devtype(port, "usb", "usb_device");
+            Udev().udev_device_get_parent_with_subsystem_devtype(port, "usb", "usb_device");
         if (usbDevice != nullptr) {
             // Only a hub, which is left out, could be missing here, and hubs carry no ports.
             if (SystemUsbDevice* listed = usbDevices.Find(usbDevice)) {
-                udev_device* usbInterface =
-                    udev_device_get_parent_with_subsystem_devtype(port, "usb", "usb_interface");
+                udev_device* usbInterface = Udev().udev_device_get_parent_with_subsystem_devtype(
+                    port, "usb", "usb_interface");
                 listed->ports.push_back(SystemPort{
                     .name = name,
                     .friendlyName = UsbPortFriendlyName(usbDevice, name),
@@ -122,7 +122,7 @@ SystemDevices ListUdevSystemDevices() {
             return;
         }
         // Virtual consoles, ptys, /dev/tty and /dev/console have no parent device.
-        udev_device* parent = udev_device_get_parent(port);
+        udev_device* parent = Udev().udev_device_get_parent(port);
         if (parent == nullptr || SysAttribute(port, "type") == kNoUartType) {
             return;
         }

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "platform/linux/UdevLibrary.h"
+
 namespace lorvane::platform {
 
 namespace {
@@ -18,13 +20,13 @@ std::string DeviceTail(udev_device* usbDevice) {
     if (serial && !serial->empty()) {
         return *serial;
     }
-    return udev_device_get_sysname(usbDevice);
+    return Udev().udev_device_get_sysname(usbDevice);
 }
 
 }  // namespace
 
 std::optional<std::string> SysAttribute(udev_device* device, const char* name) {
-    const char* value = udev_device_get_sysattr_value(device, name);
+    const char* value = Udev().udev_device_get_sysattr_value(device, name);
     if (value == nullptr) {
         return std::nullopt;
     }
@@ -57,7 +59,7 @@ std::optional<std::string> BoundDriver(udev_device* device) {
     if (device == nullptr) {
         return std::nullopt;
     }
-    const char* driver = udev_device_get_driver(device);
+    const char* driver = Udev().udev_device_get_driver(device);
     if (driver == nullptr) {
         return std::nullopt;
     }
