@@ -62,6 +62,13 @@ std::optional<TemporaryNameParts> ParseTemporaryName(std::string_view name) {
     return TemporaryNameParts{name.substr(0, dot), process};
 }
 
+// Whether `name` is a temporary name, for whatever target, made by a process that no longer runs.
+bool IsStaleTemporary(std::string_view name,
+                      const std::function<bool(std::uint64_t process)>& processRuns) {
+    const std::optional<TemporaryNameParts> parts = ParseTemporaryName(name);
+    return parts && !processRuns(parts->process);
+}
+
 }  // namespace
 
 std::string TemporaryName(std::string_view target, std::uint64_t process) {
@@ -96,6 +103,19 @@ void RemoveStaleTemporaries(const std::filesystem::path& target,
         if (entry.symlink_status(ignored).type() != std::filesystem::file_type::directory &&
             IsStaleTemporaryOf(entry.path().filename().string(), targetName, processRuns))
             std::filesystem::remove(entry.path(), ignored);
+    }
+}
+
+void RemoveStaleWorkFolders(const std::filesystem::path& folder,
+                            const std::function<bool(std::uint64_t process)>& processRuns,
+                            const std::function<bool(const std::filesystem::path&)>& isRealFolder) {
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(folder, error)) {
+        std::error_code ignored;
+        if (IsStaleTemporary(entry.path().filename().string(), processRuns) &&
+            isRealFolder(entry.path()))
+            std::filesystem::remove_all(entry.path(), ignored);
     }
 }
 

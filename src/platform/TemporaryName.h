@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // The names of the temporary files that the real file stores build a file under before it takes
-// the place of the target:
+// the place of the target, and of the work folders they build a folder in before it takes its
+// final name:
 //     .<target name>.<process id>-<8 hex digits>.tmp
 // The process id tells a temporary file of a running write from one that an ended write left.
 #pragma once
@@ -25,6 +26,12 @@ bool IsStaleTemporaryOf(std::string_view name, std::string_view target,
 // folder, is touched.
 void RemoveStaleTemporaries(const std::filesystem::path& target,
                             const std::function<bool(std::uint64_t process)>& processRuns);
+
+// Removes from `folder` the work folders that ended runs left, whatever their final name, with
+// what they hold; `isRealFolder` tells a real folder from a link to one, which is never followed.
+void RemoveStaleWorkFolders(const std::filesystem::path& folder,
+                            const std::function<bool(std::uint64_t process)>& processRuns,
+                            const std::function<bool(const std::filesystem::path&)>& isRealFolder);
 
 // The folder a file is in: "." for a bare name.
 std::filesystem::path FolderOf(const std::filesystem::path& file);

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include "CliRunner.h"
@@ -694,6 +698,65 @@ TEST_F(CliTest, GenerateDriverPrintsTheNewFolderAndInstallsOnlyWhenAsked) {
     const CliRun unsupported = Run({"generate-driver", "--port", kUnsupportedChipPort}, program);
     EXPECT_EQ(unsupported.exitCode, 1);
     EXPECT_EQ(unsupported.err, "操作状态:QX70芯片不支持配置\n");
+}
+
+// The packages a generation left in the program folder by name: every folder, hidden work folders
+// included.
+std::vector<fs::path> PackageFolders(const fs::path& programFolder) {
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(programFolder)) {
+        if (entry.is_directory())
+            folders.push_back(entry.path());
+    }
+    return folders;
+}
+
+// A package appears under its final name whole or not at all, whenever the generation is killed:
+// a finished folder holds the rewritten INF, and the next run removes the killed runs' work
+// folders.
+TEST_F(CliTest, GenerateDriverKilledAtRandomMomentsLeavesNoUnfinishedPackage) {
+    const fs::path program = InstallProgramCopy(Scratch() / "app", true);
+    const fs::path programFolder = program.parent_path();
+    // About 8 MB of registry lines ahead of the package's own sections: long enough to be killed
+    // while it reads, rewrites or writes the INF.
+    const fs::path inf = Bench() / "ZOQDRV" / "QX75SER" / "QX75SER.INF";
+    std::string large = "[Filler.AddReg]\r\n";
+    for (int line = 0; line < 100000; ++line)
+        large +=
+            "HKR,,NoteValue,0x00010001,0x00000001 ; the quick brown fox jumps over the dog\r\n";
+    WriteBytes(inf, large + ReadFile(inf));
+    const std::vector<std::string> generate = {
+        "generate-driver", "--port", kDualPortChipPort, "--vid", "1234", "--pid", "abcd"};
+    const CliRun reference = Run(generate, program);
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+    const fs::path referenceFolder = reference.out.substr(0, reference.out.find('\n'));
+    const std::string rewritten = ReadFile(referenceFolder / "QX75SER.INF");
+    ASSERT_NE(rewritten.find("VID_1234&PID_abcd&MI_02"), std::string::npos);
+    fs::remove_all(referenceFolder);
+
+    std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> moment(0, 150);
+    const fs::path log = Scratch() / "generate.log";
+    int killed = 0;
+    for (int round = 0; round < 20; ++round) {
+        BackgroundProgram generation(program, WithBench(generate), log);
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment(random)));
+        generation.Signal(SIGKILL);
+        killed += generation.Wait() == -SIGKILL ? 1 : 0;
+        for (const fs::path& folder : PackageFolders(programFolder)) {
+            if (folder.filename().string().starts_with("."))
+                continue;
+            EXPECT_EQ(ReadFile(folder / "QX75SER.INF"), rewritten) << folder;
+            EXPECT_TRUE(fs::exists(folder / "SETUP.EXE")) << folder;
+            fs::remove_all(folder);
+        }
+    }
+    EXPECT_GT(killed, 0);
+
+    const CliRun last = Run(generate, program);
+    ASSERT_EQ(last.exitCode, 0) << last.err;
+    for (const fs::path& folder : PackageFolders(programFolder))
+        EXPECT_FALSE(folder.filename().string().starts_with(".")) << folder << " is left over";
 }
 
 }  // namespace

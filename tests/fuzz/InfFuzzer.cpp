@@ -8,13 +8,10 @@
 #include <string>
 
 #include "FuzzInput.h"
-#include "MemoryStore.h"
-#include "core/driver/DriverGenerator.h"
+#include "core/driver/InfRewriting.h"
 #include "core/family/ChipFamily.h"
 #include "core/family/DriverPackages.h"
-#include "core/form/InMemoryForm.h"
 #include "support/TempFolder.h"
-#include "support/TestBench.h"
 
 namespace {
 
@@ -23,21 +20,6 @@ namespace fs = std::filesystem;
 
 // The chip types with a driver package: QX72, QX75 and the octal chip.
 constexpr std::uint8_t kChipTypes[] = {0x20, 0x40, kOctalChipType};
-
-// Nothing in this harness touches the disk: the package root and the program folder do not exist
-// (the package copy fails, unreported) and the INF files live in the memory store.
-class NoDriverSystem : public DriverSystem {
-  public:
-    LocalTime Now() override { return {2021, 10, 29, 9, 5, 7}; }
-    fs::path ProgramFolder() override { return "/nonexistent/lorvane-fuzz"; }
-    void ShowFolder(const fs::path&) override {}
-    void StartInstaller(const fs::path&, std::string_view, const fs::path&) override {}
-};
-
-class NoQuestions : public QuestionAsker {
-  public:
-    bool AskYesNo(std::string_view, std::string_view) override { return false; }
-};
 
 // The section names of an INF text, compared without regard to ASCII case: a line whose first
 // non-blank character is '[' and that holds a ']' names the section between them, blanks trimmed.
@@ -69,42 +51,31 @@ std::set<std::string> SectionNames(std::string_view text) {
     return names;
 }
 
-struct Rig {
-    InMemoryForm form;
-    testing::TestBench bench;
-    NoDriverSystem system;
-    NoQuestions questions;
-    fuzz::MemoryStore store;
-    DriverGenerator driver{form, bench.tree, system, questions, "/nonexistent/ZOQDRV", store};
-};
-
-// The files the rewriting works on for the chip type, in the folder the copy named.
-std::vector<fs::path> InfFiles(const DriverGenerator& driver, const ChipFamily& family) {
-    const fs::path folder(driver.DriverFolder());
+// The INF files the rewriting works on for the chip type, in the package's folder.
+std::vector<std::string_view> InfFiles(const ChipFamily& family) {
     if (family.package.infRewrite == InfRewrite::MultiPort)
-        return {folder / kBusInfFile, folder / kPortInfFile};
-    return {folder / family.package.singlePortInf};
+        return {kBusInfFile, kPortInfFile};
+    return {family.package.singlePortInf};
 }
 
-// Runs the rewriting for the chip type over the given INF texts; the texts afterwards.
+// Runs the rewriting for the chip type over the given INF texts, in memory; the texts afterwards
+// (a refused rewriting leaves the text it was given).
 std::vector<std::string> Rewrite(std::uint8_t chipType, const std::vector<std::string>& infs,
                                  const std::string& chipName, const std::string& vid,
                                  const std::string& pid) {
-    Rig rig;
-    rig.form.SetText(ControlIds::kVidEdit, vid);
-    rig.form.SetText(ControlIds::kPidEdit, pid);
-    const ChipFamily& family = FamilyOf(chipType);
-    rig.driver.CopyDriverPackage(chipType);
-    const std::vector<fs::path> files = InfFiles(rig.driver, family);
-    for (std::size_t i = 0; i < files.size(); ++i)
-        rig.store.files[files[i]] = infs[i];
-    if (family.package.infRewrite == InfRewrite::MultiPort)
-        rig.driver.RewriteMultiPortInf();
-    else
-        rig.driver.RewriteSinglePortInf(chipType, chipName);
+    const IdTexts ids{vid.substr(0, kIdTextCharacters), pid.substr(0, kIdTextCharacters)};
     std::vector<std::string> after;
-    for (const fs::path& file : files)
-        after.push_back(rig.store.files[file]);
+    for (std::size_t i = 0; i < InfFiles(FamilyOf(chipType)).size(); ++i) {
+        ProfileText inf(infs[i]);
+        bool rewritten = false;
+        if (chipType != kOctalChipType)
+            rewritten = RewriteSinglePortInfText(inf, chipType, chipName, ids);
+        else if (i == 0)
+            rewritten = RewriteBusInfText(inf, ids);
+        else
+            rewritten = RewritePortInfText(inf, ids);
+        after.push_back(rewritten ? inf.Content() : infs[i]);
+    }
     return after;
 }
 
@@ -112,13 +83,11 @@ std::vector<std::string> Rewrite(std::uint8_t chipType, const std::vector<std::s
 // the maker's package (the bench's stand-in) after the rewriting with plain texts. (A section it
 // writes unchanged cannot be told from one it leaves alone.)
 std::vector<std::set<std::string>> RewritingSections(std::uint8_t chipType) {
-    Rig rig;
-    rig.driver.CopyDriverPackage(chipType);
     const ChipFamily& family = FamilyOf(chipType);
     const fs::path package = fs::path(LORVANE_DRIVER_PACKAGES) / family.package.sourceFolder;
     std::vector<std::string> before;
-    for (const fs::path& file : InfFiles(rig.driver, family))
-        before.push_back(ReadBytes(package / file.filename()));
+    for (std::string_view file : InfFiles(family))
+        before.push_back(ReadBytes(package / file));
     const std::vector<std::string> after = Rewrite(chipType, before, "QX75", "12ab", "ABCD");
     std::vector<std::set<std::string>> sections;
     for (std::size_t i = 0; i < before.size(); ++i) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // A profile store in memory, so that a harness runs the engine and the file formats on its input
-// without touching the disk: files are a map from path to bytes; temporaries are new names.
+// without touching the disk: files are a map from path to bytes. It holds no folders, so building
+// one fails.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +16,8 @@ class MemoryStore : public ProfileStore {
   public:
     std::map<std::filesystem::path, std::string> files;
 
-    FileReadResult ReadFile(const std::filesystem::path& file, std::size_t maxBytes) override {
+    FileReadResult ReadFile(const std::filesystem::path& file, std::size_t maxBytes,
+                            std::size_t = 0) override {
         const auto found = files.find(file);
         if (found == files.end())
             return {FileReadOutcome::Missing, {}};
@@ -24,30 +26,24 @@ class MemoryStore : public ProfileStore {
         return {FileReadOutcome::Read, found->second};
     }
     bool FileExists(const std::filesystem::path& file) override { return files.contains(file); }
-    bool ReplaceFile(const std::filesystem::path& file, std::string_view content) override {
+    FileReplaceOutcome Replace(const std::filesystem::path& file,
+                               std::string_view content) override {
         files[file] = std::string(content);
-        return true;
+        return FileReplaceOutcome::Replaced;
     }
-    std::optional<std::filesystem::path> CreateTemporaryFile(
-        const std::filesystem::path& beside) override {
-        std::filesystem::path temporary = beside;
-        temporary += ".tmp" + std::to_string(++temporaries_);
-        files[temporary];
-        return temporary;
+    std::optional<std::filesystem::path> CreateWorkFolder(const std::filesystem::path&) override {
+        return std::nullopt;
     }
-    bool MoveFileOver(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        const auto found = files.find(from);
-        if (found == files.end())
-            return false;
-        std::string content = std::move(found->second);
-        files.erase(found);
-        files[to] = std::move(content);
-        return true;
+    bool WriteNewFile(const std::filesystem::path&, std::string_view) override { return false; }
+    std::optional<std::uintmax_t> CopyNewFile(const std::filesystem::path&,
+                                              const std::filesystem::path&,
+                                              std::uintmax_t) override {
+        return std::nullopt;
     }
-    bool RemoveFile(const std::filesystem::path& file) override { return files.erase(file) > 0; }
-
-  private:
-    unsigned temporaries_ = 0;
+    FolderRenameOutcome RenameFolder(const std::filesystem::path&,
+                                     const std::filesystem::path&) override {
+        return FolderRenameOutcome::Failed;
+    }
 };
 
 }  // namespace lorvane::fuzz

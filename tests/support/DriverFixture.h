@@ -60,6 +60,18 @@ class RecordingQuestions : public QuestionAsker {
     }
 };
 
+// A copy of the maker's packages (the bench's stand-ins) that a test may change.
+struct CopiedPackages {
+    CopiedPackages() {
+        std::filesystem::copy(kPackageRoot, folder.Path(),
+                              std::filesystem::copy_options::recursive);
+    }
+    std::filesystem::path operator/(std::string_view name) const { return folder / name; }
+    const std::filesystem::path& Path() const { return folder.Path(); }
+
+    TempFolder folder;
+};
+
 // A program folder with spaces and "&" in its path, as a real installation may have.
 struct DriverFixture {
     explicit DriverFixture(std::filesystem::path packageRoot = kPackageRoot)

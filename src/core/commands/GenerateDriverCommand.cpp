@@ -17,17 +17,6 @@ namespace {
 
 constexpr std::string_view kInstallerArgument = "/s";
 
-// The multi-port package keeps copies of both INF files in a subfolder; they are replaced by the
-// rewritten ones. False when one of them cannot be replaced: the package would install the old
-// IDs from there.
-bool CopyIntoMultiPortSubfolder(const std::filesystem::path& folder, ProfileStore& store) {
-    for (std::string_view infFile : {kBusInfFile, kPortInfFile}) {
-        if (!store.CopyFileOver(folder / infFile, folder / kMultiPortSubfolder / infFile))
-            return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 DriverGenerator::DriverGenerator(FormControls& form, DeviceTreeModel& tree, DriverSystem& system,
@@ -55,15 +44,18 @@ CommandResult DriverGenerator::OnGenerateDriver() {
     driverChipName_ = chip->ChipName();
     if (!CopyDriverPackage(chipType))
         return {ShowOutcome(form_, Outcome::GenerationFailed)};
-    const std::filesystem::path folder(driverFolder_);
-    const bool multiPort = package.infRewrite == InfRewrite::MultiPort;
-    const bool rewritten =
-        multiPort ? RewriteMultiPortInf() : RewriteSinglePortInf(chipType, driverChipName_);
-    if (!rewritten)
+    // The multi-port rewriting also writes the subfolder's copies of its INF files.
+    const bool rewritten = package.infRewrite == InfRewrite::MultiPort
+                               ? RewriteMultiPortInf()
+                               : RewriteSinglePortInf(chipType, driverChipName_);
+    if (!rewritten) {
+        DiscardDriverPackage();
         return {ShowOutcome(form_, Outcome::GenerationFailed)};
-    if (multiPort && !CopyIntoMultiPortSubfolder(folder, store_))
+    }
+    if (!FinishDriverPackage())
         return {ShowOutcome(form_, Outcome::GenerationFailed)};
 
+    const std::filesystem::path folder(driverFolder_);
     system_.ShowFolder(folder);
     if (questions_.AskYesNo(kProgramCaption, MessageTemplate(MessageId::InstallQuestion)))
         system_.StartInstaller(folder / package.installer, kInstallerArgument, folder);

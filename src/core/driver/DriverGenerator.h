@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,16 +27,31 @@ class DriverGenerator {
 
     CommandResult OnGenerateDriver();
 
-    // False when the folder cannot be made or the package not copied whole.
+    // The package is built in a hidden work folder, which takes its final name only when it is
+    // whole, so that a failure or a kill leaves no folder under a final name.
+    // Copies the package, all but the INF files that the rewriting writes, into a new work
+    // folder; false, with nothing left, when the folder cannot be made or the package not copied
+    // whole within kPackageByteLimit.
     bool CopyDriverPackage(std::uint8_t chipType);
+    // Each reads its INF files from the maker's package, rewrites them in memory and writes them
+    // into the package being built; false when an INF is missing, no regular file, larger than
+    // kInfFileLimit, UTF-16 or not rewritable, or cannot be written.
     bool RewriteSinglePortInf(std::uint8_t chipType, std::string_view chipName);
     bool RewriteMultiPortInf();
 
-    // The folder made last (empty before the first generation) and the chip it was made for.
+    // The folder of the generation: the work folder while the package is built, the finished
+    // folder after it; empty before the first generation and after a failed one (nothing of it is
+    // left). The chip the last generation was for.
     const std::string& DriverFolder() const { return driverFolder_; }
     const std::string& DriverChipName() const { return driverChipName_; }
 
   private:
+    // Gives the package its final name (a free one, see PackageCopy.cpp); false, with nothing
+    // left, when it cannot.
+    bool FinishDriverPackage();
+    // Removes the package being built, if one is.
+    void DiscardDriverPackage();
+
     FormControls& form_;
     DeviceTreeModel& tree_;
     DriverSystem& system_;
@@ -44,6 +60,9 @@ class DriverGenerator {
     ProfileStore& store_;
     std::string driverFolder_;
     std::string driverChipName_;
+    // The finished package's name and the work folder it is built in until then.
+    std::filesystem::path packageFolder_;
+    std::optional<std::filesystem::path> workFolder_;
 };
 
 }  // namespace lorvane

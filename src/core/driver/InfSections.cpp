@@ -17,8 +17,8 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 }
 
 std::optional<ProfileText> ReadInf(ProfileStore& store, const std::filesystem::path& file) {
-    FileReadResult content = store.ReadFile(file, kInfFileLimit);
-    if (!content.Read())
+    FileReadResult content = store.ReadFile(file, kInfFileLimit, kInfEditRoom);
+    if (!content.Read() || IsUtf16(content.bytes))
         return std::nullopt;
     return ProfileText(std::move(content.bytes));
 }

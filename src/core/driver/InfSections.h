@@ -23,11 +23,15 @@ inline constexpr std::string_view kStringsSection = "Strings";
 
 // The maker's INF files are tens of kilobytes; a larger one than this is not one of them.
 inline constexpr std::size_t kInfFileLimit = 64 * 1024 * 1024;
+// Room for what the rewriting adds to an INF's text (a few kilobytes of lines, and the CR of each
+// LF-ended line of a section it writes back), so that its edits never copy the whole text.
+inline constexpr std::size_t kInfEditRoom = 64 * 1024;
 
 // The lines joined by CR LF, none after the last.
 std::string JoinLines(const std::vector<std::string>& lines);
 
-// The INF's text; empty when the file is missing, too large or cannot be read.
+// The INF's text; empty when the file is missing, no regular file, too large or cannot be read,
+// and for a UTF-16 INF, whose sections the 8-bit profile engine cannot find or write.
 std::optional<ProfileText> ReadInf(ProfileStore& store, const std::filesystem::path& file);
 
 // Appends the lines after the section's last line.

@@ -10,6 +10,7 @@
 
 #include "core/driver/DriverGenerator.h"
 #include "core/driver/DriverInputs.h"
+#include "core/driver/InfRewriting.h"
 #include "core/driver/InfSections.h"
 #include "core/family/DriverPackages.h"
 
@@ -90,7 +91,11 @@ std::vector<std::string> PortModelLines(const IdTexts& ids) {
     return lines;
 }
 
-bool RewriteBusInf(ProfileText& bus, const IdTexts& ids) {
+}  // namespace
+
+bool RewriteBusInfText(ProfileText& bus, const IdTexts& ids) {
+    if (!AreSafeIdTexts(ids))
+        return false;
     for (std::string_view section : MultiPortManufacturerSections())
         AppendToSection(bus, section, {BusModelLine(ids)});
     AppendToSection(bus, kExistingRegHwSection, {JoinLines(kInstallSectionsBlock)});
@@ -105,30 +110,35 @@ bool RewriteBusInf(ProfileText& bus, const IdTexts& ids) {
     return true;
 }
 
-void RewritePortInf(ProfileText& port, const IdTexts& ids) {
+bool RewritePortInfText(ProfileText& port, const IdTexts& ids) {
+    if (!AreSafeIdTexts(ids))
+        return false;
     const std::string portModelText = JoinLines(PortModelLines(ids));
     for (std::string_view section : MultiPortManufacturerSections())
         AppendToSection(port, section, {portModelText});
+    return true;
 }
 
-}  // namespace
-
+// Each INF is read from the maker's package once, rewritten in memory, and written into the
+// package being built, in its top folder and in place of the subfolder's copy: the bus INF first,
+// then the port INF, so that only one of them is in memory at a time.
 bool DriverGenerator::RewriteMultiPortInf() {
     const IdTexts ids = ReadIdTexts(form_);
-    if (!AreSafeIdTexts(ids))
+    if (driverFolder_.empty())
         return false;
-    // Each INF is read once, rewritten in memory and replaced once: the bus INF first.
+    const std::filesystem::path source = packageRoot_ / kMultiPortPackage.sourceFolder;
     const std::filesystem::path folder(driverFolder_);
-    const std::filesystem::path busFile = folder / kBusInfFile;
-    std::optional<ProfileText> bus = ReadInf(store_, busFile);
-    if (!bus || !RewriteBusInf(*bus, ids) || !store_.ReplaceFile(busFile, bus->Content()))
-        return false;
-    const std::filesystem::path portFile = folder / kPortInfFile;
-    std::optional<ProfileText> port = ReadInf(store_, portFile);
-    if (!port)
-        return false;
-    RewritePortInf(*port, ids);
-    return store_.ReplaceFile(portFile, port->Content());
+    const struct {
+        std::string_view file;
+        bool (*rewrite)(ProfileText&, const IdTexts&);
+    } infs[] = {{kBusInfFile, RewriteBusInfText}, {kPortInfFile, RewritePortInfText}};
+    for (const auto& [file, rewrite] : infs) {
+        std::optional<ProfileText> inf = ReadInf(store_, source / file);
+        if (!inf || !rewrite(*inf, ids) || !store_.WriteNewFile(folder / file, inf->Content()) ||
+            !store_.WriteNewFile(folder / kMultiPortSubfolder / file, inf->Content()))
+            return false;
+    }
+    return true;
 }
 
 }  // namespace lorvane

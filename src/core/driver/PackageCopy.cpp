@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
-// CopyDriverPackage: a private copy of the maker's driver package for the chip type, in a new
-// folder of the program folder named after the chip and the local time, e.g. QX75Ser_20211029090507
-// or QXMULTI_20211029090507 (a second generation in the same second: QX75Ser_20211029090507_2).
+// CopyDriverPackage: a private copy of the maker's driver package for the chip type, built in a
+// hidden work folder of the program folder; FinishDriverPackage gives it its name after the chip
+// and the local time, e.g. QX75Ser_20211029090507 or QXMULTI_20211029090507 (a second generation
+// in the same second: QX75Ser_20211029090507_2), once the rewritten INF files are in it.
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 
@@ -10,6 +13,7 @@
 #include "core/driver/DriverInputs.h"
 #include "core/driver/FileCopy.h"
 #include "core/family/ChipFamily.h"
+#include "core/family/DriverPackages.h"
 #include "core/text/FormattedText.h"
 
 namespace lorvane {
@@ -33,41 +37,72 @@ std::string PackageFolderName(const ChipFamily& family, std::string_view chipNam
     return FolderNamePrefix(chipName) + std::string(kChipNameFolderInfix) + TimeStamp(time);
 }
 
-// Package files copied from a disc are read-only; the rewriting replaces the INF files, so the
-// copy must be the user's to change. False when a permission cannot be changed.
-bool GiveOwnerWritePermission(const std::filesystem::path& folder) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add, error);
-    for (fs::recursive_directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        if (!entry->is_symlink())
-            fs::permissions(entry->path(), fs::perms::owner_write, fs::perm_options::add, error);
-    }
-    return !error;
+// The files of the package that the rewriting writes into the new folder: they are not copied.
+std::set<std::filesystem::path> RewrittenFiles(const DriverPackage& package) {
+    if (package.infRewrite == InfRewrite::SinglePort)
+        return {std::filesystem::path(package.singlePortInf)};
+    const std::filesystem::path subfolder(kMultiPortSubfolder);
+    return {kBusInfFile, kPortInfFile, subfolder / kBusInfFile, subfolder / kPortInfFile};
 }
+
+// How many names a finished package tries: its own, then with _2, _3 and so on.
+constexpr int kFolderNameAttempts = 1000;
 
 }  // namespace
 
 bool DriverGenerator::CopyDriverPackage(std::uint8_t chipType) {
+    DiscardDriverPackage();
     const LocalTime now = system_.Now();
     const ChipFamily& family = FamilyOf(chipType);
     const std::filesystem::path source = packageRoot_ / family.package.sourceFolder;
-    const std::string name = PackageFolderName(family, driverChipName_, now);
-    std::filesystem::path folder = system_.ProgramFolder() / name;
+    packageFolder_ = system_.ProgramFolder() / PackageFolderName(family, driverChipName_, now);
 
-    // A generation in the same second gets a folder of its own: rewriting the first one's INF
-    // files again would pile a second set of lines onto them.
-    std::error_code error;
-    for (int copy = 2; !std::filesystem::create_directory(folder, error); ++copy) {
-        if (error) {
-            driverFolder_ = folder.string();
-            return false;
+    // The package is built in a hidden work folder beside its final place, which it takes only
+    // when it is whole.
+    const std::optional<std::filesystem::path> work = store_.CreateWorkFolder(packageFolder_);
+    if (!work)
+        return false;
+    workFolder_ = *work;
+    driverFolder_ = work->string();
+    if (CopyFolderContent(source, *work, RewrittenFiles(family.package), kPackageByteLimit, store_))
+        return true;
+    DiscardDriverPackage();
+    return false;
+}
+
+bool DriverGenerator::FinishDriverPackage() {
+    if (!workFolder_)
+        return false;
+    // A generation in the same second gets a folder of its own: a package is never added to
+    // another one.
+    const std::string name = packageFolder_.filename().string();
+    for (int copy = 1; copy <= kFolderNameAttempts; ++copy) {
+        const std::filesystem::path folder =
+            copy == 1 ? packageFolder_
+                      : packageFolder_.parent_path() / (name + "_" + std::to_string(copy));
+        switch (store_.RenameFolder(*workFolder_, folder)) {
+            case FolderRenameOutcome::Renamed:
+                workFolder_.reset();
+                driverFolder_ = folder.string();
+                return true;
+            case FolderRenameOutcome::NameTaken:
+                continue;
+            case FolderRenameOutcome::Failed:
+                break;
         }
-        folder = system_.ProgramFolder() / (name + "_" + std::to_string(copy));
+        break;
     }
-    driverFolder_ = folder.string();
-    return CopyFolderContent(source, folder, store_) && GiveOwnerWritePermission(folder);
+    DiscardDriverPackage();
+    return false;
+}
+
+void DriverGenerator::DiscardDriverPackage() {
+    if (workFolder_) {
+        std::error_code ignored;
+        std::filesystem::remove_all(*workFolder_, ignored);
+        workFolder_.reset();
+    }
+    driverFolder_.clear();
 }
 
 }  // namespace lorvane

@@ -10,6 +10,7 @@
 
 #include "core/driver/DriverGenerator.h"
 #include "core/driver/DriverInputs.h"
+#include "core/driver/InfRewriting.h"
 #include "core/driver/InfSections.h"
 #include "core/family/ChipFamily.h"
 
@@ -62,33 +63,42 @@ bool AddControlFlags(ProfileText& inf, const std::vector<std::string>& hardwareI
 
 }  // namespace
 
-bool DriverGenerator::RewriteSinglePortInf(std::uint8_t chipType, std::string_view chipName) {
-    const IdTexts ids = ReadIdTexts(form_);
+bool RewriteSinglePortInfText(ProfileText& inf, std::uint8_t chipType, std::string_view chipName,
+                              const IdTexts& ids) {
     if (!IsSafeChipName(chipName) || !AreSafeIdTexts(ids))
         return false;
     const ChipFamily& family = FamilyOf(chipType);
     const DriverPackage& package = family.package;
     if (package.infRewrite != InfRewrite::SinglePort)
         return false;
-    const std::filesystem::path file = std::filesystem::path(driverFolder_) / package.singlePortInf;
-    std::optional<ProfileText> inf = ReadInf(store_, file);
-    if (!inf)
-        return false;
-
     const std::vector<std::string> hardwareIds = HardwareIds(family, ids);
-    if (!AddControlFlags(*inf, hardwareIds))
+    if (!AddControlFlags(inf, hardwareIds))
         return false;
     for (std::size_t i = 0; i < kManufacturerSections.size(); ++i) {
         std::vector<std::string> modelLines;
         for (const std::string& hardwareId : hardwareIds) {
             modelLines.push_back(ModelLine(chipName, package.installSections[i], hardwareId));
         }
-        AppendToSection(*inf, kManufacturerSections[i], modelLines);
+        AppendToSection(inf, kManufacturerSections[i], modelLines);
     }
     InsertBeforeLastLine(
-        *inf, kStringsSection,
+        inf, kStringsSection,
         std::string(chipName) + std::string(kDeviceDescKeySuffix) + std::string(kDeviceDescValue));
-    return store_.ReplaceFile(file, inf->Content());
+    return true;
+}
+
+// The INF is read from the maker's package once, rewritten in memory and written once into the
+// package being built.
+bool DriverGenerator::RewriteSinglePortInf(std::uint8_t chipType, std::string_view chipName) {
+    const IdTexts ids = ReadIdTexts(form_);
+    const DriverPackage& package = FamilyOf(chipType).package;
+    if (package.infRewrite != InfRewrite::SinglePort || driverFolder_.empty())
+        return false;
+    std::optional<ProfileText> inf =
+        ReadInf(store_, packageRoot_ / package.sourceFolder / package.singlePortInf);
+    return inf && RewriteSinglePortInfText(*inf, chipType, chipName, ids) &&
+           store_.WriteNewFile(std::filesystem::path(driverFolder_) / package.singlePortInf,
+                               inf->Content());
 }
 
 }  // namespace lorvane

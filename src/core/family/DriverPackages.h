@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace lorvane {
@@ -59,5 +60,9 @@ inline constexpr DriverPackage kMultiPortPackage{
 inline constexpr std::string_view kBusInfFile = "QXBUSENUM.INF";
 inline constexpr std::string_view kPortInfFile = "QXVPORT.inf";
 inline constexpr std::string_view kMultiPortSubfolder = "WIN 10&11&2016&2019";
+
+// The most bytes a driver package may hold, all its files together: the maker's packages are a
+// few megabytes, and a copy that reaches this size is given up and removed.
+inline constexpr std::uintmax_t kPackageByteLimit = std::uintmax_t{256} * 1024 * 1024;
 
 }  // namespace lorvane

@@ -117,17 +117,17 @@ ConfigWriteResult WriteKeys(const std::filesystem::path& file, std::string_view 
                          ValueReadingBackAs(ValueText(key, chipName, record)));
     }
 
-    const std::optional<std::filesystem::path> building = store.CreateTemporaryFile(file);
-    if (!building)
-        return {ConfigWriteOutcome::CreationFailed};
-    // No key is in the file when the text cannot be written: the first one names the failure.
-    if (!store.ReplaceFile(*building, profile.Content())) {
-        store.RemoveFile(*building);
-        return {ConfigWriteOutcome::KeyFailed, LayoutKeys<Record>().front()};
-    }
-    if (!store.MoveFileOver(*building, file)) {
-        store.RemoveFile(*building);
-        return {ConfigWriteOutcome::CreationFailed};
+    // One durable replacement; the file keeps its previous content (or stays absent) unless it
+    // succeeds. No key is in the file when the text cannot be written: the first one names the
+    // failure.
+    switch (store.Replace(file, profile.Content())) {
+        case FileReplaceOutcome::Replaced:
+            break;
+        case FileReplaceOutcome::NotWritten:
+            return {ConfigWriteOutcome::KeyFailed, LayoutKeys<Record>().front()};
+        case FileReplaceOutcome::NotCreated:
+        case FileReplaceOutcome::NotMoved:
+            return {ConfigWriteOutcome::CreationFailed};
     }
     return {ConfigWriteOutcome::Written};
 }
@@ -195,11 +195,6 @@ std::optional<ConfigValueBeyondLimit> ValueBeyondLimit(const std::vector<Profile
     if (value(ConfigKey::SN).size() > serialLimit)
         return ConfigValueBeyondLimit{ConfigKey::SN, static_cast<long>(serialLimit)};
     return std::nullopt;
-}
-
-// The byte-order marks of UTF-16, little- and big-endian.
-bool IsUtf16(std::string_view content) {
-    return content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF");
 }
 
 template <typename Record>

@@ -74,9 +74,9 @@ struct ConfigWriteResult {
 };
 
 // Writes the file from nothing: every key of the layout in order, ChipType being `chipName`
-// (Latin-1 bytes). The keys are put together in memory and written at once to a temporary file
-// in the same folder, which takes the place of `file` only when the write succeeded; on a failure
-// `file` keeps its previous content (or stays absent) and the temporary file is removed.
+// (Latin-1 bytes). The keys are put together in memory and replace `file` at once (one durable
+// replacement, ProfileStore::Replace); on a failure `file` keeps its previous content (or stays
+// absent) and no temporary file stays.
 ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string_view chipName,
                                   const ConfigRecord& record, ProfileStore& store);
 ConfigWriteResult WriteConfigFile(const std::filesystem::path& file, std::string_view chipName,

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: Apache-2.0
-// The file operations that the profile engine and the file formats stand on. The platform layer
-// implements them over the real file system (platform/RealFiles.h); tests put a store in between
-// that fails on purpose.
+// The file operations that the profile engine, the file formats and the driver packages stand on.
+// The platform layer implements them over the real file system (platform/RealFiles.h); tests put
+// a store in between that fails on purpose.
 //
 // Only regular files are read: a folder, FIFO or device is never opened for reading, so a read
 // never waits. Every read names the most bytes it takes; a larger file is refused, not cut.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,42 +31,71 @@ struct FileReadResult {
     bool Read() const { return outcome == FileReadOutcome::Read; }
 };
 
+// How far a replacement came; every outcome but Replaced leaves the old file as it was.
+enum class FileReplaceOutcome {
+    Replaced,
+    // The target may not be replaced, or no new file could be made beside it.
+    NotCreated,
+    // The new content could not be written.
+    NotWritten,
+    // The finished file could not take the target's place.
+    NotMoved,
+};
+
+// What renaming a finished folder to its final name came to.
+enum class FolderRenameOutcome {
+    Renamed,
+    NameTaken,  // something is under the final name already; nothing was changed
+    Failed,
+};
+
 class ProfileStore {
   public:
     virtual ~ProfileStore() = default;
     // The file's bytes when it is a regular file (a symbolic link to one included) of at most
-    // `maxBytes` bytes.
-    virtual FileReadResult ReadFile(const std::filesystem::path& file, std::size_t maxBytes) = 0;
+    // `maxBytes` bytes. The text gets room for `spareBytes` more bytes, so that edits that grow
+    // it by as much never copy it.
+    virtual FileReadResult ReadFile(const std::filesystem::path& file, std::size_t maxBytes,
+                                    std::size_t spareBytes = 0) = 0;
     // True when something exists under the name; a symbolic link counts, dangling or not, so a
     // file that cannot be read is not taken for a missing one and overwritten.
     virtual bool FileExists(const std::filesystem::path& file) = 0;
     // Replaces (or creates) the file with `content` so that a crash or power cut leaves the old or
     // the new file: a temporary file in the same folder, flushed, renamed over the old one, the
-    // folder flushed. A symbolic link at `file` is replaced, never followed. The new file has the
-    // permissions of the regular file it replaces (without set-uid, set-gid and sticky bits), else
-    // those of a new file. A target that is read-only, or neither a regular file nor a link, is a
-    // failure. Temporary files that an ended write of `file` left behind are removed. False on any
-    // failure; the old file then stays as it was.
-    virtual bool ReplaceFile(const std::filesystem::path& file, std::string_view content) = 0;
+    // folder flushed; the folder is listed once, to remove the temporary files that ended writes
+    // of `file` left behind. A symbolic link at `file` is replaced, never followed. The new file
+    // has the owner, the group and the permission bits of the regular file it replaces (without
+    // set-uid, set-gid and sticky bits), else those of a new file; when the system does not let
+    // this user give the new file that owner and group, the old file stays. A target that is
+    // read-only, or neither a regular file nor a link, is not replaced.
+    virtual FileReplaceOutcome Replace(const std::filesystem::path& file,
+                                       std::string_view content) = 0;
+    // Replace, for the callers that need only to know whether it succeeded.
+    bool ReplaceFile(const std::filesystem::path& file, std::string_view content) {
+        return Replace(file, content) == FileReplaceOutcome::Replaced;
+    }
 
-    // The steps for building a file completely before it takes the place of another one:
-    // Creates a new, empty temporary file in the folder of `beside`, named as ReplaceFile names
-    // its own, after removing the ones that ended writes of `beside` left behind; empty on
-    // failure.
-    virtual std::optional<std::filesystem::path> CreateTemporaryFile(
-        const std::filesystem::path& beside) = 0;
-    // Flushes `from` and renames it over `to` in one step, with ReplaceFile's rules for `to`.
-    virtual bool MoveFileOver(const std::filesystem::path& from,
-                              const std::filesystem::path& to) = 0;
-    // Removes the file (never a folder); false when it could not be removed.
-    virtual bool RemoveFile(const std::filesystem::path& file) = 0;
-
-    // Copies the regular file `from` (a symbolic link to one included) to `to` with `from`'s
-    // permission bits, replacing a file that is there; false when the copy failed. The old file
-    // is removed first: the standard library's overwrite takes any two files of one Windows
-    // volume for the same file and refuses. This is the standard library's copy; a platform with
-    // a faster one of its own overrides it.
-    virtual bool CopyFileOver(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Building a folder whole before it appears under its final name, so that a failure or a
+    // kill leaves no folder under that name:
+    // A new, empty, hidden work folder beside `final` (named as Replace names its temporary files,
+    // after `final`'s name), after removing the work folders of any name that ended runs left in
+    // that folder; empty on failure.
+    virtual std::optional<std::filesystem::path> CreateWorkFolder(
+        const std::filesystem::path& final) = 0;
+    // Creates the file, which must not exist, with `content`, flushed; false on failure, with no
+    // file left under the name.
+    virtual bool WriteNewFile(const std::filesystem::path& file, std::string_view content) = 0;
+    // Copies the regular file `from` (a symbolic link to one included) of at most `maxBytes`
+    // bytes to the new file `to`, which must not exist, flushed, with `from`'s permission bits
+    // and the owner's write permission; the bytes copied, or none on failure (a larger file
+    // included), with no file left at `to`.
+    virtual std::optional<std::uintmax_t> CopyNewFile(const std::filesystem::path& from,
+                                                      const std::filesystem::path& to,
+                                                      std::uintmax_t maxBytes) = 0;
+    // Flushes the work folder and every folder in it, then renames it to `final` in one step,
+    // never over anything that is there, then flushes the folder they are in.
+    virtual FolderRenameOutcome RenameFolder(const std::filesystem::path& work,
+                                             const std::filesystem::path& final) = 0;
 };
 
 }  // namespace lorvane

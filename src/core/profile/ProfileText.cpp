@@ -148,6 +148,10 @@ std::optional<std::string_view> FindKeyValue(const std::vector<ProfileKeyValue>&
     return std::nullopt;
 }
 
+bool IsUtf16(std::string_view content) {
+    return content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF");
+}
+
 std::string ValueReadingBackAs(std::string_view value) {
     // A value is one line: the rest would become lines of their own, other keys to the reader.
     value = value.substr(0, value.find_first_of("\r\n"));

@@ -60,6 +60,10 @@ std::optional<std::string_view> FindKeyValue(const std::vector<ProfileKeyValue>&
 // the text before a line end reads back (a value is one line), so only that is given.
 std::string ValueReadingBackAs(std::string_view value);
 
+// Whether the content starts with a byte-order mark of UTF-16, little- or big-endian (an editor's
+// "Unicode"): a text whose names and values the 8-bit rules cannot find.
+bool IsUtf16(std::string_view content);
+
 class ProfileText {
   public:
     explicit ProfileText(std::string content);

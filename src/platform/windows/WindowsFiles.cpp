@@ -12,13 +12,21 @@
 // the old or the new file. A read-only target or a folder is never replaced. The new file takes the
 // access rules that its folder gives new files, as every file that Windows programs save does. A
 // temporary file of the same target whose process no longer runs is removed by the next write.
+//
+// Building a folder: a hidden work folder named as a temporary file, filled with new files that
+// are flushed as they are written, shown again and moved to its final name with MoveFileExW
+// without MOVEFILE_REPLACE_EXISTING, so nothing under that name is ever replaced. A work folder
+// whose process no longer runs is removed, with what it holds, by the next one made in that folder.
 #include <windows.h>
 // <windows.h> names ReplaceFileA or ReplaceFileW ReplaceFile; here it is the store's function.
 #undef ReplaceFile
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "platform/RealFiles.h"
 #include "platform/TemporaryName.h"
@@ -37,6 +45,8 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 class FileHandle {
   public:
     explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    FileHandle(FileHandle&& other) noexcept
+        : handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
     FileHandle(const FileHandle&) = delete;
     FileHandle& operator=(const FileHandle&) = delete;
     ~FileHandle() {
@@ -45,11 +55,10 @@ class FileHandle {
     }
     HANDLE Get() const { return handle_; }
     bool Valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    // Closes now, reporting whether the close succeeded.
+    // Closes now, reporting whether the close succeeded; false when it was closed already.
     bool Close() {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return CloseHandle(handle) != 0;
+        const HANDLE handle = std::exchange(handle_, INVALID_HANDLE_VALUE);
+        return handle != INVALID_HANDLE_VALUE && CloseHandle(handle) != 0;
     }
 
   private:
@@ -105,44 +114,82 @@ bool Commit(FileHandle& file, const fs::path& from, const fs::path& to) {
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+// A regular file on a disk, open for reading, or why it is not.
+struct OpenedFile {
+    FileReadOutcome outcome = FileReadOutcome::Unreadable;
+    std::optional<FileHandle> handle;
+    std::uint64_t size = 0;
+};
+
+OpenedFile NotOpened(FileReadOutcome why) {
+    OpenedFile opened;
+    opened.outcome = why;
+    return opened;
+}
+
+OpenedFile OpenRegularFile(const fs::path& file) {
+    const DWORD attributes = GetFileAttributesW(file.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        return NotOpened(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+                             ? FileReadOutcome::Missing
+                             : FileReadOutcome::Unreadable);
+    }
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+        return NotOpened(FileReadOutcome::NotRegular);
+    OpenedFile opened;
+    opened.outcome = FileReadOutcome::Read;
+    opened.handle.emplace(CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!opened.handle->Valid()) {
+        const DWORD error = GetLastError();
+        return NotOpened(error == ERROR_FILE_NOT_FOUND ? FileReadOutcome::Missing
+                                                       : FileReadOutcome::Unreadable);
+    }
+    // The name may have been replaced since the first look.
+    if (GetFileType(opened.handle->Get()) != FILE_TYPE_DISK)
+        return NotOpened(FileReadOutcome::NotRegular);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(opened.handle->Get(), &size))
+        return NotOpened(FileReadOutcome::Unreadable);
+    opened.size = static_cast<std::uint64_t>(size.QuadPart);
+    return opened;
+}
+
+// A real folder: no link, junction or other reparse point.
+bool IsRealFolder(const fs::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+           (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
+
+bool SetHidden(const fs::path& folder, bool hidden) {
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const DWORD changed = hidden ? attributes | FILE_ATTRIBUTE_HIDDEN
+                                 : attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN);
+    return SetFileAttributesW(folder.c_str(), changed) != 0;
+}
+
 class WindowsFiles : public ProfileStore {
   public:
-    FileReadResult ReadFile(const fs::path& file, std::size_t maxBytes) override {
-        const DWORD attributes = GetFileAttributesW(file.c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES) {
-            const DWORD error = GetLastError();
-            return {error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
-                        ? FileReadOutcome::Missing
-                        : FileReadOutcome::Unreadable,
-                    {}};
-        }
-        if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
-            return {FileReadOutcome::NotRegular, {}};
-        FileHandle handle(CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!handle.Valid()) {
-            const DWORD error = GetLastError();
-            return {error == ERROR_FILE_NOT_FOUND ? FileReadOutcome::Missing
-                                                  : FileReadOutcome::Unreadable,
-                    {}};
-        }
-        // The name may have been replaced since the first look.
-        if (GetFileType(handle.Get()) != FILE_TYPE_DISK)
-            return {FileReadOutcome::NotRegular, {}};
-        LARGE_INTEGER size{};
-        if (!GetFileSizeEx(handle.Get(), &size))
-            return {FileReadOutcome::Unreadable, {}};
-        if (static_cast<std::uint64_t>(size.QuadPart) > maxBytes)
+    FileReadResult ReadFile(const fs::path& file, std::size_t maxBytes,
+                            std::size_t spareBytes = 0) override {
+        OpenedFile opened = OpenRegularFile(file);
+        if (opened.outcome != FileReadOutcome::Read)
+            return {opened.outcome, {}};
+        if (opened.size > maxBytes)
             return {FileReadOutcome::TooLarge, {}};
 
         // The file may grow while it is read, so reading goes on to the end, in chunks.
         FileReadResult result{FileReadOutcome::Read, {}};
-        result.bytes.reserve(static_cast<std::size_t>(size.QuadPart));
+        result.bytes.reserve(static_cast<std::size_t>(opened.size) + spareBytes);
         // Not zero-filled: only what a read returns is used.
         std::array<char, kReadChunk> chunk;
         for (;;) {
             DWORD got = 0;
-            if (!::ReadFile(handle.Get(), chunk.data(), kReadChunk, &got, nullptr))
+            if (!::ReadFile(opened.handle->Get(), chunk.data(), kReadChunk, &got, nullptr))
                 return {FileReadOutcome::Unreadable, {}};
             if (got == 0)
                 return result;
@@ -156,50 +203,108 @@ class WindowsFiles : public ProfileStore {
         return GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES;
     }
 
-    bool ReplaceFile(const fs::path& file, std::string_view content) override {
-        const std::optional<fs::path> temporary = CreateTemporaryFile(file);
-        if (!temporary)
-            return false;
-        FileHandle handle(CreateFileW(temporary->c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!handle.Valid() || !WriteAll(handle.Get(), content) ||
-            !Commit(handle, *temporary, file)) {
-            DeleteFileW(temporary->c_str());
-            return false;
+    FileReplaceOutcome Replace(const fs::path& file, std::string_view content) override {
+        // Nothing is built for a target that could not be replaced.
+        if (!Replaceable(file))
+            return FileReplaceOutcome::NotCreated;
+        RemoveStaleTemporaries(file, ProcessRuns);
+        const fs::path folder = file.parent_path();
+        for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
+            const fs::path temporary =
+                folder / TemporaryName(file.filename().string(), GetCurrentProcessId());
+            FileHandle handle(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                          FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!handle.Valid()) {
+                if (GetLastError() == ERROR_FILE_EXISTS)
+                    continue;
+                return FileReplaceOutcome::NotCreated;
+            }
+            FileReplaceOutcome outcome = FileReplaceOutcome::Replaced;
+            if (!WriteAll(handle.Get(), content))
+                outcome = FileReplaceOutcome::NotWritten;
+            else if (!Commit(handle, temporary, file))
+                outcome = FileReplaceOutcome::NotMoved;
+            if (outcome != FileReplaceOutcome::Replaced) {
+                handle.Close();
+                DeleteFileW(temporary.c_str());
+            }
+            return outcome;
         }
-        return true;
+        return FileReplaceOutcome::NotCreated;
     }
 
-    std::optional<fs::path> CreateTemporaryFile(const fs::path& beside) override {
-        // Nothing is built for a target that could not be replaced.
-        if (!Replaceable(beside))
-            return std::nullopt;
-        RemoveStaleTemporaries(beside, ProcessRuns);
-        const fs::path folder = beside.parent_path();
+    std::optional<fs::path> CreateWorkFolder(const fs::path& final) override {
+        const fs::path folder = FolderOf(final);
+        RemoveStaleWorkFolders(folder, ProcessRuns, IsRealFolder);
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
             const fs::path candidate =
-                folder / TemporaryName(beside.filename().string(), GetCurrentProcessId());
-            FileHandle handle(CreateFileW(candidate.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                          FILE_ATTRIBUTE_NORMAL, nullptr));
-            if (handle.Valid()) {
-                if (handle.Close())
+                folder / TemporaryName(final.filename().string(), GetCurrentProcessId());
+            if (CreateDirectoryW(candidate.c_str(), nullptr)) {
+                if (SetHidden(candidate, true))
                     return candidate;
-                DeleteFileW(candidate.c_str());
+                RemoveDirectoryW(candidate.c_str());
                 return std::nullopt;
             }
-            if (GetLastError() != ERROR_FILE_EXISTS)
+            if (GetLastError() != ERROR_ALREADY_EXISTS)
                 return std::nullopt;
         }
         return std::nullopt;
     }
 
-    bool MoveFileOver(const fs::path& from, const fs::path& to) override {
-        FileHandle handle(CreateFileW(from.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+    bool WriteNewFile(const fs::path& file, std::string_view content) override {
+        FileHandle handle(CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
-        return handle.Valid() && Commit(handle, from, to);
+        if (!handle.Valid())
+            return false;
+        if (WriteAll(handle.Get(), content) && FlushFileBuffers(handle.Get()) && handle.Close())
+            return true;
+        handle.Close();
+        DeleteFileW(file.c_str());
+        return false;
     }
 
-    bool RemoveFile(const fs::path& file) override { return DeleteFileW(file.c_str()) != 0; }
+    // A new file carries no read-only attribute: the copy is the user's to change.
+    std::optional<std::uintmax_t> CopyNewFile(const fs::path& from, const fs::path& to,
+                                              std::uintmax_t maxBytes) override {
+        OpenedFile opened = OpenRegularFile(from);
+        if (opened.outcome != FileReadOutcome::Read || opened.size > maxBytes)
+            return std::nullopt;
+        FileHandle out(CreateFileW(to.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!out.Valid())
+            return std::nullopt;
+        std::uintmax_t copied = 0;
+        std::array<char, kReadChunk> chunk;
+        for (;;) {
+            DWORD got = 0;
+            if (!::ReadFile(opened.handle->Get(), chunk.data(), kReadChunk, &got, nullptr))
+                break;
+            if (got == 0) {
+                if (FlushFileBuffers(out.Get()) && out.Close())
+                    return copied;
+                break;
+            }
+            copied += got;
+            if (copied > maxBytes || !WriteAll(out.Get(), std::string_view(chunk.data(), got)))
+                break;
+        }
+        out.Close();
+        DeleteFileW(to.c_str());
+        return std::nullopt;
+    }
+
+    // Windows keeps a folder's entries in its journal; the files in it were flushed as written.
+    FolderRenameOutcome RenameFolder(const fs::path& work, const fs::path& final) override {
+        if (!SetHidden(work, false))
+            return FolderRenameOutcome::Failed;
+        if (MoveFileExW(work.c_str(), final.c_str(), MOVEFILE_WRITE_THROUGH))
+            return FolderRenameOutcome::Renamed;
+        const DWORD error = GetLastError();
+        SetHidden(work, true);
+        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS
+                   ? FolderRenameOutcome::NameTaken
+                   : FolderRenameOutcome::Failed;
+    }
 };
 
 }  // namespace

@@ -24,7 +24,7 @@ void ExpectNothingMade(const DriverFixture& fixture) {
     EXPECT_TRUE(fixture.ProgramFolderEntries().empty());
     EXPECT_TRUE(fixture.system.shownFolders.empty());
     EXPECT_TRUE(fixture.questions.asked.empty());
-    EXPECT_EQ(fixture.store.replaceCalls, 0);
+    EXPECT_EQ(fixture.store.newFileCalls, 0);
 }
 
 TEST(GenerateDriver, RootOrNoSelectionIsAnInvalidSelection) {
@@ -115,7 +115,7 @@ TEST(GenerateDriver, RewritesRefuseHostileTextsThemselves) {
     EXPECT_FALSE(fixture.driver.RewriteSinglePortInf(0x40, "QX75"));
     fixture.driver.CopyDriverPackage(0xE1);
     EXPECT_FALSE(fixture.driver.RewriteMultiPortInf());
-    EXPECT_EQ(fixture.store.replaceCalls, 0);
+    EXPECT_EQ(fixture.store.newFileCalls, 0);
 }
 
 struct InstallerCase {

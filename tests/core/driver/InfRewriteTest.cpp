@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // The INF rewriting: byte-exact results for each package, the VID and PID texts as typed, the
-// single-line Strings section, and writes that fail part-way.
+// single-line Strings section, and INF files or writes that fail.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -109,68 +109,74 @@ TEST_F(SmallPackage, OneLineStringsEndsWithTheNewLineFirst) {
 
 // Without a key=value template line there is no key for the new lines: nothing is written.
 TEST_F(SmallPackage, ControlFlagsWithoutTemplateFailsBeforeAnyWrite) {
-    const std::string original = "[ControlFlags]\r\nNoEquals\r\n[Strings]\r\nOld=\"old\"\r\n";
-    WritePackageInf(original);
+    WritePackageInf("[ControlFlags]\r\nNoEquals\r\n[Strings]\r\nOld=\"old\"\r\n");
 
     EXPECT_FALSE(fixture.driver.RewriteSinglePortInf(0x40, "QX75"));
-    EXPECT_EQ(ReadBytes(Inf()), original);
+    EXPECT_FALSE(fs::exists(Inf()));
+    EXPECT_EQ(fixture.store.newFileCalls, 0);
 }
 
+// The INF is read from the maker's package, not from the package being built.
 TEST(SinglePortRewrite, MissingInfFailsWithoutWriting) {
-    DriverFixture fixture;
-    fixture.driver.CopyDriverPackage(0x40);
-    fs::remove(fs::path(fixture.driver.DriverFolder()) / "QX75SER.INF");
+    CopiedPackages packages;
+    fs::remove(packages / "QX75SER" / "QX75SER.INF");
+    DriverFixture fixture(packages.Path());
+    ASSERT_TRUE(fixture.driver.CopyDriverPackage(0x40));
 
     EXPECT_FALSE(fixture.driver.RewriteSinglePortInf(0x40, "QX75"));
-    EXPECT_EQ(fixture.store.replaceCalls, 0);
+    EXPECT_EQ(fixture.store.newFileCalls, 0);
 }
 
-// The INF is rewritten in memory and replaced once: when that write fails, the generation reports
-// the failure and the INF stays as the package had it, no section half rewritten.
-TEST(SinglePortRewrite, AFailedWriteLeavesTheInfAsThePackageHadIt) {
+// The INF is rewritten in memory and written once into the package being built: when that write
+// fails, the generation reports the failure and leaves no package at all.
+TEST(SinglePortRewrite, AFailedWriteLeavesNoPackage) {
     DriverFixture fixture;
-    fixture.store.failingReplace = 1;
+    fixture.store.failingNewFile = 1;
     fixture.SelectChip(0x40, "QX75/QX82");
 
     fixture.driver.OnGenerateDriver();
 
     EXPECT_EQ(fixture.StatusLine(), "操作状态:生成新驱动失败！");
-    EXPECT_EQ(fixture.store.replaceCalls, 1);
+    EXPECT_EQ(fixture.store.newFileCalls, 1);
     EXPECT_TRUE(fixture.questions.asked.empty());
-    EXPECT_EQ(ReadBytes(fs::path(fixture.driver.DriverFolder()) / "QX75SER.INF"),
-              ReadBytes(kPackageRoot / "QX75SER" / "QX75SER.INF"));
+    EXPECT_TRUE(fixture.ProgramFolderEntries().empty());
+    EXPECT_EQ(fixture.driver.DriverFolder(), "");
 }
 
 TEST(MultiPortRewrite, PortInfMissingFailsWithTheBusInfRewritten) {
-    DriverFixture fixture;
-    fixture.driver.CopyDriverPackage(0xE1);
+    CopiedPackages packages;
+    fs::remove(packages / "QXMULTI" / "QXVPORT.inf");
+    DriverFixture fixture(packages.Path());
+    ASSERT_TRUE(fixture.driver.CopyDriverPackage(0xE1));
     const fs::path folder = fixture.driver.DriverFolder();
-    fs::remove(folder / "QXVPORT.inf");
 
     EXPECT_FALSE(fixture.driver.RewriteMultiPortInf());
     EXPECT_EQ(ReadBytes(folder / "QXBUSENUM.INF"), ReadBytes(kExpectedInfs / "QXBUSENUM_E1.INF"));
+    EXPECT_FALSE(fs::exists(folder / "QXVPORT.inf"));
 }
 
-// Each INF is replaced once, the bus INF first; the port INF's write fails.
+// The bus INF is written first, to the top folder and the subfolder; the port INF's write fails.
 TEST(MultiPortRewrite, WriteFailingInThePortInfKeepsTheBusInf) {
     DriverFixture fixture;
-    fixture.store.failingReplace = 2;
-    fixture.driver.CopyDriverPackage(0xE1);
+    fixture.store.failingNewFile = 3;
+    ASSERT_TRUE(fixture.driver.CopyDriverPackage(0xE1));
     const fs::path folder = fixture.driver.DriverFolder();
 
     EXPECT_FALSE(fixture.driver.RewriteMultiPortInf());
-    EXPECT_EQ(fixture.store.replaceCalls, 2);
-    EXPECT_EQ(ReadBytes(folder / "QXBUSENUM.INF"), ReadBytes(kExpectedInfs / "QXBUSENUM_E1.INF"));
-    EXPECT_EQ(ReadBytes(folder / "QXVPORT.inf"), ReadBytes(kPackageRoot / "QXMULTI/QXVPORT.inf"));
+    EXPECT_EQ(fixture.store.newFileCalls, 3);
+    EXPECT_EQ(ReadBytes(folder / "WIN 10&11&2016&2019" / "QXBUSENUM.INF"),
+              ReadBytes(kExpectedInfs / "QXBUSENUM_E1.INF"));
+    EXPECT_FALSE(fs::exists(folder / "QXVPORT.inf"));
 }
 
 TEST(MultiPortRewrite, MissingBusInfFailsWithoutWriting) {
-    DriverFixture fixture;
-    fixture.driver.CopyDriverPackage(0xE1);
-    fs::remove(fs::path(fixture.driver.DriverFolder()) / "QXBUSENUM.INF");
+    CopiedPackages packages;
+    fs::remove(packages / "QXMULTI" / "QXBUSENUM.INF");
+    DriverFixture fixture(packages.Path());
+    ASSERT_TRUE(fixture.driver.CopyDriverPackage(0xE1));
 
     EXPECT_FALSE(fixture.driver.RewriteMultiPortInf());
-    EXPECT_EQ(fixture.store.replaceCalls, 0);
+    EXPECT_EQ(fixture.store.newFileCalls, 0);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-// The package copy: the new folder's name from the chip and the time, the complete recursive copy,
-// a second copy in the same second, and a missing package.
+// The package copy: the new folder's name from the chip and the time, the complete recursive copy
+// into a hidden work folder, a second copy in the same second, and the failures that leave no
+// package behind.
 #include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <functional>
@@ -11,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "core/driver/InfSections.h"
 #include "core/family/ChipFamily.h"
+#include "core/family/DriverPackages.h"
 #include "support/DriverFixture.h"
 
 namespace lorvane::testing {
@@ -88,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 // A package with nested, empty and spaced folders, copied into a program folder whose path holds
-// spaces and "&".
-TEST(PackageCopy, CopiesFilesSubfoldersAndEmptyFolders) {
+// spaces and "&": into a hidden work folder, all but the INF that the rewriting writes.
+TEST(PackageCopy, CopiesFilesSubfoldersAndEmptyFoldersIntoAHiddenWorkFolder) {
     TempFolder packages;
     const fs::path source = packages / "QX75SER";
     fs::create_directories(source / "WIN 10&11" / "deeper");
@@ -98,9 +105,14 @@ TEST(PackageCopy, CopiesFilesSubfoldersAndEmptyFolders) {
     WriteBytes(source / "WIN 10&11" / "deeper" / "a & b.txt", "nested");
     DriverFixture fixture(packages.Path());
 
-    fixture.driver.CopyDriverPackage(0x40);
+    ASSERT_TRUE(fixture.driver.CopyDriverPackage(0x40));
 
-    EXPECT_EQ(TreeOf(fixture.driver.DriverFolder()), TreeOf(source));
+    const fs::path work = fixture.driver.DriverFolder();
+    EXPECT_EQ(work.parent_path(), fixture.system.programFolder);
+    EXPECT_TRUE(work.filename().string().starts_with(".Ser_20211029090507.")) << work;
+    std::map<std::string, std::string> expected = TreeOf(source);
+    expected.erase("QX75SER.INF");
+    EXPECT_EQ(TreeOf(work), expected);
 }
 
 // A generation from a copy of the maker's packages that the case changes first.
@@ -180,17 +192,89 @@ TEST(PackageCopy, ReadOnlyPackagesSameSecondGenerationsAndFailedOverwrites) {
     }
 }
 
-TEST(PackageCopy, MissingPackageLeavesAnEmptyFolderAndFailsTheGeneration) {
-    TempFolder nowhere;
-    DriverFixture fixture(nowhere / "ZOQDRV");
+// A package that is missing, too large, or whose INF cannot be rewritten (a FIFO, UTF-16, larger
+// than the rewriter takes, a write that fails) fails the generation and leaves nothing behind: no
+// folder under a final name, no work folder.
+TEST(PackageCopy, FailuresLeaveNothingBehind) {
+    // A file of `bytes` bytes that takes no room on the disk.
+    const auto sparse = [](const fs::path& file, std::uintmax_t bytes) {
+        fs::remove(file);
+        WriteBytes(file, "");
+        fs::resize_file(file, bytes);
+    };
+    struct Case {
+        const char* name;
+        std::uint8_t chipType;
+        std::function<void(const fs::path& packages)> prepare;
+        int failingNewFile = 0;
+    };
+    std::vector<Case> cases = {
+        {"missing package", 0x40, [](const fs::path& p) { fs::remove_all(p / "QX75SER"); }},
+        {"UTF-16 INF", 0x40,
+         [](const fs::path& p) {
+             WriteBytes(p / "QX75SER" / "QX75SER.INF",
+                        std::string("\xFF\xFE[\0C\0o\0n\0t\0r\0o\0l\0F\0l\0a\0g\0s\0]\0", 30));
+         }},
+        {"UTF-16 bus INF", 0xE1,
+         [](const fs::path& p) {
+             const fs::path bus = p / "QXMULTI" / "QXBUSENUM.INF";
+             WriteBytes(bus, "\xFE\xFF" + ReadBytes(bus));
+         }},
+        {"INF over the rewriter's limit", 0x40,
+         [&](const fs::path& p) { sparse(p / "QX75SER" / "QX75SER.INF", kInfFileLimit + 1); }},
+        {"package over its limit", 0x40,
+         [&](const fs::path& p) { sparse(p / "QX75SER" / "SETUP.EXE", kPackageByteLimit + 1); }},
+        // The INF's size counts too, though it is written, not copied.
+        {"package over its limit with its INF", 0xE1,
+         [&](const fs::path& p) {
+             const fs::path inf = p / "QXMULTI" / "QXVPORT.inf";
+             WriteBytes(inf, ReadBytes(inf) + std::string(1024, ';'));
+             sparse(p / "QXMULTI" / "QXQUIET.EXE", kPackageByteLimit - 1024);
+         }},
+        {"a failing INF write", 0x40, [](const fs::path&) {}, 1},
+        {"a failing port INF write", 0xE1, [](const fs::path&) {}, 4},
+    };
+#ifndef _WIN32
+    cases.push_back({"INF a FIFO", 0x40, [](const fs::path& p) {
+                         const fs::path inf = p / "QX75SER" / "QX75SER.INF";
+                         fs::remove(inf);
+                         ASSERT_EQ(::mkfifo(inf.c_str(), 0644), 0);
+                     }});
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CopiedPackages packages;
+        c.prepare(packages.Path());
+        DriverFixture fixture(packages.Path());
+        fixture.store.failingNewFile = c.failingNewFile;
+        fixture.SelectChip(c.chipType, "QX75");
+
+        EXPECT_EQ(fixture.driver.OnGenerateDriver().outcome, Outcome::GenerationFailed);
+
+        EXPECT_EQ(fixture.StatusLine(), "操作状态:生成新驱动失败！");
+        EXPECT_TRUE(fixture.ProgramFolderEntries().empty());
+        EXPECT_EQ(fixture.driver.DriverFolder(), "");
+        EXPECT_TRUE(fixture.system.shownFolders.empty());
+        EXPECT_TRUE(fixture.questions.asked.empty());
+    }
+}
+
+// A work folder that a killed generation left is removed by the next one.
+TEST(PackageCopy, TheNextGenerationRemovesAKilledOnesWorkFolder) {
+    // Above the largest process id Linux hands out (2^22), and no Windows process's.
+    constexpr unsigned long kEndedProcess = 2147483000;
+    DriverFixture fixture;
+    const fs::path leftover =
+        fixture.system.programFolder /
+        (".QX75Ser_20211029090500." + std::to_string(kEndedProcess) + "-0123abcd.tmp");
+    fs::create_directories(leftover / "sub");
+    WriteBytes(leftover / "sub" / "SETUP.EXE", "partial");
     fixture.SelectChip(0x40, "QX75");
 
-    fixture.driver.OnGenerateDriver();
+    EXPECT_EQ(fixture.driver.OnGenerateDriver().outcome, Outcome::DriverGenerated);
 
-    EXPECT_EQ(fixture.StatusLine(), "操作状态:生成新驱动失败！");
-    EXPECT_TRUE(fs::is_empty(fixture.driver.DriverFolder()));
-    EXPECT_TRUE(fixture.system.shownFolders.empty());
-    EXPECT_TRUE(fixture.questions.asked.empty());
+    EXPECT_EQ(fixture.ProgramFolderEntries(),
+              std::vector<fs::path>{fixture.system.programFolder / "QX75Ser_20211029090507"});
 }
 
 }  // namespace

@@ -365,16 +365,23 @@ TEST(ConfigFileWriteFailure, CreationAndReplacementFailures) {
     const ConfigWriteResult creationFailed{ConfigWriteOutcome::CreationFailed};
 
     FaultyStore noTemporary;
-    noTemporary.failTemporary = true;
+    noTemporary.failingReplace = 1;
+    noTemporary.failingReplaceOutcome = FileReplaceOutcome::NotCreated;
     EXPECT_EQ(WriteConfigFile(file, "chip", record, noTemporary), creationFailed);
-    EXPECT_EQ(noTemporary.replaceCalls, 0) << "nothing is written";
     EXPECT_EQ(folder.EntryCount(), 0u) << "an absent file stays absent";
 
     WriteBytes(file, "old");
     FaultyStore noMove;
-    noMove.failMove = true;
+    noMove.failingReplace = 1;
+    noMove.failingReplaceOutcome = FileReplaceOutcome::NotMoved;
     EXPECT_EQ(WriteConfigFile(file, "chip", record, noMove), creationFailed);
     EXPECT_EQ(ReadBytes(file), "old");
+    EXPECT_EQ(folder.EntryCount(), 1u);
+
+    // A save is one replacement.
+    FaultyStore counted;
+    EXPECT_EQ(WriteConfigFile(file, "chip", record, counted), ConfigWriteResult{});
+    EXPECT_EQ(counted.replaceCalls, 1);
     EXPECT_EQ(folder.EntryCount(), 1u);
 
     EXPECT_EQ(

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
-// The real file store on POSIX files: which files it reads, how it replaces a file (permissions,
-// links, read-only targets) and which leftover temporary files a write removes.
+// The real file store on POSIX files: which files it reads, how it replaces a file (owner,
+// permissions, links, read-only targets), which leftover temporary files a write removes, the
+// copy into a new file and the folder built whole under a hidden name.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -10,7 +12,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/RealFiles.h"
@@ -194,26 +198,68 @@ TEST(RealFilesReplace, TheNextWriteRemovesOnlyItsTargetsLeftoverTemporaries) {
     EXPECT_EQ(folder.EntryCount(), 1 + std::size(kept));
 }
 
-TEST(RealFilesReplace, TemporaryFilesBesideTheTargetAreMovedOverIt) {
+// Runs `body` in a child process as another user and group; its exit status.
+int AsOtherUser(uid_t user, gid_t group, const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(group) != 0 || ::setuid(user) != 0)
+            ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Ownership {
+    uid_t user;
+    gid_t group;
+    mode_t mode;
+    bool operator==(const Ownership&) const = default;
+};
+
+Ownership OwnershipOf(const fs::path& file) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(file.c_str(), &status), 0) << file;
+    return {status.st_uid, status.st_gid, status.st_mode};
+}
+
+// A root write on a user's bench leaves its files the user's; a user who may write another user's
+// file but cannot give a file away leaves it as it was, rather than take it over.
+TEST(RealFilesReplace, KeepsTheOwnerAndGroupOrLeavesTheFile) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making files of other users needs root";
+    constexpr uid_t kUser = 4321;
+    constexpr gid_t kGroup = 8765;
     TempFolder folder;
-    const fs::path target = folder / "x.cfg";
-    MakeFile(target, "old", 0600);
-    ProfileStore& files = platform::RealFiles();
-    const std::optional<fs::path> building = files.CreateTemporaryFile(target);
-    ASSERT_TRUE(building);
-    EXPECT_EQ(building->parent_path(), folder.Path());
-    EXPECT_TRUE(building->filename().string().starts_with(".x.cfg."));
-    ASSERT_TRUE(files.ReplaceFile(*building, "new"));
-    ASSERT_TRUE(files.MoveFileOver(*building, target));
-    EXPECT_EQ(ReadBytes(target), "new");
-    EXPECT_EQ(ModeOf(target), S_IFREG | 0600);
-    EXPECT_EQ(folder.EntryCount(), 1u);
+    ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+    const fs::path target = folder / "memory.bin";
+    MakeFile(target, "old", 04664);
+    ASSERT_EQ(::chown(target.c_str(), kUser, kGroup), 0);
+
+    ASSERT_TRUE(platform::RealFiles().ReplaceFile(target, "root's"));
+    EXPECT_EQ(OwnershipOf(target), (Ownership{kUser, kGroup, S_IFREG | 0664}));
+    EXPECT_EQ(ReadBytes(target), "root's");
+
+    ASSERT_EQ(::chmod(target.c_str(), 0666), 0);
+    EXPECT_EQ(AsOtherUser(kUser + 1, kGroup + 1,
+                          [&] { return platform::RealFiles().ReplaceFile(target, "theirs"); }),
+              0);
+    EXPECT_EQ(OwnershipOf(target), (Ownership{kUser, kGroup, S_IFREG | 0666}));
+    EXPECT_EQ(ReadBytes(target), "root's");
+    EXPECT_EQ(folder.EntryCount(), 1u) << "the temporary file is removed";
+    // The owner's own write keeps the file as it is.
+    EXPECT_EQ(AsOtherUser(kUser, kGroup,
+                          [&] { return platform::RealFiles().ReplaceFile(target, "mine"); }),
+              1);
+    EXPECT_EQ(OwnershipOf(target), (Ownership{kUser, kGroup, S_IFREG | 0666}));
+    EXPECT_EQ(ReadBytes(target), "mine");
 }
 
 // Within one file system the kernel copies; from /tmp to the memory file system of /dev/shm it
 // cannot, and the copy reads and writes. Either way: the same bytes, the original's permission
-// bits whatever the umask, an old file at the target replaced.
-TEST(RealFilesCopy, CopiesTheBytesAndPermissionBitsOverAnOldFile) {
+// bits and the owner's write whatever the umask, flushed into a new file.
+TEST(RealFilesCopy, CopiesTheBytesAndPermissionBitsIntoANewFile) {
     TempFolder folder;
     std::vector<fs::path> targetFolders = {folder.Path()};
     if (::access("/dev/shm", W_OK) == 0)
@@ -223,38 +269,118 @@ TEST(RealFilesCopy, CopiesTheBytesAndPermissionBitsOverAnOldFile) {
         large[i] = static_cast<char>(i * 7 % 251);
     const mode_t oldMask = ::umask(077);
     for (const fs::path& targetFolder : targetFolders) {
-        for (const auto& [bytes, mode] : {std::pair<std::string, mode_t>{"", 0644},
-                                          {"small", 0444},
-                                          {large, 0755}}) {
+        for (const auto& [bytes, mode, copyMode] :
+             {std::tuple<std::string, mode_t, mode_t>{"", 0644, 0644},
+              {"small", 0444, 0644},
+              {large, 0755, 0755}}) {
             const fs::path from = folder / "from";
             const fs::path to = targetFolder / ("lorvane-copy-" + std::to_string(::getpid()));
             fs::remove(from);
+            fs::remove(to);
             MakeFile(from, bytes, mode);
-            MakeFile(to, "old content that is longer", 0600);
-            EXPECT_TRUE(platform::RealFiles().CopyFileOver(from, to)) << to;
+            EXPECT_EQ(platform::RealFiles().CopyNewFile(from, to, bytes.size()), bytes.size())
+                << to;
             EXPECT_EQ(ReadBytes(to), bytes) << to << ", " << bytes.size() << " bytes";
-            EXPECT_EQ(ModeOf(to) & 0777, mode) << to;
+            EXPECT_EQ(ModeOf(to) & 0777, copyMode) << to;
             fs::remove(to);
         }
     }
     ::umask(oldMask);
 }
 
-TEST(RealFilesCopy, FailsOnANonRegularSourceOrAMissingFolderAndLeavesNoFile) {
+TEST(RealFilesCopy, FailsOnANonRegularOrTooLargeSourceOrAnExistingTargetAndLeavesNoFile) {
     TempFolder folder;
     MakeFile(folder / "file", "bytes", 0644);
     fs::create_directory(folder / "folder");
     ASSERT_EQ(::mkfifo((folder / "fifo").c_str(), 0644), 0);
-    const std::pair<fs::path, fs::path> cases[] = {
-        {folder / "missing", folder / "to"},
-        {folder / "folder", folder / "to"},
-        {folder / "fifo", folder / "to"},
-        {folder / "file", folder / "no-folder" / "to"},
+    struct Case {
+        fs::path from;
+        fs::path to;
+        std::uintmax_t maxBytes;
     };
-    for (const auto& [from, to] : cases) {
-        EXPECT_FALSE(platform::RealFiles().CopyFileOver(from, to)) << from << " to " << to;
-        EXPECT_FALSE(fs::exists(fs::symlink_status(to))) << to;
+    const Case cases[] = {
+        {folder / "missing", folder / "to", 100},
+        {folder / "folder", folder / "to", 100},
+        {folder / "fifo", folder / "to", 100},
+        {folder / "file", folder / "no-folder" / "to", 100},
+        {folder / "file", folder / "to", 4},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(platform::RealFiles().CopyNewFile(c.from, c.to, c.maxBytes))
+            << c.from << " to " << c.to;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(c.to))) << c.to;
     }
+    // Nothing is copied over a file that is there, nor through a link.
+    MakeFile(folder / "to", "old", 0644);
+    fs::create_symlink(folder / "elsewhere", folder / "link");
+    EXPECT_FALSE(platform::RealFiles().CopyNewFile(folder / "file", folder / "to", 100));
+    EXPECT_FALSE(platform::RealFiles().CopyNewFile(folder / "file", folder / "link", 100));
+    EXPECT_EQ(ReadBytes(folder / "to"), "old");
+    EXPECT_FALSE(fs::exists(folder / "elsewhere"));
+}
+
+// A folder is built under a hidden name and takes its final name whole, never over anything.
+TEST(RealFilesFolder, IsBuiltInAWorkFolderAndRenamedOnlyToAFreeName) {
+    TempFolder folder;
+    ProfileStore& files = platform::RealFiles();
+    const fs::path final = folder / "QX75Ser_20211029090507";
+    const std::optional<fs::path> work = files.CreateWorkFolder(final);
+    ASSERT_TRUE(work);
+    EXPECT_EQ(work->parent_path(), folder.Path());
+    EXPECT_TRUE(work->filename().string().starts_with(".QX75Ser_20211029090507."));
+    ASSERT_TRUE(fs::create_directory(*work / "sub"));
+    ASSERT_TRUE(files.WriteNewFile(*work / "sub" / "a.inf", "text"));
+    EXPECT_FALSE(files.WriteNewFile(*work / "sub" / "a.inf", "again")) << "the file exists";
+    EXPECT_EQ(ReadBytes(*work / "sub" / "a.inf"), "text");
+
+    // Something under the final name, an empty folder as much as a file, is never replaced.
+    for (const bool asFolder : {true, false}) {
+        if (asFolder)
+            fs::create_directory(final);
+        else
+            WriteBytes(final, "someone's");
+        EXPECT_EQ(files.RenameFolder(*work, final), FolderRenameOutcome::NameTaken);
+        EXPECT_TRUE(fs::exists(*work / "sub" / "a.inf"));
+        fs::remove(final);
+    }
+    EXPECT_EQ(files.RenameFolder(*work, final), FolderRenameOutcome::Renamed);
+    EXPECT_EQ(ReadBytes(final / "sub" / "a.inf"), "text");
+    EXPECT_EQ(folder.EntryCount(), 1u);
+}
+
+// The next work folder made removes those that ended runs left, whatever their final name, and
+// with what they hold; nothing else.
+TEST(RealFilesFolder, TheNextWorkFolderRemovesOnlyLeftoverWorkFolders) {
+    TempFolder folder;
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(::getpid());
+    const std::string leftover = ".QXMULTI_20211029090507." + ended + "-0123abcd.tmp";
+    fs::create_directories(folder / leftover / "WIN 10&11&2016&2019");
+    WriteBytes(folder / leftover / "QXBUSENUM.INF", "partial");
+    // A link named as a leftover is no folder of ours: neither it nor what it leads to is touched.
+    fs::create_directory(folder / "kept");
+    WriteBytes(folder / "kept" / "file", "kept");
+    const std::string linkName = ".QX75Ser_20211029090507." + ended + "-89abcdef.tmp";
+    fs::create_directory_symlink(folder / "kept", folder / linkName);
+    const std::string others[] = {
+        ".QX75Ser_20211029090507." + running + "-0123abcd.tmp",  // a build in progress
+        "QX75Ser_20211029090507",                                // a finished package
+        ".x.cfg." + ended + "-0123abcd.tmp",                     // a file: Replace removes it
+    };
+    fs::create_directory(folder / others[0]);
+    fs::create_directory(folder / others[1]);
+    WriteBytes(folder / others[2], "partial");
+
+    const std::optional<fs::path> work =
+        platform::RealFiles().CreateWorkFolder(folder / "QX72Ser_20220101000000");
+    ASSERT_TRUE(work);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder / leftover)));
+    EXPECT_EQ(ReadBytes(folder / "kept" / "file"), "kept");
+    EXPECT_TRUE(fs::is_symlink(folder / linkName));
+    for (const std::string& name : others)
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    // The link, the others, "kept" and the new work folder.
+    EXPECT_EQ(folder.EntryCount(), std::size(others) + 3);
 }
 
 }  // namespace
