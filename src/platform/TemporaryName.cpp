@@ -108,13 +108,13 @@ void RemoveStaleTemporaries(const std::filesystem::path& target,
 
 void RemoveStaleWorkFolders(const std::filesystem::path& folder,
                             const std::function<bool(std::uint64_t process)>& processRuns,
-                            const std::function<bool(const std::filesystem::path&)>& isRealFolder) {
+                            const std::function<bool(const std::filesystem::path&)>& mayRemove) {
     std::error_code error;
     for (const std::filesystem::directory_entry& entry :
          std::filesystem::directory_iterator(folder, error)) {
         std::error_code ignored;
         if (IsStaleTemporary(entry.path().filename().string(), processRuns) &&
-            isRealFolder(entry.path()))
+            mayRemove(entry.path()))
             std::filesystem::remove_all(entry.path(), ignored);
     }
 }

@@ -28,10 +28,11 @@ void RemoveStaleTemporaries(const std::filesystem::path& target,
                             const std::function<bool(std::uint64_t process)>& processRuns);
 
 // Removes from `folder` the work folders that ended runs left, whatever their final name, with
-// what they hold; `isRealFolder` tells a real folder from a link to one, which is never followed.
+// what they hold; `mayRemove` tells a real folder the store may remove (never a link to one,
+// which is not followed).
 void RemoveStaleWorkFolders(const std::filesystem::path& folder,
                             const std::function<bool(std::uint64_t process)>& processRuns,
-                            const std::function<bool(const std::filesystem::path&)>& isRealFolder);
+                            const std::function<bool(const std::filesystem::path&)>& mayRemove);
 
 // The folder a file is in: "." for a bare name.
 std::filesystem::path FolderOf(const std::filesystem::path& file);

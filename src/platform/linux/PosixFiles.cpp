@@ -18,8 +18,8 @@
 // Building a folder: a work folder named as a temporary file is made with mkdir, filled with new
 // files that are flushed as they are written, each of its folders flushed, and renamed to its
 // final name with renameat2(RENAME_NOREPLACE), so nothing under that name is ever replaced; the
-// folder it is in is flushed after. A work folder whose process no longer runs is removed, with
-// what it holds (links removed, never followed), by the next one made in that folder.
+// folder it is in is flushed after. A work folder of this user's whose process no longer runs is
+// removed, with what it holds (links removed, never followed), by the next one made in that folder.
 //
 // Copying: the source is opened as for reading, then copied with copy_file_range, as cp copies:
 // the kernel moves the bytes, and shares the blocks on a file system that can; read and write
@@ -256,10 +256,12 @@ bool CopyByReadAndWrite(int in, int out, std::uintmax_t maxBytes, std::uintmax_t
     }
 }
 
-// A real folder: no link.
-bool IsRealFolder(const fs::path& path) {
-    std::error_code error;
-    return fs::symlink_status(path, error).type() == fs::file_type::directory;
+// A real folder (no link) of this user's: a folder that another user made under a work folder's
+// name is theirs, and is never removed.
+bool IsOwnFolder(const fs::path& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid();
 }
 
 // Flushes the folder and every folder below it, so that the files made in them are found after a
@@ -368,7 +370,7 @@ class PosixFiles : public ProfileStore {
 
     std::optional<fs::path> CreateWorkFolder(const fs::path& final) override {
         const fs::path folder = FolderOf(final);
-        RemoveStaleWorkFolders(folder, ProcessRuns, IsRealFolder);
+        RemoveStaleWorkFolders(folder, ProcessRuns, IsOwnFolder);
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
             fs::path candidate = folder / TemporaryName(final.filename().string(),
                                                         static_cast<std::uint64_t>(::getpid()));

@@ -370,6 +370,13 @@ TEST(RealFilesFolder, TheNextWorkFolderRemovesOnlyLeftoverWorkFolders) {
     fs::create_directory(folder / others[0]);
     fs::create_directory(folder / others[1]);
     WriteBytes(folder / others[2], "partial");
+    // Another user's folder under a leftover's name is theirs.
+    const std::string foreign = ".QX75Ser_20211029090501." + ended + "-0123abcd.tmp";
+    fs::create_directory(folder / foreign);
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(::chown((folder / foreign).c_str(), 4321, 8765), 0);
+    }
 
     const std::optional<fs::path> work =
         platform::RealFiles().CreateWorkFolder(folder / "QX72Ser_20220101000000");
@@ -379,8 +386,9 @@ TEST(RealFilesFolder, TheNextWorkFolderRemovesOnlyLeftoverWorkFolders) {
     EXPECT_TRUE(fs::is_symlink(folder / linkName));
     for (const std::string& name : others)
         EXPECT_TRUE(fs::exists(folder / name)) << name;
-    // The link, the others, "kept" and the new work folder.
-    EXPECT_EQ(folder.EntryCount(), std::size(others) + 3);
+    EXPECT_EQ(fs::exists(folder / foreign), asRoot);
+    // The link, the others, "kept", the foreign folder (as root) and the new work folder.
+    EXPECT_EQ(folder.EntryCount(), std::size(others) + 3 + (asRoot ? 1 : 0));
 }
 
 }  // namespace
