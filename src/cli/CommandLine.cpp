@@ -13,12 +13,30 @@
 #include "cli/FieldWords.h"
 #include "core/discovery/DeviceRecord.h"
 #include "core/form/ControlIds.h"
+#include "core/text/PathText.h"
 #include "platform/BackendChoice.h"
 #include "platform/BenchControl.h"
 
 namespace lorvane::cli {
 
 namespace {
+
+// CLI::ExistingFile with its messages, the name read as UTF-8 on every system (CLI11 makes a path
+// of the narrow string, which on Windows is not UTF-8).
+CLI::Validator ExistingFile() {
+    return CLI::Validator(
+        [](const std::string& name) {
+            std::error_code error;
+            const std::filesystem::file_status status =
+                std::filesystem::status(PathFromUtf8(name), error);
+            if (!std::filesystem::exists(status))
+                return "File does not exist: " + name;
+            if (std::filesystem::is_directory(status))
+                return "File is actually a directory: " + name;
+            return std::string();
+        },
+        "FILE");
+}
 
 constexpr std::string_view kDescription =
     "lorvane-cli: the commands of the Lorvane window without a window. It reads, writes and\n"
@@ -267,7 +285,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     if (named(write)) {
         write->add_option("--from", fromFile, "load this .cfg file into the form first")
             ->type_name("FILE.cfg")
-            ->check(CLI::ExistingFile);
+            ->check(ExistingFile());
         write->add_flag("--any-family", request.anyFamily,
                         "write a --from file even when it was saved from another chip");
         AddFieldOptions(*write, fields, kTextOptionCount, true);
@@ -402,8 +420,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
             request.target.portName = PortNameOf(portName);
     }
     if (!fromFile.empty())
-        request.fromFile = fromFile;
-    request.saveFile = saveFile;
+        request.fromFile = PathFromUtf8(fromFile);
+    request.saveFile = PathFromUtf8(saveFile);
     request.faultOn = faultState == "on";
 
     std::string error;

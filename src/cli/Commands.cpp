@@ -21,6 +21,7 @@
 #include "core/record/RecordBackup.h"
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
+#include "core/text/PathText.h"
 #include "platform/Backend.h"
 
 namespace lorvane::cli {
@@ -285,14 +286,14 @@ CommandReport RunSave(CliSession& session, const CliRequest& request) {
         return *failed;
     const CommandResult saved = RunCoreCommand(session, CommandIds::kSaveConfig);
     if (const auto& refused = session.FileChooser().RefusedExisting())
-        return Failed(refused->string() + " exists; --force replaces it", ExitStatus::Failure,
+        return Failed(Utf8FromPath(*refused) + " exists; --force replaces it", ExitStatus::Failure,
                       kFileExistsCode);
     CommandReport report = FromResult(saved);
     NameTarget(session, report);
     if (const auto& file = session.FileChooser().ChosenSaveFile()) {
-        report.results["file"] = file->string();
+        report.results["file"] = Utf8FromPath(*file);
         if (report.status == ExitStatus::Success)
-            report.lines.push_back("Saved: " + file->string());
+            report.lines.push_back("Saved: " + Utf8FromPath(*file));
     }
     return report;
 }
@@ -496,7 +497,7 @@ CommandReport RunBench(const CliRequest& request) {
         return Failed("bench commands need --simulate or --bench DIR", ExitStatus::UsageError,
                       kUsageErrorCode);
     }
-    const std::string folder = bench->Folder().string();
+    const std::string folder = Utf8FromPath(bench->Folder());
     CommandReport report;
     report.results["bench"] = folder;
     report.results["device"] = request.benchDevice;

@@ -3,7 +3,7 @@
 #include "platform/Backend.h"
 
 #include "core/form/Messages.h"
-
+#include "core/text/PathText.h"
 #include "platform/PortLibraryFile.h"
 #include "platform/PortLibraryTracing.h"
 #include "platform/bench/BenchBackend.h"
@@ -62,10 +62,7 @@ std::string WindowCaption(std::string_view caption, Backend& backend) {
     const BenchControl* bench = backend.Bench();
     if (bench == nullptr)
         return std::string(caption);
-    const std::u8string folder = bench->Folder().u8string();
-    return MessageText(
-        MessageId::BenchCaption,
-        {caption, std::string_view(reinterpret_cast<const char*>(folder.data()), folder.size())});
+    return MessageText(MessageId::BenchCaption, {caption, Utf8FromPath(bench->Folder())});
 }
 
 }  // namespace lorvane::platform

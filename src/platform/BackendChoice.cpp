@@ -2,6 +2,8 @@
 // The one rule that turns the given platform options into a choice (see BackendChoice.h).
 #include "platform/BackendChoice.h"
 
+#include "core/text/PathText.h"
+
 namespace lorvane::platform {
 
 namespace {
@@ -19,12 +21,6 @@ std::optional<Language> LanguageNamed(std::string_view name) {
             return entry.language;
     }
     return std::nullopt;
-}
-
-// UTF-8 on every system: a Windows program converts its wide arguments.
-std::filesystem::path PathOfArgument(const std::string& value) {
-    return std::filesystem::path(
-        std::u8string(reinterpret_cast<const char8_t*>(value.data()), value.size()));
 }
 
 BackendChoiceParse Refused(std::string usageError) {
@@ -48,14 +44,15 @@ BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given)
                     return Refused("--bench is given more than once");
                 if (option.value.empty())
                     return Refused("--bench needs a folder");
-                benchFolder = PathOfArgument(option.value);
+                // UTF-8 on every system: a Windows program converts its wide arguments.
+                benchFolder = PathFromUtf8(option.value);
                 break;
             case BackendOptionId::Trace:
                 if (traceFile)
                     return Refused("--trace is given more than once");
                 if (option.value.empty())
                     return Refused("--trace needs a file");
-                traceFile = PathOfArgument(option.value);
+                traceFile = PathFromUtf8(option.value);
                 break;
             case BackendOptionId::Lang:
                 if (language)

@@ -6,15 +6,17 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <shellapi.h>
 
-#include <cstdio>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/form/Messages.h"
 #include "platform/Backend.h"
+#include "platform/windows/ConsoleStreams.h"
+#include "platform/windows/DllSearch.h"
+#include "platform/windows/WindowsArguments.h"
 #include "win32/LorvaneDlg.h"
 #include "win32/WinText.h"
 
@@ -51,12 +53,9 @@ std::string UsageText() {
 
 // The arguments as UTF-8, without the program's name.
 std::vector<std::string> Arguments() {
-    int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    std::vector<std::string> arguments;
-    for (int i = 1; i < count; ++i)
-        arguments.push_back(Utf8FromWide(wide[i]));
-    LocalFree(wide);
+    std::vector<std::string> arguments = platform::ProgramArguments();
+    if (!arguments.empty())
+        arguments.erase(arguments.begin());
     return arguments;
 }
 
@@ -105,19 +104,23 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
 }
 
 int InitInstance() {
-    // A console or a redirection shows the texts of --help, --version and a wrong command line.
+    platform::LimitDllSearchToSystemAndProgramFolders();
+    // The texts of --help, --version and a wrong command line go to a redirection, else to the
+    // console of the prompt the program was started from.
+    platform::AttachToParentConsole();
+    platform::UseConsoleStreams();
     std::string error;
     const std::optional<CommandLine> commandLine = ParseCommandLine(Arguments(), error);
     if (!commandLine) {
-        std::fprintf(stderr, "lorvane: %s\n%s", error.c_str(), UsageText().c_str());
+        std::cerr << "lorvane: " << error << "\n" << UsageText();
         return kExitUsage;
     }
     if (commandLine->help) {
-        std::fputs(UsageText().c_str(), stdout);
+        std::cout << UsageText() << std::flush;
         return kExitDialogEnded;
     }
     if (commandLine->version) {
-        std::printf("lorvane %s\n%s\n", LORVANE_VERSION, LORVANE_LICENCE_LINE);
+        std::cout << "lorvane " << LORVANE_VERSION << "\n" << LORVANE_LICENCE_LINE << std::endl;
         return kExitDialogEnded;
     }
 
@@ -129,7 +132,7 @@ int InitInstance() {
     const std::unique_ptr<platform::Backend> backend =
         platform::CreateBackend(commandLine->backend, failure);
     if (!backend) {
-        std::fprintf(stderr, "lorvane: %s\n", failure.c_str());
+        std::cerr << "lorvane: " << failure << std::endl;
         MessageBoxW(nullptr, WideFromUtf8(failure).c_str(), WideFromUtf8(kProgramCaption).c_str(),
                     MB_ICONERROR | MB_OK);
         return kExitCannotStart;

@@ -6,7 +6,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include <cstdio>
+#include <iostream>
 #include <optional>
 #include <string>
 
@@ -231,7 +231,7 @@ bool CLorvaneDlg::LoadPortLibrary() {
     m_portLibrary = m_backend.Host().LoadPortLibrary(failure);
     if (!m_portLibrary) {
         // The reason goes beside the message box, which tells only that it failed.
-        std::fprintf(stderr, "lorvane: %s\n", failure.c_str());
+        std::cerr << "lorvane: " << failure << std::endl;
         return false;
     }
     platform::HostSystem& host = m_backend.Host();

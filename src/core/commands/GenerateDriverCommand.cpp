@@ -10,6 +10,7 @@
 #include "core/driver/DriverInputs.h"
 #include "core/family/ChipFamily.h"
 #include "core/form/Messages.h"
+#include "core/text/PathText.h"
 
 namespace lorvane {
 
@@ -55,7 +56,7 @@ CommandResult DriverGenerator::OnGenerateDriver() {
     if (!FinishDriverPackage())
         return {ShowOutcome(form_, Outcome::GenerationFailed)};
 
-    const std::filesystem::path folder(driverFolder_);
+    const std::filesystem::path folder = PathFromUtf8(driverFolder_);
     system_.ShowFolder(folder);
     if (questions_.AskYesNo(kProgramCaption, MessageTemplate(MessageId::InstallQuestion)))
         system_.StartInstaller(folder / package.installer, kInstallerArgument, folder);

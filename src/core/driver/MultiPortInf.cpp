@@ -13,6 +13,7 @@
 #include "core/driver/InfRewriting.h"
 #include "core/driver/InfSections.h"
 #include "core/family/DriverPackages.h"
+#include "core/text/PathText.h"
 
 namespace lorvane {
 
@@ -127,7 +128,7 @@ bool DriverGenerator::RewriteMultiPortInf() {
     if (driverFolder_.empty())
         return false;
     const std::filesystem::path source = packageRoot_ / kMultiPortPackage.sourceFolder;
-    const std::filesystem::path folder(driverFolder_);
+    const std::filesystem::path folder = PathFromUtf8(driverFolder_);
     const struct {
         std::string_view file;
         bool (*rewrite)(ProfileText&, const IdTexts&);

@@ -15,6 +15,7 @@
 #include "core/family/ChipFamily.h"
 #include "core/family/DriverPackages.h"
 #include "core/text/FormattedText.h"
+#include "core/text/PathText.h"
 
 namespace lorvane {
 
@@ -63,7 +64,7 @@ bool DriverGenerator::CopyDriverPackage(std::uint8_t chipType) {
     if (!work)
         return false;
     workFolder_ = *work;
-    driverFolder_ = work->string();
+    driverFolder_ = Utf8FromPath(*work);
     if (CopyFolderContent(source, *work, RewrittenFiles(family.package), kPackageByteLimit, store_))
         return true;
     DiscardDriverPackage();
@@ -83,7 +84,7 @@ bool DriverGenerator::FinishDriverPackage() {
         switch (store_.RenameFolder(*workFolder_, folder)) {
             case FolderRenameOutcome::Renamed:
                 workFolder_.reset();
-                driverFolder_ = folder.string();
+                driverFolder_ = Utf8FromPath(folder);
                 return true;
             case FolderRenameOutcome::NameTaken:
                 continue;

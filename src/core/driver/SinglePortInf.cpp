@@ -13,6 +13,7 @@
 #include "core/driver/InfRewriting.h"
 #include "core/driver/InfSections.h"
 #include "core/family/ChipFamily.h"
+#include "core/text/PathText.h"
 
 namespace lorvane {
 
@@ -97,8 +98,7 @@ bool DriverGenerator::RewriteSinglePortInf(std::uint8_t chipType, std::string_vi
     std::optional<ProfileText> inf =
         ReadInf(store_, packageRoot_ / package.sourceFolder / package.singlePortInf);
     return inf && RewriteSinglePortInfText(*inf, chipType, chipName, ids) &&
-           store_.WriteNewFile(std::filesystem::path(driverFolder_) / package.singlePortInf,
-                               inf->Content());
+           store_.WriteNewFile(PathFromUtf8(driverFolder_) / package.singlePortInf, inf->Content());
 }
 
 }  // namespace lorvane

@@ -16,7 +16,7 @@ enum class DeviceProperty : std::uint32_t { HardwareId = 1, Service = 4, Friendl
 class SetupApi {
   public:
     virtual ~SetupApi() = default;
-    // SetupDiGetClassDevsA on the COM-port interface class, present devices only
+    // SetupDiGetClassDevs on the COM-port interface class, present devices only
     // (DIGCF_PRESENT | DIGCF_DEVICEINTERFACE); false when no set can be obtained.
     virtual bool GetClassDevs() = 0;
     // SetupDiDestroyDeviceInfoList on the set, when there is one.
@@ -25,14 +25,14 @@ class SetupApi {
     virtual std::optional<std::uint32_t> EnumDeviceInfo(std::uint32_t index) = 0;
     // CM_Get_Parent.
     virtual std::optional<std::uint32_t> GetParent(std::uint32_t node) = 0;
-    // CM_Get_Device_IDA, into a 256-byte buffer.
+    // CM_Get_Device_ID, into a buffer of 256 characters.
     virtual std::optional<std::string> GetDeviceId(std::uint32_t node) = 0;
-    // SetupDiGetDeviceRegistryPropertyA of member `index`, into a 256-byte buffer; a string
+    // SetupDiGetDeviceRegistryProperty of member `index`, into a buffer of 256 characters; a string
     // property's text up to its first zero (the first string of a multi-string).
     virtual std::optional<std::string> GetDeviceRegistryProperty(std::uint32_t index,
                                                                  DeviceProperty property) = 0;
-    // SetupDiOpenDevRegKey (global, hardware key) of member `index`, then RegQueryValueExA
-    // "PortName", which must be a string, then RegCloseKey.
+    // SetupDiOpenDevRegKey (global, hardware key, opened to query values only) of member `index`,
+    // then RegQueryValueEx "PortName", which must be a string, then RegCloseKey.
     virtual std::optional<std::string> GetPortName(std::uint32_t index) = 0;
 };
 

@@ -1,16 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
-// SetupAPI and the configuration manager on the system, with the fixed 256-byte buffers of the
-// enumeration (see SetupApi.h).
+// SetupAPI and the configuration manager through their wide functions, with the fixed buffers of
+// 256 characters of the enumeration (see SetupApi.h).
 #include "platform/windows/Win32SetupApi.h"
 
-#include <windows.h>
-// After <windows.h>, which they need.
-#include <cfgmgr32.h>
-#include <devguid.h>
+#include "platform/windows/SetupApiCalls.h"
+// After <windows.h>, which it needs.
 #include <initguid.h>
-#include <setupapi.h>
 
 #include <array>
+
+#include "platform/windows/WideText.h"
 
 namespace lorvane::platform {
 
@@ -19,24 +18,44 @@ namespace {
 // The COM-port device interface class {86E0D1E0-8089-11D0-9CE4-08003E301F73}.
 constexpr GUID kComPortInterface = {
     0x86E0D1E0, 0x8089, 0x11D0, {0x9C, 0xE4, 0x08, 0x00, 0x3E, 0x30, 0x1F, 0x73}};
-constexpr DWORD kBufferSize = 256;
-constexpr DWORD kFullAccess = 0xF003F;  // KEY_ALL_ACCESS
-constexpr const char* kPortNameValue = "PortName";
+constexpr DWORD kBufferCharacters = 256;
+// Only "PortName" is read: querying values is all the key is opened for, which a user without
+// administrator rights may do (KEY_ALL_ACCESS would be refused to them).
+constexpr REGSAM kPortNameAccess = KEY_QUERY_VALUE;
+constexpr const wchar_t* kPortNameValue = L"PortName";
 
-using Buffer = std::array<char, kBufferSize + 1>;
+// One character more than the functions are told of, so a text always ends in a zero.
+using Buffer = std::array<wchar_t, kBufferCharacters + 1>;
 
-// The text up to the first zero; the extra byte after the buffer stays zero.
+// The text up to the first zero, as UTF-8.
 std::string TextOf(const Buffer& buffer) {
-    return std::string(buffer.data());
+    return Utf8FromWide(std::wstring_view(buffer.data()));
+}
+
+HDEVINFO SetOf(void* set) {
+    return static_cast<HDEVINFO>(set);
 }
 
 // The set's member at `index`; false past the end or without a set.
-bool MemberAt(void* set, std::uint32_t index, SP_DEVINFO_DATA& member) {
+bool MemberAt(const SetupApiCalls& calls, void* set, std::uint32_t index, SP_DEVINFO_DATA& member) {
     member.cbSize = sizeof(member);
-    return set != nullptr && SetupDiEnumDeviceInfo(static_cast<HDEVINFO>(set), index, &member);
+    return set != nullptr && calls.enumDeviceInfo(SetOf(set), index, &member);
 }
 
 }  // namespace
+
+const SetupApiCalls& SystemSetupApiCalls() {
+    static const SetupApiCalls system{
+        SetupDiGetClassDevsW,  SetupDiDestroyDeviceInfoList,
+        SetupDiEnumDeviceInfo, CM_Get_Parent,
+        CM_Get_Device_IDW,     SetupDiGetDeviceRegistryPropertyW,
+        SetupDiOpenDevRegKey,  RegQueryValueExW,
+        RegCloseKey,
+    };
+    return system;
+}
+
+Win32SetupApi::Win32SetupApi() : calls_(SystemSetupApiCalls()) {}
 
 Win32SetupApi::~Win32SetupApi() {
     DestroyDeviceInfoList();
@@ -44,8 +63,8 @@ Win32SetupApi::~Win32SetupApi() {
 
 bool Win32SetupApi::GetClassDevs() {
     DestroyDeviceInfoList();
-    const HDEVINFO set = SetupDiGetClassDevsA(&kComPortInterface, nullptr, nullptr,
-                                              DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
+    const HDEVINFO set = calls_.getClassDevs(&kComPortInterface, nullptr, nullptr,
+                                             DIGCF_PRESENT | DIGCF_DEVICEINTERFACE);
     if (set == INVALID_HANDLE_VALUE)
         return false;
     set_ = set;
@@ -54,27 +73,27 @@ bool Win32SetupApi::GetClassDevs() {
 
 void Win32SetupApi::DestroyDeviceInfoList() {
     if (set_ != nullptr)
-        SetupDiDestroyDeviceInfoList(static_cast<HDEVINFO>(set_));
+        calls_.destroyDeviceInfoList(SetOf(set_));
     set_ = nullptr;
 }
 
 std::optional<std::uint32_t> Win32SetupApi::EnumDeviceInfo(std::uint32_t index) {
     SP_DEVINFO_DATA member{};
-    if (!MemberAt(set_, index, member))
+    if (!MemberAt(calls_, set_, index, member))
         return std::nullopt;
     return member.DevInst;
 }
 
 std::optional<std::uint32_t> Win32SetupApi::GetParent(std::uint32_t node) {
     DEVINST parent = 0;
-    if (CM_Get_Parent(&parent, node, 0) != CR_SUCCESS)
+    if (calls_.getParent(&parent, node, 0) != CR_SUCCESS)
         return std::nullopt;
     return parent;
 }
 
 std::optional<std::string> Win32SetupApi::GetDeviceId(std::uint32_t node) {
     Buffer buffer{};
-    if (CM_Get_Device_IDA(node, buffer.data(), kBufferSize, 0) != CR_SUCCESS)
+    if (calls_.getDeviceId(node, buffer.data(), kBufferCharacters, 0) != CR_SUCCESS)
         return std::nullopt;
     return TextOf(buffer);
 }
@@ -82,32 +101,32 @@ std::optional<std::string> Win32SetupApi::GetDeviceId(std::uint32_t node) {
 std::optional<std::string> Win32SetupApi::GetDeviceRegistryProperty(std::uint32_t index,
                                                                     DeviceProperty property) {
     SP_DEVINFO_DATA member{};
-    if (!MemberAt(set_, index, member))
+    if (!MemberAt(calls_, set_, index, member))
         return std::nullopt;
     Buffer buffer{};
     DWORD type = 0;
     DWORD required = 0;
-    if (!SetupDiGetDeviceRegistryPropertyA(
-            static_cast<HDEVINFO>(set_), &member, static_cast<DWORD>(property), &type,
-            reinterpret_cast<BYTE*>(buffer.data()), kBufferSize, &required))
+    if (!calls_.getDeviceRegistryProperty(SetOf(set_), &member, static_cast<DWORD>(property), &type,
+                                          reinterpret_cast<BYTE*>(buffer.data()),
+                                          kBufferCharacters * sizeof(wchar_t), &required))
         return std::nullopt;
     return TextOf(buffer);
 }
 
 std::optional<std::string> Win32SetupApi::GetPortName(std::uint32_t index) {
     SP_DEVINFO_DATA member{};
-    if (!MemberAt(set_, index, member))
+    if (!MemberAt(calls_, set_, index, member))
         return std::nullopt;
-    const HKEY key = SetupDiOpenDevRegKey(static_cast<HDEVINFO>(set_), &member, DICS_FLAG_GLOBAL, 0,
-                                          DIREG_DEV, kFullAccess);
+    const HKEY key =
+        calls_.openDevRegKey(SetOf(set_), &member, DICS_FLAG_GLOBAL, 0, DIREG_DEV, kPortNameAccess);
     if (key == INVALID_HANDLE_VALUE)
         return std::nullopt;
     Buffer buffer{};
     DWORD type = 0;
-    DWORD size = kBufferSize;
-    const LONG queried = RegQueryValueExA(key, kPortNameValue, nullptr, &type,
-                                          reinterpret_cast<BYTE*>(buffer.data()), &size);
-    RegCloseKey(key);
+    DWORD size = kBufferCharacters * sizeof(wchar_t);
+    const LONG queried = calls_.queryValue(key, kPortNameValue, nullptr, &type,
+                                           reinterpret_cast<BYTE*>(buffer.data()), &size);
+    calls_.closeKey(key);
     if (queried != ERROR_SUCCESS || type != REG_SZ)
         return std::nullopt;
     return TextOf(buffer);

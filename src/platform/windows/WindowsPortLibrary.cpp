@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <optional>
-#include <system_error>
 
 #include "platform/ProgramFolder.h"
 
@@ -27,16 +26,29 @@ FARPROC FindFunction(HMODULE module, const char* name, int argumentBytes) {
     return GetProcAddress(module, (std::string(name) + suffix).c_str());
 }
 
-HMODULE LoadModule(const std::filesystem::path& library) {
+// The DLLs that the port library needs: from its own folder and the system folder only.
+constexpr DWORD kDependencySearch = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
+
+// The file `library` names: a full path as it stands, a bare name in the program's own folder,
+// never the current folder or PATH.
+std::optional<std::filesystem::path> LibraryFile(const std::filesystem::path& library) {
+    if (library.is_absolute())
+        return library;
     if (library.has_parent_path())
-        return LoadLibraryExW(library.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    if (const std::optional<std::filesystem::path> folder = RunningProgramFolder()) {
-        const std::filesystem::path beside = *folder / library;
-        std::error_code error;
-        if (std::filesystem::is_regular_file(beside, error))
-            return LoadLibraryExW(beside.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+        return std::nullopt;
+    const std::optional<std::filesystem::path> folder = RunningProgramFolder();
+    if (!folder)
+        return std::nullopt;
+    return *folder / library;
+}
+
+HMODULE LoadModule(const std::filesystem::path& library) {
+    const std::optional<std::filesystem::path> file = LibraryFile(library);
+    if (!file) {
+        SetLastError(ERROR_BAD_PATHNAME);
+        return nullptr;
     }
-    return LoadLibraryA(library.string().c_str());
+    return LoadLibraryExW(file->c_str(), nullptr, kDependencySearch);
 }
 
 // The module's file as the system loaded it.

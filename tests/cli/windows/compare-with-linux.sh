@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: Apache-2.0
 # lorvane-cli.exe under Wine and the Linux lorvane-cli on copies of one bench: read, write, save and
 # generate-driver must give the same form, the same record bytes in the chips' memory, the same .cfg
-# bytes and the same INF files. Each program runs from a folder of its own, with its simulator
+# bytes and the same INF files, with the bench in a folder named in Chinese, a Latin-1 string and a
+# .cfg named in Chinese among them. Each program runs from a folder of its own, with its simulator
 # where it looks for it, so the driver folders it makes land there.
 # Usage: compare-with-linux.sh LINUX-CLI LINUX-ZQPORT WINDOWS-CLI WINDOWS-ZQPORT WINE-RUN PREFIX
 set -euo pipefail
@@ -24,10 +25,10 @@ cp "$windows_zqport" "$work/windows/simulator/"
 
 # One language for both: each program's default follows its own system (the locale on Linux, the
 # user interface language under Wine).
-on_linux() { "$work/linux/bin/lorvane-cli" --bench "$work/bench-linux" --lang zh "$@"; }
+on_linux() { "$work/linux/bin/lorvane-cli" --bench "$work/台架-linux" --lang zh "$@"; }
 # Windows writes CR LF line ends to the console; the texts are compared without them.
 on_windows() {
-    "$wine_run" "$prefix" "$work/windows/lorvane-cli.exe" --bench "$work/bench-windows" --lang zh "$@" |
+    "$wine_run" "$prefix" "$work/windows/lorvane-cli.exe" --bench "$work/台架-windows" --lang zh "$@" |
         tr -d '\r'
 }
 failures=0
@@ -42,7 +43,7 @@ same() {  # same WHAT FILE-A FILE-B
 }
 
 on_linux list >/dev/null  # creates the bench from the template
-cp -a "$work/bench-linux" "$work/bench-windows"
+cp -a "$work/台架-linux" "$work/台架-windows"
 
 # A new driver folder's line, without the program's folder and the local time in its name.
 without_folder() {
@@ -69,14 +70,20 @@ step write-full write --port ttyUSB3 --vid 1A2B --pid 00C7 --product "Cross test
 step write-compact write --port ttyUSB0 --vid 2B3C --serial 77 --power 250
 step write-octal write --port ttyUSB13 --manufacturer "Both sides" --wakeup on
 step save-dual save "{out}/dual.cfg" --port ttyUSB5
+# Texts and file names beyond ASCII: a Latin-1 string (the chips' strings are Latin-1) and a .cfg
+# named in Chinese, saved and loaded again.
+step write-latin1 write --port ttyUSB3 --manufacturer "Bäcker"
+step save-chinese save "{out}/配置.cfg" --port ttyUSB3
+step write-from-chinese write --port ttyUSB3 --from "{out}/配置.cfg"
 step generate-single generate-driver --port ttyUSB3 --vid 1A2B --pid 00C7
 step generate-octal generate-driver --port ttyUSB13 --vid 3C4D --pid 0E0F
 
 for device in 04-qx76 01-qx71 09-qx78 06-qx62; do
-    same "record bytes of $device" "$work/bench-linux/$device/memory.bin" \
-        "$work/bench-windows/$device/memory.bin"
+    same "record bytes of $device" "$work/台架-linux/$device/memory.bin" \
+        "$work/台架-windows/$device/memory.bin"
 done
 same ".cfg bytes" "$work/out-linux/dual.cfg" "$work/out-windows/dual.cfg"
+same "bytes of the .cfg named in Chinese" "$work/out-linux/配置.cfg" "$work/out-windows/配置.cfg"
 
 # The generated folders (named after the local time of each run) by their INF files.
 for kind in 'QX76Ser_*' 'QXMULTI_*'; do

@@ -3,7 +3,8 @@
 # The Windows zip as a user gets it: CPack makes it from the build, it holds the programs, the
 # simulator apart in bin\simulator, the bench template, README-windows.txt, LICENSE.txt and the
 # third-party notices, and the unpacked lorvane-cli.exe lists a bench through the packaged
-# simulator. The notices must cover what the binaries really link: every file of the toolchain
+# simulator; each program carries its manifest and the window's --version is written where its
+# output goes. The notices must cover what the binaries really link: every file of the toolchain
 # that a link map names, and every DLL a binary imports that is not Windows' own.
 # Usage: check-zip.sh BUILD-FOLDER WINE-RUN PREFIX OBJDUMP
 set -euo pipefail
@@ -54,6 +55,18 @@ while read -r binary; do
             { echo "$(basename "$binary") imports $dll, neither a system DLL nor shipped with a notice"; exit 1; }
     done < <("$objdump" -p "$binary" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr -d '\r')
 done < <(find "$top" -iname '*.exe' -o -iname '*.dll')
+
+# The rights each program asks for, in the manifest it carries: the window administrator rights, the
+# command-line tool those of whoever starts it.
+manifest_holds() { grep -qa -- "$2" "$top/bin/$1" || { echo "$1's manifest lacks $2"; missing=1; }; }
+manifest_holds lorvane.exe 'level="requireAdministrator"'
+manifest_holds lorvane-cli.exe 'level="asInvoker"'
+manifest_holds lorvane-cli.exe '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true'
+((missing == 0))
+
+# The window's --version reaches a redirection (the file Wine's output goes to).
+version=$("$wine_run" "$prefix" "$top/bin/lorvane.exe" --version | tr -d '\r' | sed -n 1p)
+[[ $version == "lorvane 1.1" ]] || { echo "lorvane.exe --version said: $version"; exit 1; }
 
 listing=$("$wine_run" "$prefix" "$top/bin/lorvane-cli.exe" --bench "$work/bench" list | tr -d '\r')
 grep -q '^  \[5\] QX62 FwVer:6.2  chip type 0x60, configuration supported$' <<<"$listing" || {

@@ -14,6 +14,7 @@
 #include "core/discovery/DeviceDiscovery.h"
 #include "platform/Backend.h"
 #include "platform/PortLibraryFile.h"
+#include "platform/ProgramFolder.h"
 #include "platform/windows/WindowsPortLibrary.h"
 #include "support/FakeServices.h"
 #include "support/TempFolder.h"
@@ -114,9 +115,34 @@ TEST(WindowsPortLibrary, AMissingLibraryOrFunctionIsAFailure) {
     EXPECT_EQ(missing.library, nullptr);
     EXPECT_FALSE(missing.failure.empty());
     // A DLL of the system that has none of the seven functions.
-    auto foreign = platform::LoadWindowsPortLibrary("kernel32.dll");
+    std::wstring system(MAX_PATH, L'\0');
+    system.resize(GetSystemDirectoryW(system.data(), MAX_PATH));
+    auto foreign = platform::LoadWindowsPortLibrary(fs::path(system) / "kernel32.dll");
     EXPECT_EQ(foreign.library, nullptr);
     EXPECT_EQ(foreign.failure, "missing function ZQPORT_GetChipProperty");
+}
+
+// Anyone may put a DLL into the current folder or a folder on PATH; an elevated program must not
+// load it. The maker's DLL by name comes from the program's folder only, and this test program's
+// folder holds none.
+TEST(WindowsPortLibrary, ByNameLoadsNeitherFromTheCurrentFolderNorFromPath) {
+    TempFolder folder;
+    const fs::path planted = folder / platform::kPortLibraryName;
+    fs::copy_file(platform::SimulatedPortLibraryFile(), planted);
+    ASSERT_FALSE(fs::exists(*platform::RunningProgramFolder() / platform::kPortLibraryName));
+    const fs::path before = fs::current_path();
+    std::wstring path(32767, L'\0');
+    path.resize(GetEnvironmentVariableW(L"PATH", path.data(), 32767));
+    fs::current_path(folder.Path());
+    SetEnvironmentVariableW(L"PATH", (folder.Path().wstring() + L";" + path).c_str());
+
+    auto load = platform::LoadWindowsPortLibrary(platform::kPortLibraryName);
+    fs::current_path(before);
+    SetEnvironmentVariableW(L"PATH", path.c_str());
+    EXPECT_EQ(load.library, nullptr);
+    EXPECT_EQ(load.failure, "LoadLibrary failed with error 126");  // ERROR_MOD_NOT_FOUND
+    // The same file by its full path loads.
+    EXPECT_NE(platform::LoadWindowsPortLibrary(planted).library, nullptr);
 }
 
 TEST(WindowsPortLibrary, FindsTheDecoratedNamesOfA32BitLibrary) {

@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: Apache-2.0
+// Paths to and from UTF-8 through the standard library's char8_t forms (see PathText.h).
+#include "core/text/PathText.h"
+
+namespace lorvane {
+
+std::filesystem::path PathFromUtf8(std::string_view utf8) {
+    return std::filesystem::path(
+        std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+std::string Utf8FromPath(const std::filesystem::path& path) {
+    const std::u8string utf8 = path.u8string();
+    return std::string(reinterpret_cast<const char*>(utf8.data()), utf8.size());
+}
+
+}  // namespace lorvane
