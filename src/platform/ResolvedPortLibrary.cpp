@@ -4,6 +4,8 @@
 
 #include <type_traits>
 
+#include "platform/EitherConventionCall.h"
+
 #ifdef _WIN32
 #include "platform/windows/Win32Handle.h"
 #endif
@@ -77,35 +79,37 @@ ResolvedPortLibrary::~ResolvedPortLibrary() {
 }
 
 int ResolvedPortLibrary::ZQPORT_GetChipProperty(PortHandle handle, ChipProperty& chip) {
-    return functions_.getChipProperty(Handle(handle), chip.data());
+    return CallEitherConvention(functions_.getChipProperty, Handle(handle), chip.data());
 }
 
 int ResolvedPortLibrary::ZQPORT_EnterConfigMode(PortHandle handle) {
-    return functions_.enterConfigMode(Handle(handle));
+    return CallEitherConvention(functions_.enterConfigMode, Handle(handle));
 }
 
 int ResolvedPortLibrary::ZQPORT_ReadDevConfig(PortHandle handle, std::uint32_t& length,
                                               std::uint8_t* record) {
-    return functions_.readDevConfig(Handle(handle), &length, record);
+    return CallEitherConvention(functions_.readDevConfig, Handle(handle), &length, record);
 }
 
 int ResolvedPortLibrary::ZQPORT_WriteDevConfig(PortHandle handle, std::uint32_t length,
                                                const std::uint8_t* record) {
-    return functions_.writeDevConfig(Handle(handle), length, record);
+    return CallEitherConvention(functions_.writeDevConfig, Handle(handle), length, record);
 }
 
 int ResolvedPortLibrary::QX78_ReadDevConfig(PortHandle handle, ChipProperty& chip,
                                             std::uint32_t& length, std::uint8_t* record) {
-    return functions_.qx78ReadDevConfig(Handle(handle), chip.data(), &length, record);
+    return CallEitherConvention(functions_.qx78ReadDevConfig, Handle(handle), chip.data(), &length,
+                                record);
 }
 
 int ResolvedPortLibrary::QX78_WriteDevConfig(PortHandle handle, ChipProperty& chip,
                                              std::uint32_t length, const std::uint8_t* record) {
-    return functions_.qx78WriteDevConfig(Handle(handle), chip.data(), length, record);
+    return CallEitherConvention(functions_.qx78WriteDevConfig, Handle(handle), chip.data(), length,
+                                record);
 }
 
 int ResolvedPortLibrary::ZQPORT_ExitConfigMode(PortHandle handle) {
-    return functions_.exitConfigMode(Handle(handle));
+    return CallEitherConvention(functions_.exitConfigMode, Handle(handle));
 }
 
 }  // namespace lorvane::platform

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <optional>
+#include <system_error>
 
 #include "platform/ProgramFolder.h"
 
@@ -29,13 +30,14 @@ FARPROC FindFunction(HMODULE module, const char* name, int argumentBytes) {
 // The DLLs that the port library needs: from its own folder and the system folder only.
 constexpr DWORD kDependencySearch = LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32;
 
-// The file `library` names: a full path as it stands, a bare name in the program's own folder,
-// never the current folder or PATH.
+// The file `library` names: a path with a folder as that file (made absolute, as the loader
+// wants it), a bare name in the program's own folder only, never the current folder or PATH.
 std::optional<std::filesystem::path> LibraryFile(const std::filesystem::path& library) {
-    if (library.is_absolute())
-        return library;
-    if (library.has_parent_path())
-        return std::nullopt;
+    if (library.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::path file = std::filesystem::absolute(library, error);
+        return error ? std::nullopt : std::optional(std::move(file));
+    }
     const std::optional<std::filesystem::path> folder = RunningProgramFolder();
     if (!folder)
         return std::nullopt;

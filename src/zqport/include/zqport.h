@@ -22,10 +22,14 @@ extern "C" {
 
 /* On Windows the functions use the system's own calling convention, __stdcall (WINAPI), as
  * Windows DLL functions do; it only matters for 32-bit programs (64-bit Windows has one
- * convention). Our ZQPORT.dll exports the plain names; a maker's 32-bit DLL may export the
- * decorated ones (_ZQPORT_EnterConfigMode@4, ZQPORT_EnterConfigMode@4), which the program looks up
- * too. */
-#ifdef _WIN32
+ * convention). A maker's 32-bit DLL may have been built __cdecl instead (MSVC's default), which
+ * the program's calls allow for; ZQPORT_CDECL builds our simulator that way to show it. Our
+ * ZQPORT.dll exports the plain names; a maker's 32-bit DLL may export the decorated ones
+ * (_ZQPORT_EnterConfigMode@4, ZQPORT_EnterConfigMode@4), which the program looks up too. */
+#if defined(_WIN32) && defined(ZQPORT_CDECL)
+typedef void* ZQPORT_HANDLE;
+#define ZQPORT_CALL __cdecl
+#elif defined(_WIN32)
 typedef void* ZQPORT_HANDLE;
 #define ZQPORT_CALL __stdcall
 #else

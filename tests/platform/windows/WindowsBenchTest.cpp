@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/discovery/DeviceDiscovery.h"
 #include "platform/Backend.h"
@@ -40,7 +41,42 @@ class WindowsBench : public ::testing::Test {
     std::unique_ptr<PortLibrary> library;
 };
 
-TEST_F(WindowsBench, IdentifiesTheTemplateChipsThroughTheSimulatorDll) {
+// A build of the simulator: the one the bench's programs load, and on 32-bit Windows the same
+// built __cdecl, as a maker's DLL may be; the program's calls must work with either.
+struct SimulatorBuild {
+    const char* name;
+    const char* file;  // null: the bench's own
+};
+
+void PrintTo(const SimulatorBuild& build, std::ostream* out) {
+    *out << build.name;
+}
+
+std::vector<SimulatorBuild> SimulatorBuilds() {
+    std::vector<SimulatorBuild> builds = {{"stdcall", nullptr}};
+#ifdef LORVANE_CDECL_ZQPORT
+    builds.push_back({"cdecl", LORVANE_CDECL_ZQPORT});
+#endif
+    return builds;
+}
+
+class WindowsBenchLibrary : public WindowsBench,
+                            public ::testing::WithParamInterface<SimulatorBuild> {
+  protected:
+    void SetUp() override {
+        WindowsBench::SetUp();
+        if (HasFatalFailure() || GetParam().file == nullptr)
+            return;
+        platform::PortLibraryLoad load = platform::LoadWindowsPortLibrary(GetParam().file);
+        ASSERT_NE(load.library, nullptr) << load.failure;
+        library = std::move(load.library);
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Simulators, WindowsBenchLibrary, ::testing::ValuesIn(SimulatorBuilds()),
+                         [](const auto& build) { return std::string(build.param.name); });
+
+TEST_P(WindowsBenchLibrary, IdentifiesTheTemplateChipsThroughTheSimulatorDll) {
     testing::RecordingDebugLog log;
     DeviceDiscovery discovery(backend->Candidates(), backend->Ports(), *library, log);
     // The template's twelve devices, the customer's two-port chip as two (its ports are admitted
@@ -57,7 +93,7 @@ TEST_F(WindowsBench, IdentifiesTheTemplateChipsThroughTheSimulatorDll) {
     EXPECT_EQ(log.lines.size(), 12u);
 }
 
-TEST_F(WindowsBench, ReadsAndWritesOnlyInConfigurationModeWithTheLayoutsSize) {
+TEST_P(WindowsBenchLibrary, ReadsAndWritesOnlyInConfigurationModeWithTheLayoutsSize) {
     PortOpener& ports = backend->Ports();
     const PortHandle handle = ports.OpenPort("ttyUSB3");  // QX76, the full layout
     ASSERT_NE(handle, kInvalidPortHandle);
