@@ -372,18 +372,18 @@ CommandReport RunBackup(CliSession& session, const CliRequest& request) {
         return *failed;
     const std::filesystem::path& file = request.saveFile;
     if (!request.force && session.Files().FileExists(file))
-        return Failed(file.string() + " exists; --force replaces it", ExitStatus::Failure,
+        return Failed(Utf8FromPath(file) + " exists; --force replaces it", ExitStatus::Failure,
                       kFileExistsCode);
     const ConfigLayout layout = *session.SelectionRead()->layout;
     const DeviceRecord& device = session.SelectedDevice();
     const std::span<const std::uint8_t> record = ReadRecordBytes(device, layout);
     if (!session.Files().ReplaceFile(file,
                                      MakeRecordBackup(device.chip.ChipType(), layout, record)))
-        return Failed("cannot write " + file.string(), ExitStatus::Failure, kSetupFailedCode);
+        return Failed("cannot write " + Utf8FromPath(file), ExitStatus::Failure, kSetupFailedCode);
     CommandReport report = FromResult(session.SelectionRead());
     report.outcome = kBackupWrittenCode;
-    report.results["file"] = file.string();
-    report.lines.push_back("Backed up: " + file.string() + " (chip type " +
+    report.results["file"] = Utf8FromPath(file);
+    report.lines.push_back("Backed up: " + Utf8FromPath(file) + " (chip type " +
                            FormattedText("0x%02X", device.chip.ChipType()) + ", " +
                            std::string(LayoutName(layout)) + " layout, " +
                            std::to_string(record.size()) + " bytes)");
@@ -422,7 +422,7 @@ VerifiedWriteOutcome RestoreRecord(CliSession& session, const std::vector<std::u
 }
 
 CommandReport RunRestore(CliSession& session, const CliRequest& request) {
-    const std::string file = request.saveFile.string();
+    const std::string file = Utf8FromPath(request.saveFile);
     const FileReadResult read = session.Files().ReadFile(request.saveFile, kBackupFileSize + 1);
     if (!read.Read())
         return Failed("cannot read " + file, ExitStatus::Failure, kBackupRefusedCode);
