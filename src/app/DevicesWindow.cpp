@@ -52,9 +52,12 @@ void DevicesWindow::Reload() {
     const platform::SystemDevices system = backend_.ListSystemDevices();
     for (const platform::SystemUsbDevice& device : system.usbDevices) {
         auto* item = new QTreeWidgetItem(list_);
-        item->setText(kNameColumn, device.product.empty()
-                                       ? MessageString(MessageId::UnknownUsbDevice)
-                                       : Text(device.product));
+        QString name = device.product.empty() ? MessageString(MessageId::UnknownUsbDevice)
+                                              : Text(device.product);
+        // A device the system does not use says why beside its name.
+        if (!device.problem.empty())
+            name += QStringLiteral(" — ") + Text(device.problem);
+        item->setText(kNameColumn, name);
         item->setText(kManufacturerColumn, Text(device.manufacturer));
         item->setText(kInstanceIdColumn, Text(device.instanceId));
         QStringList drivers;

@@ -23,6 +23,9 @@ struct SystemUsbDevice {
     // The drivers bound to its interfaces, each named once, in the order the system lists them.
     std::vector<std::string> drivers;
     std::vector<SystemPort> ports;
+    // Why the system does not use the device (a bench device's invalid description, in the
+    // program's language); empty for a device in use.
+    std::string problem;
 
     // Adds a driver to `drivers` unless it is named there already.
     void AddDriver(const std::string& driver) {

@@ -107,6 +107,7 @@ enum class MessageId {
     DevicesDriverColumn,
     UnknownUsbDevice,
     OtherSerialPorts,
+    BenchWriteDelayTooLong,
     // The Production window's texts; its placeholders %1, %2, ... are filled by the window.
     ProductionCaption,
     ProductionJobLabel,
@@ -297,6 +298,9 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::DevicesDriverColumn, "驱动", "Driver"},
     {MessageId::UnknownUsbDevice, "(未知USB设备)", "(unknown USB device)"},
     {MessageId::OtherSerialPorts, "其他串口", "Other serial ports"},
+    // A bench device whose description is invalid, in the Devices window.
+    {MessageId::BenchWriteDelayTooLong, "描述无效:WriteDelay超过%s毫秒",
+     "Invalid description: WriteDelay is above %s ms"},
     {MessageId::ProductionCaption, "生产模式", "Production"},
     {MessageId::ProductionJobLabel, "任务:", "Job:"},
     {MessageId::ProductionClosedJob, "%1（已关闭）", "%1 (closed)"},

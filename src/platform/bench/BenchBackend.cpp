@@ -25,16 +25,21 @@ std::filesystem::path BenchBackend::DriverPackageRoot() const {
 
 // Every bench device is a USB device and every port is one of its ports; the bench models no other
 // serial ports. A description names no manufacturer or product string, so the chip's name stands
-// for the product, and the device's service is the driver of all its interfaces.
+// for the product, and the device's service is the driver of all its interfaces. Devices with an
+// invalid description follow the valid ones, each with its reason as the problem.
 SystemDevices BenchBackend::ListSystemDevices() {
     SystemDevices system;
-    for (const BenchDevice& device : ListBenchDevices(bench_)) {
+    std::vector<BenchDevice> devices = ListBenchDevices(bench_);
+    for (BenchDevice& invalid : ListInvalidBenchDevices(bench_))
+        devices.push_back(std::move(invalid));
+    for (const BenchDevice& device : devices) {
         SystemUsbDevice& listed = system.usbDevices.emplace_back(SystemUsbDevice{
             .instanceId = DeviceInstanceId(device),
             .manufacturer = {},
             .product = device.chipName,
             .drivers = {},
             .ports = {},
+            .problem = device.invalidReason,
         });
         if (!device.service.empty())
             listed.drivers.push_back(device.service);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/discovery/DeviceRecord.h"
+#include "core/form/Messages.h"
 #include "core/profile/ProfileText.h"
 #include "core/text/TextNumbers.h"
 #include "platform/RealFiles.h"
@@ -50,7 +51,10 @@ bool IsBenchEntryName(std::string_view name) {
            name != bench::kDriverFolder;
 }
 
-std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) {
+namespace {
+
+// The description as read, invalid ones included (with their reason).
+std::optional<BenchDevice> ReadDescription(const std::filesystem::path& folder) {
     // Read once: every value of one use of the description comes from the same bytes. A missing
     // or unreadable description reads as empty, so it names no device.
     FileReadResult content =
@@ -78,8 +82,13 @@ std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) 
     device.readFault = value(bench::kReadFaultKey) == bench::kOn;
     device.writeFault = value(bench::kWriteFaultKey) == bench::kOn;
     device.corruptFault = value(bench::kCorruptFaultKey) == bench::kOn;
-    device.writeDelayMilliseconds =
-        static_cast<std::uint32_t>(std::max(0L, LeadingDecimal(value(bench::kWriteDelayKey))));
+    const long writeDelay = std::max(0L, LeadingDecimal(value(bench::kWriteDelayKey)));
+    if (writeDelay > bench::kWriteDelayLimit) {
+        device.invalidReason = MessageText(MessageId::BenchWriteDelayTooLong,
+                                           {std::to_string(bench::kWriteDelayLimit)});
+    } else {
+        device.writeDelayMilliseconds = static_cast<std::uint32_t>(writeDelay);
+    }
 
     // Port0, Port1, ... up to the first section without a name; a chip has at most 16 ports.
     for (std::size_t index = 0; index < kPortsPerDevice; ++index) {
@@ -95,6 +104,29 @@ std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) 
     return device;
 }
 
+// The devices of the bench's folders, valid or invalid as asked, ordered by folder name.
+std::vector<BenchDevice> ListDevices(const std::filesystem::path& bench, bool valid) {
+    std::vector<BenchDevice> devices;
+    for (const std::filesystem::path& folder : BenchDeviceFolders(bench)) {
+        if (auto device = ReadDescription(folder); device && device->invalidReason.empty() == valid)
+            devices.push_back(std::move(*device));
+    }
+    // The folders share the bench as their parent, so their whole names sort as their own names.
+    std::sort(devices.begin(), devices.end(), [](const BenchDevice& a, const BenchDevice& b) {
+        return a.folder.native() < b.folder.native();
+    });
+    return devices;
+}
+
+}  // namespace
+
+std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) {
+    std::optional<BenchDevice> device = ReadDescription(folder);
+    if (device && !device->invalidReason.empty())
+        return std::nullopt;
+    return device;
+}
+
 std::vector<std::filesystem::path> BenchDeviceFolders(const std::filesystem::path& bench) {
     std::vector<std::filesystem::path> folders;
     std::error_code error;
@@ -106,16 +138,11 @@ std::vector<std::filesystem::path> BenchDeviceFolders(const std::filesystem::pat
 }
 
 std::vector<BenchDevice> ListBenchDevices(const std::filesystem::path& bench) {
-    std::vector<BenchDevice> devices;
-    for (const std::filesystem::path& folder : BenchDeviceFolders(bench)) {
-        if (auto device = ReadBenchDevice(folder))
-            devices.push_back(std::move(*device));
-    }
-    // The folders share the bench as their parent, so their whole names sort as their own names.
-    std::sort(devices.begin(), devices.end(), [](const BenchDevice& a, const BenchDevice& b) {
-        return a.folder.native() < b.folder.native();
-    });
-    return devices;
+    return ListDevices(bench, true);
+}
+
+std::vector<BenchDevice> ListInvalidBenchDevices(const std::filesystem::path& bench) {
+    return ListDevices(bench, false);
 }
 
 std::string DeviceInstanceId(const BenchDevice& device) {

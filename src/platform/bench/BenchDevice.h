@@ -36,6 +36,9 @@ struct BenchDevice {
     // How long every configuration write takes, as a slow chip's would.
     std::uint32_t writeDelayMilliseconds = 0;
     std::vector<BenchPort> ports;
+    // Why the description is invalid (a value out of its range, in the program's language); empty
+    // for a valid one. Only ListInvalidBenchDevices hands out invalid devices.
+    std::string invalidReason;
 
     std::string Name() const { return folder.filename().string(); }
     std::filesystem::path MemoryFile() const;
@@ -47,8 +50,8 @@ struct BenchDevice {
 // separator, not "." or "..", not a work folder, not the driver folder.
 bool IsBenchEntryName(std::string_view name);
 
-// Reads the description in `folder`; empty when it is missing or its vendor or product ID is no
-// hex text of one to four digits.
+// Reads the description in `folder`; empty when it is missing, its vendor or product ID is no
+// hex text of one to four digits, or it is invalid (a WriteDelay above kWriteDelayLimit).
 std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder);
 
 // The bench's folders that may hold a device, in directory order: every folder except the driver
@@ -58,6 +61,11 @@ std::vector<std::filesystem::path> BenchDeviceFolders(const std::filesystem::pat
 // The bench's devices ordered by folder name. Folders that are not devices (the driver folder, work
 // folders, folders without a readable description) are left out.
 std::vector<BenchDevice> ListBenchDevices(const std::filesystem::path& bench);
+
+// The devices whose descriptions name a vendor and product ID but are invalid, each with its
+// `invalidReason`, ordered by folder name: no program sees them as devices, the Devices window
+// lists them with the reason.
+std::vector<BenchDevice> ListInvalidBenchDevices(const std::filesystem::path& bench);
 
 // USB\VID_xxxx&PID_xxxx\<serial>
 std::string DeviceInstanceId(const BenchDevice& device);

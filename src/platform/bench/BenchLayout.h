@@ -37,6 +37,9 @@ inline constexpr std::string_view kReadFaultKey = "ReadFault";              // o
 inline constexpr std::string_view kWriteFaultKey = "WriteFault";            // on | off
 inline constexpr std::string_view kCorruptFaultKey = "CorruptFault";        // on | off
 inline constexpr std::string_view kWriteDelayKey = "WriteDelay";  // decimal milliseconds, 0 = none
+// The longest write delay a description may ask for: a write holds the chip's lock for its whole
+// delay, so a larger one would keep every other program's command from the chip for that long.
+inline constexpr long kWriteDelayLimit = 60000;
 
 // One section per port, Port0, Port1, ... in the order the system lists them.
 inline constexpr std::string_view kPortSectionPrefix = "Port";

@@ -52,6 +52,7 @@ class UsbDeviceList {
             .product = TextOrEmpty(SysAttribute(usbDevice, "product")),
             .drivers = {},
             .ports = {},
+            .problem = {},
         });
     }
 

@@ -38,7 +38,8 @@ SystemDevices WindowsBackend::ListSystemDevices() {
                 device = &listed;
         }
         if (device == nullptr)
-            device = &system.usbDevices.emplace_back(SystemUsbDevice{*parentId, {}, {}, {}, {}});
+            device =
+                &system.usbDevices.emplace_back(SystemUsbDevice{*parentId, {}, {}, {}, {}, {}});
         if (!port.driver.empty())
             device->AddDriver(port.driver);
         device->ports.push_back(port);

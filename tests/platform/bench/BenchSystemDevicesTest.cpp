@@ -8,6 +8,7 @@
 
 #include "TemporaryBench.h"
 #include "platform/Backend.h"
+#include "platform/bench/BenchDevice.h"
 
 namespace lorvane {
 namespace {
@@ -51,6 +52,45 @@ TEST(BenchSystemDevices, ListsEveryDeviceWithItsPortsAndDriver) {
     EXPECT_EQ(listedBare.ports[0].name, "ttyUSB30");
     EXPECT_EQ(listedBare.ports[0].friendlyName, "");
     EXPECT_EQ(listedBare.ports[0].driver, "");
+}
+
+TEST(BenchSystemDevices, ADescriptionWithAWriteDelayAboveAMinuteIsInvalidAndListedWithTheReason) {
+    // WriteDelay=4000000 used to hold the device's lock for over an hour.
+    struct DelayCase {
+        const char* delay;
+        bool valid;
+    };
+    for (const DelayCase c :
+         {DelayCase{"60000", true}, DelayCase{"60001", false}, DelayCase{"4000000", false}}) {
+        SCOPED_TRACE(c.delay);
+        TemporaryBench bench;
+        ASSERT_TRUE(bench.Prepared());
+        const std::filesystem::path slow = bench.Device("12-slow");
+        std::filesystem::create_directory(slow);
+        std::ofstream(slow / "device.ini", std::ios::binary)
+            << "[Device]\nVendorId=5E2B\nProductId=6B26\nSerial=S0001\nChipType=60\n"
+            << "ChipName=QX62\nConfigSupported=1\nWriteDelay=" << c.delay
+            << "\n[Port0]\nName=ttyUSB30\n";
+
+        const std::optional<platform::BenchDevice> read = platform::ReadBenchDevice(slow);
+        ASSERT_EQ(read.has_value(), c.valid);
+        if (read) {
+            EXPECT_EQ(read->writeDelayMilliseconds, 60000u);
+        }
+        const auto devices = platform::ListBenchDevices(bench.Folder());
+        EXPECT_EQ(devices.size(), c.valid ? 12u : 11u);
+
+        std::string failure;
+        const std::unique_ptr<platform::Backend> backend = platform::CreateBackend(
+            {platform::BackendKind::SimulatedBench, bench.Folder(), {}}, failure);
+        ASSERT_NE(backend, nullptr) << failure;
+        const platform::SystemDevices system = backend->ListSystemDevices();
+        ASSERT_EQ(system.usbDevices.size(), 12u);
+        const platform::SystemUsbDevice& listed = system.usbDevices.back();
+        EXPECT_EQ(listed.instanceId, "USB\\VID_5E2B&PID_6B26\\S0001");
+        EXPECT_EQ(listed.problem, c.valid ? "" : "描述无效:WriteDelay超过60000毫秒");
+        EXPECT_EQ(listed.ports.size(), 1u);
+    }
 }
 
 }  // namespace
