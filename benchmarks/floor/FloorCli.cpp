@@ -6,8 +6,9 @@
 //   every command: the bench's own libzqport.so loaded once (found beside the program as
 //     lorvane-cli finds it) and its seven functions resolved; the bench's device folders listed
 //     and each description read once; for each device that the device table holds (32 ports, 16
-//     devices) an exclusive flock on its lock file, its first port opened and locked, the chip
-//     identified (ZQPORT_GetChipProperty), the port and the lock closed;
+//     devices) an open-file-description write lock on each of its port files, its first port
+//     opened and locked, the chip identified (ZQPORT_GetChipProperty), the port and the locks
+//     closed;
 //   read, save: the last device locked for the rest of the run and one read session on it (open,
 //     enter configuration mode, read the record, leave, close);
 //   write: the same on device 0, then a write session with the record read and a read session
@@ -124,12 +125,36 @@ struct Device {
     std::string folder;
     std::string name;
     std::string port;
+    std::vector<std::string> ports;
     std::array<std::uint8_t, ZQPORT_CHIP_PROPERTY_SIZE> chip{};
 };
 
-// The device's lock: its lock file in the bench's lock folder, held exclusively.
-int LockDevice(const std::string& bench, const Device& device) {
-    return OpenLocked(bench + "/.locks/" + device.name + ".lock", O_CREAT);
+// The device's lock: a write lock of this open on each of its port files; empty when one is held.
+std::vector<int> LockDevice(const Device& device) {
+    std::vector<int> held;
+    for (const std::string& port : device.ports) {
+        const std::string file = device.folder + "/" + port;
+        const int handle =
+            open(file.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (handle >= 0 && fcntl(handle, F_OFD_SETLK, &whole) == 0) {
+            held.push_back(handle);
+            continue;
+        }
+        if (handle >= 0)
+            close(handle);
+        for (const int h : held)
+            close(h);
+        return {};
+    }
+    return held;
+}
+
+void Unlock(const std::vector<int>& held) {
+    for (const int handle : held)
+        close(handle);
 }
 
 // One configuration session on the device's port: `exchange` runs in configuration mode.
@@ -246,18 +271,17 @@ int main(int argc, char** argv) {
             continue;
         const std::vector<std::string> portNames = PortNames(description);
         if (!portNames.empty() && ports < kPortListSize && devices.size() < kDeviceTableSize)
-            devices.push_back(Device{folder, name, portNames.front(), {}});
+            devices.push_back(Device{folder, name, portNames.front(), portNames, {}});
         ports += portNames.size();
     }
     for (Device& device : devices) {
-        const int lock = LockDevice(bench, device);
-        const int port = lock < 0 ? -1 : OpenLocked(device.folder + "/" + device.port, 0);
+        const std::vector<int> lock = LockDevice(device);
+        const int port = lock.empty() ? -1 : OpenLocked(device.folder + "/" + device.port, 0);
         if (port >= 0) {
             library.getChipProperty(port, device.chip.data());
             close(port);
         }
-        if (lock >= 0)
-            close(lock);
+        Unlock(lock);
         std::printf("%s %s\n", device.name.c_str(), reinterpret_cast<const char*>(&device.chip[1]));
     }
     if (list)
@@ -266,9 +290,9 @@ int main(int argc, char** argv) {
         return 1;
 
     Device& target = write ? devices.front() : devices.back();
-    const int lock = LockDevice(bench, target);
+    const std::vector<int> lock = LockDevice(target);
     std::array<std::uint8_t, kFullRecordSize> record{};
-    if (lock < 0 || !ReadRecord(library, target, record.data()))
+    if (lock.empty() || !ReadRecord(library, target, record.data()))
         return 1;
     std::string file;
     if (write && argc == 4 && !ReadWhole(argv[3], file, true))
@@ -282,6 +306,6 @@ int main(int argc, char** argv) {
     if (save && !ReplaceDurably(argv[3], ConfigText(target, record.data())))
         return 1;
     std::printf("%zu devices, %s\n", devices.size(), target.name.c_str());
-    close(lock);
+    Unlock(lock);
     return 0;
 }

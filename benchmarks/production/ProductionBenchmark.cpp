@@ -31,6 +31,16 @@ constexpr int kArrivals = 1000;
 constexpr const char* kDevice = "06-qx62";
 constexpr const char* kPort = "ttyUSB5";
 
+// The device as the station's lock takes it: its two ports.
+DeviceRecord LockedDevice() {
+    DeviceRecord device;
+    device.portCount = 2;
+    device.ports[0].portName.Assign(kPort);
+    device.ports[1].portName.Assign("ttyUSB6");
+    device.ports[0].deviceInstanceId.Assign(kDevice);
+    return device;
+}
+
 const std::string kGolden =
     "[MODULE]\r\nChipType=QX62\r\nVid=1234\r\nPid=0001\r\nBCD=0443\r\nPower=100\r\n"
     "Attributes=A0\r\nCFG=E0\r\nSN=X\r\nPROD=Line 3\r\nMAU=Acme\r\n";
@@ -134,8 +144,9 @@ void Floor_PortCallsAndTwoCommits(benchmark::State& state) {
     PortLibrary& library = fixture.Library();
     ChipProperty chip;
     ConfigRecord record;
+    const DeviceRecord device = LockedDevice();
     for (auto _ : state) {
-        const std::unique_ptr<DeviceLock> lock = ports.LockDevice(kDevice);
+        const std::unique_ptr<DeviceLock> lock = ports.LockDevice(device);
         PortHandle handle = ports.OpenPort(kPort);
         library.ZQPORT_GetChipProperty(handle, chip);
         ports.ClosePort(handle);

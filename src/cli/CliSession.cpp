@@ -83,7 +83,7 @@ bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCoun
     }
     // The device stays locked until the command ends, so that no other program's command writes
     // the chip between this command's read and its write.
-    deviceLock_ = backend_->Ports().LockDevice(core_->tree.Devices()[device].InstanceId());
+    deviceLock_ = backend_->Ports().LockDevice(core_->tree.Devices()[device]);
     if (!deviceLock_) {
         error = "device " + std::to_string(device) +
                 " is busy: another program's command holds it (waited 5 seconds)";

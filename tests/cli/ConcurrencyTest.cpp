@@ -17,8 +17,6 @@
 #include <vector>
 
 #include "CliRunner.h"
-#include "platform/DeviceLockFiles.h"
-#include "platform/bench/BenchLayout.h"
 
 namespace lorvane::cli::test {
 
@@ -32,7 +30,6 @@ constexpr std::chrono::seconds kTimeBound{20};
 
 constexpr const char* kSinglePortChipPort = "ttyUSB1";  // 02-qx72, compact layout
 constexpr const char* kSinglePortChipFolder = "02-qx72";
-constexpr const char* kSinglePortChipId = "USB\\VID_5E2B&PID_4C0E\\4A6C2057";
 constexpr const char* kDualPortChipFirstPort = "ttyUSB5";  // 06-qx62, full layout
 constexpr const char* kDualPortChipSecondPort = "ttyUSB6";
 
@@ -124,12 +121,14 @@ TEST_F(ConcurrencyTest, TwoWritesOnOneDeviceEndWithBothChangesOrOneBusyFailure) 
 }
 
 TEST_F(ConcurrencyTest, ADeviceHeldByAnotherProgramFailsTheCommandBusyAfterAWait) {
-    const fs::path lockFile = Bench() / platform::bench::kLockFolder /
-                              platform::DeviceLockFiles::LockFileName(kSinglePortChipId);
-    fs::create_directories(lockFile.parent_path());
-    const int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT, 0600);
+    // Another Lorvane's device lock: a write lock of its own open on the chip's port file.
+    const fs::path portFile = Bench() / kSinglePortChipFolder / kSinglePortChipPort;
+    const int held = ::open(portFile.c_str(), O_RDWR);
     ASSERT_GE(held, 0);
-    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    ASSERT_EQ(::fcntl(held, F_OFD_SETLK, &whole), 0);
     const std::string memory = ReadFile(Bench() / kSinglePortChipFolder / "memory.bin");
 
     const CliRun busy = Run({"write", "--port", kSinglePortChipPort, "--serial", "BUSY1"});

@@ -22,8 +22,8 @@ ChipProperty MakeChipProperty(std::uint8_t chipType, const std::string& chipName
     return ChipProperty::Of(chipType, chipName, firmwareVersion, configSupported);
 }
 
-std::unique_ptr<DeviceLock> FakePortOpener::LockDevice(std::string_view deviceInstanceId) {
-    if (busyDevices.contains(std::string(deviceInstanceId)))
+std::unique_ptr<DeviceLock> FakePortOpener::LockDevice(const DeviceRecord& device) {
+    if (busyDevices.contains(std::string(device.InstanceId())))
         return nullptr;
     return std::make_unique<DeviceLock>();
 }

@@ -40,7 +40,7 @@ class FakePortOpener : public PortOpener {
     PortHandle OpenPort(std::string_view portName) override;
     void ClosePort(PortHandle handle) override;
     std::optional<PortHolder> HolderOf(std::string_view portName) override;
-    std::unique_ptr<DeviceLock> LockDevice(std::string_view deviceInstanceId) override;
+    std::unique_ptr<DeviceLock> LockDevice(const DeviceRecord& device) override;
 
     // The port name behind an open handle; empty when the handle is not open.
     std::string PortNameOf(PortHandle handle) const;

@@ -128,7 +128,7 @@ Outcome ConfigCommands::WriteChipConfig(ConfigLayout layout) {
 
 template <typename Command>
 Outcome ConfigCommands::WithDeviceLock(const DeviceRecord& device, Command command) {
-    const std::unique_ptr<DeviceLock> lock = ports_.LockDevice(device.InstanceId());
+    const std::unique_ptr<DeviceLock> lock = ports_.LockDevice(device);
     if (!lock)
         return ShowOutcome(form_, Outcome::DeviceBusy);
     return command();

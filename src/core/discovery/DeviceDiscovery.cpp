@@ -178,7 +178,7 @@ std::string UnopenedPortsText(const DeviceRecord& device, PortOpener& ports) {
 
 bool DeviceDiscovery::ReadChipProperty(DeviceRecord& device) {
     // Not while another program's command has the chip: its ports would not open.
-    const std::unique_ptr<DeviceLock> lock = ports_.LockDevice(device.InstanceId());
+    const std::unique_ptr<DeviceLock> lock = ports_.LockDevice(device);
     if (!lock)
         return false;
     for (std::size_t j = 0; j < device.portCount; ++j) {

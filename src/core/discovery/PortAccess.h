@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/discovery/DeviceRecord.h"
 #include "core/record/ChipProperty.h"
 
 namespace lorvane {
@@ -39,11 +40,12 @@ class PortOpener {
     // The program holding a port that did not open; empty when none is found or the system does
     // not tell.
     virtual std::optional<PortHolder> HolderOf(std::string_view portName) = 0;
-    // Locks the device with this instance ID against every other program's commands, so that a
-    // command that reads a chip and then writes it sees no other write in between. Waits a
-    // bounded time for another holder; null when the device stays busy. The locks of one program
-    // nest: a command inside a command that holds the device takes it again at once.
-    virtual std::unique_ptr<DeviceLock> LockDevice(std::string_view deviceInstanceId) = 0;
+    // Locks the device (by its instance ID, on its ports) against every other program's commands,
+    // whoever runs them, so that a command that reads a chip and then writes it sees no other
+    // write in between. Waits a bounded time for another holder; null when the device stays
+    // busy. The locks of one program nest: a command inside a command that holds the device takes
+    // it again at once.
+    virtual std::unique_ptr<DeviceLock> LockDevice(const DeviceRecord& device) = 0;
 };
 
 // The maker's port library. Read and write results: nonzero means success; the other three

@@ -180,7 +180,7 @@ StationStep ProductionStation::Produce(DeviceRecord& device) {
     unit.instanceId = std::string(device.InstanceId());
     // The chip is the station's from identification to verification: another program's write in
     // between (lorvane-cli, the window) would be lost under the unit's or would change it unseen.
-    const std::unique_ptr<DeviceLock> lock = services_.ports.LockDevice(device.InstanceId());
+    const std::unique_ptr<DeviceLock> lock = services_.ports.LockDevice(device);
     if (!lock)
         return Fail(unit, UnitFailure::DeviceBusy);
     // Not identified by the enumeration (every port was busy): one more try.

@@ -60,8 +60,8 @@ class TracingPortOpener final : public PortOpener {
     std::optional<PortHolder> HolderOf(std::string_view portName) override {
         return ports_.HolderOf(portName);
     }
-    std::unique_ptr<DeviceLock> LockDevice(std::string_view deviceInstanceId) override {
-        return ports_.LockDevice(deviceInstanceId);
+    std::unique_ptr<DeviceLock> LockDevice(const DeviceRecord& device) override {
+        return ports_.LockDevice(device);
     }
 
   private:

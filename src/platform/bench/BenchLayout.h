@@ -20,8 +20,6 @@ inline constexpr std::string_view kDriverFolder = "ZOQDRV";
 // Names starting with this character are work folders (a plug or unplug in progress) and never
 // devices.
 inline constexpr char kHiddenPrefix = '.';
-// The device lock files of the programs that work on the bench (hidden, so never a device).
-inline constexpr std::string_view kLockFolder = ".locks";
 
 // The description's device section.
 inline constexpr std::string_view kDeviceSection = "Device";

@@ -3,6 +3,7 @@
 #include "platform/bench/BenchPortOpener.h"
 
 #include <utility>
+#include <vector>
 
 #include "platform/ExclusiveFile.h"
 #include "platform/FileHolder.h"
@@ -12,10 +13,18 @@
 namespace lorvane::platform {
 
 BenchPortOpener::BenchPortOpener(std::filesystem::path bench, const BenchCandidateSource* listing)
-    : bench_(std::move(bench)), listing_(listing), locks_(bench_ / platform::bench::kLockFolder) {}
+    : bench_(std::move(bench)), listing_(listing) {}
 
-std::unique_ptr<DeviceLock> BenchPortOpener::LockDevice(std::string_view deviceInstanceId) {
-    return locks_.Lock(deviceInstanceId);
+std::unique_ptr<DeviceLock> BenchPortOpener::LockDevice(const DeviceRecord& device) {
+    std::vector<std::filesystem::path> portFiles;
+    for (std::size_t p = 0; p < device.portCount && p < kPortsPerDevice; ++p) {
+        const std::string_view name = device.ports[p].portName.View();
+        if (!IsBenchEntryName(name))
+            continue;
+        if (const std::optional<std::filesystem::path> folder = FolderListing(name))
+            portFiles.push_back(*folder / name);
+    }
+    return locks_.Lock(device.InstanceId(), portFiles);
 }
 
 std::optional<std::filesystem::path> BenchPortOpener::FolderListing(

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "core/discovery/PortAccess.h"
-#include "platform/DeviceLockFiles.h"
+#include "platform/DeviceLocks.h"
 #include "platform/bench/BenchCandidateSource.h"
 
 namespace lorvane::platform {
@@ -25,8 +25,8 @@ class BenchPortOpener : public PortOpener {
     PortHandle OpenPort(std::string_view portName) override;
     void ClosePort(PortHandle handle) override;
     std::optional<PortHolder> HolderOf(std::string_view portName) override;
-    // In the bench's own lock folder, so that benches do not share locks.
-    std::unique_ptr<DeviceLock> LockDevice(std::string_view deviceInstanceId) override;
+    // On the device's port files, which every user who can open them shares.
+    std::unique_ptr<DeviceLock> LockDevice(const DeviceRecord& device) override;
 
   private:
     // The folder of the device whose description lists the port now.
@@ -34,7 +34,7 @@ class BenchPortOpener : public PortOpener {
 
     std::filesystem::path bench_;
     const BenchCandidateSource* listing_;
-    DeviceLockFiles locks_;
+    DeviceLocks locks_;
 };
 
 }  // namespace lorvane::platform

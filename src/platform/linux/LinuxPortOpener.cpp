@@ -13,8 +13,9 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/FileHolder.h"
 
@@ -99,19 +100,25 @@ std::optional<PortHolder> LinuxPortOpener::HolderOf(std::string_view portName) {
     return FindFileHolder(std::string(kDeviceFolder) + std::string(portName));
 }
 
-std::unique_ptr<DeviceLock> LinuxPortOpener::LockDevice(std::string_view deviceInstanceId) {
-    return locks_.Lock(deviceInstanceId);
-}
-
-std::filesystem::path RuntimeLockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && std::filesystem::path(runtime).is_absolute())
-        return std::filesystem::path(runtime) / "lorvane" / "locks";
-    std::error_code error;
-    std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    if (error)
-        temporary = "/tmp";
-    return temporary / ("lorvane-" + std::to_string(::geteuid())) / "locks";
+std::unique_ptr<DeviceLock> LinuxPortOpener::LockDevice(const DeviceRecord& device) {
+    // The node itself: a name in /dev may be a link to it (only root makes them there), and the
+    // lock never opens a link.
+    std::vector<std::filesystem::path> nodes;
+    for (std::size_t p = 0; p < device.portCount && p < kPortsPerDevice; ++p) {
+        const std::string_view name = device.ports[p].portName.View();
+        if (!IsPlainDeviceName(name))
+            continue;
+        const std::filesystem::path path = std::string(kDeviceFolder) + std::string(name);
+        std::error_code error;
+        if (!std::filesystem::is_symlink(path, error)) {
+            nodes.push_back(path);
+            continue;
+        }
+        const std::filesystem::path target = std::filesystem::read_symlink(path, error);
+        if (!error)
+            nodes.push_back(path.parent_path() / target);
+    }
+    return locks_.Lock(device.InstanceId(), nodes);
 }
 
 }  // namespace lorvane::platform

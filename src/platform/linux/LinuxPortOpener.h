@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "core/discovery/PortAccess.h"
-#include "platform/DeviceLockFiles.h"
+#include "platform/DeviceLocks.h"
 
 namespace lorvane::platform {
 
@@ -16,11 +16,11 @@ class LinuxPortOpener : public PortOpener {
     PortHandle OpenPort(std::string_view portName) override;
     void ClosePort(PortHandle handle) override;
     std::optional<PortHolder> HolderOf(std::string_view portName) override;
-    // In the user's runtime folder.
-    std::unique_ptr<DeviceLock> LockDevice(std::string_view deviceInstanceId) override;
+    // On the device nodes of its ports, which every user who can open them shares.
+    std::unique_ptr<DeviceLock> LockDevice(const DeviceRecord& device) override;
 
   private:
-    DeviceLockFiles locks_{RuntimeLockFolder()};
+    DeviceLocks locks_;
 };
 
 // A port name is a plain device name inside /dev ("ttyUSB0"): not empty, no "/", no zero byte,

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <string>
-#include <system_error>
+#include <vector>
 
 #include "platform/ExclusiveFile.h"
 #include "platform/windows/Win32Handle.h"
@@ -23,14 +23,14 @@ bool IsPlainPortName(std::string_view name) {
 
 }  // namespace
 
-std::filesystem::path RuntimeLockFolder() {
-    std::error_code error;
-    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
-    return (error ? std::filesystem::path(".") : temporary) / "lorvane" / "locks";
-}
-
-std::unique_ptr<DeviceLock> WindowsPortOpener::LockDevice(std::string_view deviceInstanceId) {
-    return locks_.Lock(deviceInstanceId);
+std::unique_ptr<DeviceLock> WindowsPortOpener::LockDevice(const DeviceRecord& device) {
+    std::vector<std::filesystem::path> ports;
+    for (std::size_t p = 0; p < device.portCount && p < kPortsPerDevice; ++p) {
+        const std::string_view name = device.ports[p].portName.View();
+        if (IsPlainPortName(name))
+            ports.push_back(std::string(kDevicePrefix) + std::string(name));
+    }
+    return locks_.Lock(device.InstanceId(), ports);
 }
 
 PortHandle WindowsPortOpener::OpenPort(std::string_view portName) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "core/discovery/PortAccess.h"
-#include "platform/DeviceLockFiles.h"
+#include "platform/DeviceLocks.h"
 
 namespace lorvane::platform {
 
@@ -16,11 +16,11 @@ class WindowsPortOpener : public PortOpener {
     void ClosePort(PortHandle handle) override;
     // Windows does not tell which program holds a serial port: always empty.
     std::optional<PortHolder> HolderOf(std::string_view portName) override;
-    // In a folder of the user's temporary folder.
-    std::unique_ptr<DeviceLock> LockDevice(std::string_view deviceInstanceId) override;
+    // In lock files named after its ports, in the user's temporary folder (ExclusiveFile.h).
+    std::unique_ptr<DeviceLock> LockDevice(const DeviceRecord& device) override;
 
   private:
-    DeviceLockFiles locks_{RuntimeLockFolder()};
+    DeviceLocks locks_;
 };
 
 }  // namespace lorvane::platform

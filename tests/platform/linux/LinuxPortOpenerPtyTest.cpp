@@ -95,6 +95,55 @@ TEST(LinuxPortOpenerPtyTest, PortHeldByAnotherProgramIsBusy) {
     EXPECT_TRUE(after.ready);
 }
 
+// The port named by the root run, or a pty linked into /dev by this one; empty to skip.
+std::string TestPort(std::optional<LinkedPty>& own) {
+    if (const char* given = std::getenv(kGivenPortVariable))
+        return given;
+    if (getuid() != 0)
+        return {};
+    own.emplace(getuid());
+    return own->linked ? own->name : std::string();
+}
+
+TEST(LinuxPortOpenerPtyTest, TheDeviceLockHoldsThePortsNodeAgainstOtherLocksOnly) {
+    std::optional<LinkedPty> own;
+    const std::string name = TestPort(own);
+    if (name.empty()) {
+        GTEST_SKIP() << "linking a pty into /dev needs root";
+    }
+    const std::string node = "/dev/" + name;
+    DeviceRecord device;
+    device.portCount = 1;
+    device.ports[0].portName.Assign(name);
+    device.ports[0].deviceInstanceId.Assign("USB\\VID_5E2B&PID_6B26\\PTY0001");
+    LinuxPortOpener opener;
+
+    // A program that only has the port open, or holds it by flock, holds no device lock.
+    for (const char* how : {"open", "flock"}) {
+        SCOPED_TRACE(how);
+        PortHolder holder(node, how);
+        ASSERT_TRUE(holder.ready);
+        EXPECT_NE(opener.LockDevice(device), nullptr);
+    }
+
+    {
+        const std::unique_ptr<DeviceLock> lock = opener.LockDevice(device);
+        ASSERT_NE(lock, nullptr);
+        // Another program's lock on the node waits for this one, whoever runs it ...
+        PortHolder other(node, "lock");
+        EXPECT_FALSE(other.ready);
+        // ... while the port opens for this program's own commands.
+        const PortHandle handle = opener.OpenPort(name);
+        EXPECT_NE(handle, kInvalidPortHandle);
+        opener.ClosePort(handle);
+    }
+
+    // Another program's lock keeps this one out until it ends: a bounded wait, then none.
+    PortHolder other(node, "lock");
+    ASSERT_TRUE(other.ready);
+    EXPECT_EQ(opener.LockDevice(device), nullptr);
+}
+
 TEST(LinuxPortOpenerPtyTest, BusyCasesHoldForANormalUser) {
     if (getuid() != 0 || std::getenv(kGivenPortVariable) != nullptr) {
         GTEST_SKIP() << "runs from a root run only";
@@ -105,12 +154,14 @@ TEST(LinuxPortOpenerPtyTest, BusyCasesHoldForANormalUser) {
     }
     LinkedPty pty(nobody->pw_uid);
     ASSERT_TRUE(pty.linked) << "cannot link a pty into /dev";
-    const auto run = testing::RunAsNobody("LinuxPortOpenerPtyTest.PortHeldByAnotherProgramIsBusy",
-                                          {{kGivenPortVariable, pty.name}}, {});
+    const auto run = testing::RunAsNobody(
+        "LinuxPortOpenerPtyTest.PortHeldByAnotherProgramIsBusy:"
+        "LinuxPortOpenerPtyTest.TheDeviceLockHoldsThePortsNodeAgainstOtherLocksOnly",
+        {{kGivenPortVariable, pty.name}}, {});
     if (!run.ran) {
         GTEST_SKIP() << run.why;
     }
-    EXPECT_TRUE(run.passed) << "the busy-port cases failed as \"nobody\"";
+    EXPECT_TRUE(run.passed) << "the busy-port or device-lock cases failed as \"nobody\"";
 }
 
 }  // namespace

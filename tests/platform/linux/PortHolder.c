@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 /* Test helper: holds a serial port the way another program would, until its standard input
- * closes. Usage: port_holder DEVICE-PATH open|flock|exclusive. Prints "ready" once it holds the
- * port, or exits with status 1 when it cannot. */
+ * closes. Usage: port_holder DEVICE-PATH open|flock|exclusive|lock. Prints "ready" once it holds
+ * the port, or exits with status 1 when it cannot. "lock" takes the write lock of its open on the
+ * whole file (F_OFD_SETLK), as another Lorvane's device lock does. */
+/* F_OFD_SETLK */
+#define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
@@ -21,6 +24,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (strcmp(argv[2], "exclusive") == 0 && ioctl(fd, TIOCEXCL) != 0) {
+        return 1;
+    }
+    struct flock whole;
+    memset(&whole, 0, sizeof whole);
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (strcmp(argv[2], "lock") == 0 && fcntl(fd, F_OFD_SETLK, &whole) != 0) {
         return 1;
     }
     printf("ready\n");

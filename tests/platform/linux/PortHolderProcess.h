@@ -21,7 +21,8 @@ extern char** environ;
 
 namespace lorvane::platform::testing {
 
-// A port_holder process holding `devicePath` ("open", "flock" or "exclusive") until destroyed.
+// A port_holder process holding `devicePath` ("open", "flock", "exclusive" or "lock") until
+// destroyed.
 class PortHolder {
   public:
     PortHolder(const std::string& devicePath, const char* how) {

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: Apache-2.0
+// Device locks over the port-file locks of ExclusiveFile.h (see DeviceLocks.h).
+#include "platform/DeviceLocks.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/ExclusiveFile.h"
+
+namespace lorvane::platform {
+
+namespace {
+
+// Longer than one command of another program takes on a chip (a read and a verified write are
+// well under a second); a command that waits longer fails with the busy message.
+constexpr std::chrono::milliseconds kDeviceLockWait{5000};
+constexpr std::chrono::milliseconds kDeviceLockPoll{10};
+
+void ReleaseAll(const std::vector<PortHandle>& handles) {
+    for (const PortHandle handle : handles)
+        ReleasePortLock(handle);
+}
+
+}  // namespace
+
+class DeviceLocks::Held : public DeviceLock {
+  public:
+    Held(DeviceLocks& owner, std::string deviceInstanceId)
+        : owner_(owner), deviceInstanceId_(std::move(deviceInstanceId)) {}
+    ~Held() override { owner_.Release(deviceInstanceId_); }
+
+  private:
+    DeviceLocks& owner_;
+    std::string deviceInstanceId_;
+};
+
+std::unique_ptr<DeviceLock> DeviceLocks::Lock(std::string_view deviceInstanceId,
+                                              const std::vector<std::filesystem::path>& portFiles) {
+    const std::string id(deviceInstanceId);
+    {
+        const std::lock_guard<std::mutex> guard(mutex_);
+        if (const auto found = held_.find(id); found != held_.end()) {
+            ++found->second.holders;
+            return std::make_unique<Held>(*this, id);
+        }
+    }
+    // Outside the mutex: a wait for another program must not hold up this program's other
+    // devices.
+    std::vector<PortHandle> handles;
+    std::vector<std::filesystem::path> waiting = portFiles;
+    const auto deadline = std::chrono::steady_clock::now() + kDeviceLockWait;
+    while (true) {
+        std::vector<std::filesystem::path> stillHeld;
+        for (const std::filesystem::path& file : waiting) {
+            const PortLockAttempt attempt = LockPortFile(file);
+            if (attempt.handle != kInvalidPortHandle)
+                handles.push_back(attempt.handle);
+            else if (attempt.held)
+                stillHeld.push_back(file);
+        }
+        if (stillHeld.empty())
+            break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ReleaseAll(handles);
+            return nullptr;
+        }
+        waiting = std::move(stillHeld);
+        std::this_thread::sleep_for(kDeviceLockPoll);
+    }
+    const std::lock_guard<std::mutex> guard(mutex_);
+    held_[id] = Entry{std::move(handles), 1};
+    return std::make_unique<Held>(*this, id);
+}
+
+void DeviceLocks::Release(const std::string& deviceInstanceId) {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    const auto found = held_.find(deviceInstanceId);
+    if (found == held_.end() || --found->second.holders > 0)
+        return;
+    // Closing the handles releases the locks.
+    ReleaseAll(found->second.handles);
+    held_.erase(found);
+}
+
+}  // namespace lorvane::platform

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: Apache-2.0
+// Device locks on what everyone who can open a chip shares: its ports' own files (the device nodes
+// of the real system, the port files of a bench), each held with a lock of its own kind
+// (ExclusiveFile.h, LockPortFile), which the system releases when the holding program ends however
+// it ends. Every program that can open a port takes the same lock, root and users alike, and no
+// lock file lands in a folder another user can write.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/discovery/PortAccess.h"
+
+namespace lorvane::platform {
+
+class DeviceLocks {
+  public:
+    DeviceLocks() = default;
+    DeviceLocks(const DeviceLocks&) = delete;
+    DeviceLocks& operator=(const DeviceLocks&) = delete;
+
+    // Locks every one of the device's port files that opens. Waits up to kDeviceLockWait while
+    // another program holds one of them; null when one is still held then. A port file that does
+    // not open at all (unplugged, no access, a tty another program keeps in exclusive mode) is left
+    // out: no command of this program can open that port either. A device this program holds
+    // already is taken again at once.
+    std::unique_ptr<DeviceLock> Lock(std::string_view deviceInstanceId,
+                                     const std::vector<std::filesystem::path>& portFiles);
+
+  private:
+    class Held;
+    struct Entry {
+        std::vector<PortHandle> handles;
+        int holders = 0;
+    };
+    void Release(const std::string& deviceInstanceId);
+
+    std::mutex mutex_;
+    std::map<std::string, Entry> held_;
+};
+
+}  // namespace lorvane::platform
