@@ -71,6 +71,26 @@ for devices in 16 64; do
         --floor "$bin/lorvane-floor-dialog" $((devices < 16 ? devices : 16)) "$work/floor.png"
 done
 
+echo
+echo "## The production station: the chips on the fixture at once, each writing for 300 ms (goals: 16 chips ≤ 1.3 × one chip's unit, 64 ≤ 1.5 ×)"
+figure_header
+store=$work/production.db
+for devices in 1 16 64; do
+    bench_of "$devices" "$work/gang-$devices" 300
+done
+"$bin/lorvane-cli" --bench "$work/gang-1" save "$work/golden.cfg" --force >/dev/null
+"$bin/lorvane-cli" job create gang --from "$work/golden.cfg" --serial-prefix G --serial-first 0 \
+    --serial-width 9 --store "$store" >/dev/null
+# Fewer pairs: a station that works the chips in turn takes a unit's time a chip. A station that
+# cannot finish in a minute (one that works 16 chips at most never finishes 64) is no figure.
+for devices in 16 64; do
+    LORVANE_BENCHMARK_RUNS=3 figure_row "produce, $devices chips" "produce, 1 chip" \
+        timeout 60 "$bin/lorvane-cli" --bench "$work/gang-$devices" produce gang --include-present \
+        --count "$devices" --store "$store" \
+        --floor "$bin/lorvane-cli" --bench "$work/gang-1" produce gang --include-present --count 1 \
+        --store "$store"
+done
+
 # A copy of lorvane-cli and the port library of its own, so that the driver folders that
 # generate-driver makes beside the program land in the work folder, not in the build tree.
 mkdir -p "$work/program"

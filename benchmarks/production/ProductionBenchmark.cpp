@@ -2,24 +2,26 @@
 // The production station over 1,000 simulated arrivals on the bench, with each store: the SQLite
 // file, and a PostgreSQL server when LORVANE_TEST_POSTGRESQL names one (scripts/benchmark.sh
 // starts a throwaway server). Each figure is one whole unit (rescan, identify, read, take the
-// serial, write, verify, log) beside its floor, measured in the same run: the device lock, the port
-// library calls a unit makes and the unit's two committed transactions (the serial taken, the
-// outcome logged) on the same store, with its own durability settings. Plugging and unplugging the
-// chip between units is not timed.
+// serial, write, verify, log) beside its floor, run in turn with it for each arrival: the device
+// lock, the port library calls a unit makes and the unit's two committed transactions (the serial
+// taken, the outcome logged) on the same store, with its own durability settings. Plugging and
+// unplugging the chip between units is not timed.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "core/commands/ConfigAccess.h"
 #include "core/production/GoldenProfile.h"
 #include "core/production/ProductionStation.h"
 #include "platform/Backend.h"
 #include "store/SociProductionStore.h"
-#include "support/Figure.h"
 #include "support/FigureFiles.h"
 
 namespace lorvane::benchmarks {
@@ -73,14 +75,15 @@ class StationFixture {
         const auto address = store::ParseStoreAddress(
             storeText.empty() ? (folder_.Path() / "production.db").string() : storeText, error);
         StoreStatus status;
-        store_ = store::SociProductionStore::Open(*address, status);
+        store_ = store::SociProductionStore::Open(*address, store::StoreOpening::CreateWhenMissing,
+                                                  status);
         if (!store_)
             return;
         jobName_ = "benchmark-" + std::to_string(std::random_device{}());
         const GoldenProfileFamily family = DescribeGoldenProfile(kGolden);
         store_->CreateJob(JobPlan{jobName_, family.chipName, family.layout, kGolden,
                                   SerialPlan{"B", 0, 8, 99999999}},
-                          "t");
+                          EventOrigin{"benchmark", "host", "", "t"});
         job_ = store_->FindJob(jobName_).value;
     }
 
@@ -130,46 +133,67 @@ bool SkipWithoutServer(benchmark::State& state) {
     return false;
 }
 
-// The device lock, the port library calls of one unit (identify; read; write; read back, each in
-// its own session) and its two committed transactions (a serial taken, the outcome logged).
-void Floor_PortCallsAndTwoCommits(benchmark::State& state) {
-    if (SkipWithoutServer(state))
-        return;
-    StationFixture fixture(StoreOf(state));
-    if (!fixture.Ready()) {
-        state.SkipWithError("the bench or the store could not be set up");
-        return;
+// The floor of one unit: the device lock, the port library calls a unit makes (identify; read;
+// write; read back, each in its own session) and its two committed transactions (a serial taken,
+// the outcome logged), in a run of its own on the same store.
+class FloorUnit {
+  public:
+    explicit FloorUnit(StationFixture& fixture) : fixture_(fixture) {
+        const StoreResult<StationRun> run = fixture.Store().StartRun(
+            StationLeaseRequest{fixture.CurrentJob().id, "floor", "host", 1, "", "t", 0},
+            "spoiled");
+        runId_ = run.Ok() ? run.value.runId : 0;
     }
-    PortOpener& ports = fixture.Backend().Ports();
-    PortLibrary& library = fixture.Library();
-    ChipProperty chip;
-    ConfigRecord record;
-    const DeviceRecord device = LockedDevice();
-    for (auto _ : state) {
-        const std::unique_ptr<DeviceLock> lock = ports.LockDevice(device);
+    bool Ready() const { return runId_ != 0; }
+
+    void Run() {
+        PortOpener& ports = fixture_.Backend().Ports();
+        PortLibrary& library = fixture_.Library();
+        const std::unique_ptr<DeviceLock> lock = ports.LockDevice(device_);
         PortHandle handle = ports.OpenPort(kPort);
-        library.ZQPORT_GetChipProperty(handle, chip);
+        library.ZQPORT_GetChipProperty(handle, chip_);
         ports.ClosePort(handle);
         for (int session = 0; session < 3; ++session) {
             handle = ports.OpenPort(kPort);
             library.ZQPORT_EnterConfigMode(handle);
             std::uint32_t length = kFullRecordSize;
             if (session == 1)
-                library.ZQPORT_WriteDevConfig(handle, kFullRecordSize, record.data());
+                library.ZQPORT_WriteDevConfig(handle, kFullRecordSize, record_.data());
             else
-                library.ZQPORT_ReadDevConfig(handle, length, record.data());
+                library.ZQPORT_ReadDevConfig(handle, length, record_.data());
             library.ZQPORT_ExitConfigMode(handle);
             ports.ClosePort(handle);
         }
         UnitRecord unit;
         unit.station = "floor";
-        benchmark::DoNotOptimize(fixture.Store().TakeSerial(fixture.CurrentJob(), unit));
+        unit.runId = runId_;
+        benchmark::DoNotOptimize(fixture_.Store().TakeSerial(fixture_.CurrentJob(), unit));
         unit.outcome = UnitOutcome::Pass;
-        benchmark::DoNotOptimize(fixture.Store().RecordUnit(unit));
+        benchmark::DoNotOptimize(fixture_.Store().RecordUnit(unit));
     }
-    state.SetItemsProcessed(state.iterations());
+
+  private:
+    StationFixture& fixture_;
+    std::int64_t runId_ = 0;
+    const DeviceRecord device_ = LockedDevice();
+    ChipProperty chip_;
+    ConfigRecord record_;
+};
+
+double Milliseconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double, std::milli>(duration).count();
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One whole unit of the station (an arrival: rescan, identify, read, take the serial, write,
+// verify, log) and its floor, one after the other for each arrival, so that the disk's and the
+// machine's drift falls on both alike. The figure's time is the unit's; the counters give the
+// medians of both and the median of the pairs' ratios.
 void StationUnit(benchmark::State& state) {
     if (SkipWithoutServer(state))
         return;
@@ -178,31 +202,46 @@ void StationUnit(benchmark::State& state) {
         state.SkipWithError("the bench or the store could not be set up");
         return;
     }
-    ProductionStation station(fixture.Services(), fixture.CurrentJob(), "benchmark");
+    FloorUnit floor(fixture);
+    if (!floor.Ready()) {
+        state.SkipWithError("the floor's run could not be started");
+        return;
+    }
+    ProductionStation station(fixture.Services(), fixture.CurrentJob(),
+                              StationIdentity{"benchmark", "host", 1, "", 0});
     station.Start(false);
     std::size_t passed = 0;
+    std::vector<double> units;
+    std::vector<double> floors;
+    std::vector<double> ratios;
     for (auto _ : state) {
-        state.PauseTiming();
         // The chip goes and the station sees it gone, so its return is a new arrival.
         fixture.Unplug();
         station.RequestRescan();
         station.Step();
         fixture.Plug();
-        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         station.RequestRescan();
         const StationStep step = station.Step();
+        const auto unitEnd = std::chrono::steady_clock::now();
+        floor.Run();
+        const auto floorEnd = std::chrono::steady_clock::now();
         passed += step.unit.outcome == UnitOutcome::Pass ? 1 : 0;
+        units.push_back(Milliseconds(unitEnd - start));
+        floors.push_back(Milliseconds(floorEnd - unitEnd));
+        ratios.push_back(units.back() / floors.back());
+        state.SetIterationTime(units.back() / 1e3);
     }
     if (passed != static_cast<std::size_t>(state.iterations()))
         state.SkipWithError("a unit did not pass");
     state.SetItemsProcessed(state.iterations());
-    CompareWithFloor(state, "Floor_PortCallsAndTwoCommits/" + std::to_string(state.range(0)) +
-                                "/iterations:" + std::to_string(kArrivals));
+    state.counters["unit_ms"] = Median(units);
+    state.counters["floor_ms"] = Median(floors);
+    state.counters["ratio"] = Median(ratios);
 }
 
 // Argument 0: the SQLite file; 1: the PostgreSQL server.
-BENCHMARK(Floor_PortCallsAndTwoCommits)->Arg(0)->Arg(1)->Iterations(kArrivals);
-BENCHMARK(StationUnit)->Arg(0)->Arg(1)->Iterations(kArrivals);
+BENCHMARK(StationUnit)->Arg(0)->Arg(1)->Iterations(kArrivals)->UseManualTime();
 
 }  // namespace
 }  // namespace lorvane::benchmarks

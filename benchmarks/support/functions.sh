@@ -70,10 +70,11 @@ instructions_row() {
             own / base }'
 }
 
-# bench_of DEVICES FOLDER: a bench of that many dual-port QX62 devices (the template's 06-qx62
-# with its own serial and port names) and the template's driver packages.
+# bench_of DEVICES FOLDER [WRITE-DELAY-MS]: a bench of that many dual-port QX62 devices (the
+# template's 06-qx62 with its own serial and port names, and the write delay of a slow chip when
+# given) and the template's driver packages.
 bench_of() {
-    local devices=$1 folder=$2 template=$LORVANE_SOURCE_DIR/data/bench-template
+    local devices=$1 folder=$2 delay=${3:-} template=$LORVANE_SOURCE_DIR/data/bench-template
     mkdir -p "$folder"
     cp -r "$template/ZOQDRV" "$folder/"
     local device name first second
@@ -89,6 +90,7 @@ bench_of() {
         sed -e "s/^Serial=.*/Serial=6C413$(printf '%05d' "$device")/" \
             -e 's/ttyUSB5/@first@/g' -e 's/ttyUSB6/@second@/g' \
             -e "s/@first@/$first/g" -e "s/@second@/$second/g" \
+            ${delay:+-e "/^\[Device\]/a WriteDelay=$delay\r"} \
             "$template/06-qx62/device.ini" >"$folder/$name/device.ini"
         grep -qE "^Name=$first"$'\r?$' "$folder/$name/device.ini" &&
             grep -qE "^Name=$second"$'\r?$' "$folder/$name/device.ini" || {
