@@ -50,6 +50,12 @@ fail() {
 inside sh -c 'DEBIAN_FRONTEND=noninteractive apt-get install -y -q /tmp/*.deb' >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt-get install of the packages failed"; }
 inside useradd --create-home technician
+# The package makes the system group that the udev rule gives the ports to; a station's user joins
+# it as the README says.
+inside getent group lorvane >/dev/null || fail "the package made no group lorvane"
+inside usermod -aG lorvane technician || fail "technician cannot join the group lorvane"
+[[ $(as_technician 'id -nG') == *lorvane* ]] || fail "technician is not in the group lorvane"
+echo "group lorvane made by the package; technician joined it"
 
 list=$(as_technician 'lorvane-cli --simulate list') || fail "lorvane-cli --simulate list failed: $list"
 [[ $list == *"ZOQ USB=>SerialPort"* && $list == *"[0] "* ]] || fail "no devices listed: $list"
@@ -58,7 +64,8 @@ echo "lorvane-cli --simulate list as a normal user: $(grep -c FwVer <<<"$list") 
 if real=$(as_technician 'lorvane-cli list' 2>&1); then
     fail "the real system loaded a port library: $real"
 fi
-[[ $real == *"cannot load the port library libzqport.so"* ]] || fail "unclear real-system failure: $real"
+[[ $real == *"cannot load the port library libzqport.so"* && $real == *"--simulate"* ]] ||
+    fail "unclear real-system failure: $real"
 echo "lorvane-cli list on the real system: $real"
 
 generate='lorvane-cli --simulate --json generate-driver --port ttyUSB5 --vid 1234 --pid 0001'

@@ -39,6 +39,7 @@ class CliSession {
     MainDialogCore& Core() { return *core_; }
     // The real files, as the core's commands read and replace them.
     ProfileStore& Files() const { return backend_->Host().Files(); }
+    platform::HostSystem& Host() const { return backend_->Host(); }
     // The device the target selection chose (valid after SelectTarget).
     DeviceRecord& SelectedDevice();
     // Writes `record` to the selected device in one session and reads it back in a second, as a

@@ -16,6 +16,7 @@
 #include "core/text/PathText.h"
 #include "platform/BackendChoice.h"
 #include "platform/BenchControl.h"
+#include "platform/UsbIdentity.h"
 
 namespace lorvane::cli {
 
@@ -263,6 +264,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     CLI::App* driver = app.add_subcommand(
         "generate-driver",
         "generate a driver package for the form's VID and PID and print its folder");
+    CLI::App* udevRule = app.add_subcommand(
+        "udev-rule", "print (or with --install add) the udev rule line for a chip's VID and PID");
     CLI::App* bench = app.add_subcommand(
         "bench", "plug, unplug or switch a fault on the simulated bench (simulation only)");
 
@@ -319,6 +322,22 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         AddFieldOptions(*driver, fields, kDriverFieldOptions, false);
         driver->add_flag("--install", request.install,
                          "answer the install question with Yes (starts the package's installer)");
+    }
+
+    std::string ruleVendor;
+    std::string rulePid;
+    if (named(udevRule)) {
+        const CLI::Validator usbId(
+            [](const std::string& text) {
+                return platform::ParseUsbIdText(text) ? std::string()
+                                                      : "must be 1 to 4 hexadecimal digits";
+            },
+            "HEX");
+        udevRule->add_option("--vid", ruleVendor, "the chip's vendor ID")->required()->check(usbId);
+        udevRule->add_option("--pid", rulePid, "the chip's product ID (default: any)")
+            ->check(usbId);
+        udevRule->add_flag("--install", request.installRule,
+                           "add the line to the local rules file (needs root)");
     }
 
     const ProductionSubcommands production = AddProductionCommands(app, request.production, word);
@@ -383,12 +402,13 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     }
 
     const std::pair<CLI::App*, Command> commands[] = {
-        {list, Command::List},          {read, Command::Read},
-        {defaults, Command::Defaults},  {write, Command::Write},
-        {save, Command::Save},          {driver, Command::GenerateDriver},
-        {verify, Command::Verify},      {backup, Command::Backup},
-        {restore, Command::Restore},    {plug, Command::BenchPlug},
-        {unplug, Command::BenchUnplug}, {fault, Command::BenchFault},
+        {list, Command::List},         {read, Command::Read},
+        {defaults, Command::Defaults}, {write, Command::Write},
+        {save, Command::Save},         {driver, Command::GenerateDriver},
+        {verify, Command::Verify},     {backup, Command::Backup},
+        {restore, Command::Restore},   {udevRule, Command::UdevRule},
+        {plug, Command::BenchPlug},    {unplug, Command::BenchUnplug},
+        {fault, Command::BenchFault},
     };
     for (const auto& [subcommand, command] : commands) {
         if (subcommand != nullptr && subcommand->parsed())
@@ -423,6 +443,10 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         request.fromFile = PathFromUtf8(fromFile);
     request.saveFile = PathFromUtf8(saveFile);
     request.faultOn = faultState == "on";
+    if (!ruleVendor.empty())
+        request.ruleVendorId = *platform::ParseUsbIdText(ruleVendor);
+    if (!rulePid.empty())
+        request.ruleProductId = platform::ParseUsbIdText(rulePid);
 
     std::string error;
     if (!CollectFieldEdits(fields, request.fieldEdits, error))

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -27,6 +28,7 @@ enum class Command {
     Backup,
     Restore,
     GenerateDriver,
+    UdevRule,
     BenchPlug,
     BenchUnplug,
     BenchFault,
@@ -61,6 +63,10 @@ struct CliRequest {
     bool force = false;
     // generate-driver: answer the install question with Yes.
     bool install = false;
+    // udev-rule: the IDs of the rule line, and whether to add it to the local rules file.
+    std::uint16_t ruleVendorId = 0;
+    std::optional<std::uint16_t> ruleProductId;
+    bool installRule = false;
     // bench plug (a template device), unplug and fault (a bench device).
     std::string benchDevice;
     std::string faultKind;

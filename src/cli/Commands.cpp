@@ -13,16 +13,20 @@
 #include "cli/CliSession.h"
 #include "cli/ExitStatus.h"
 #include "cli/FormReport.h"
+#include "cli/JsonOutput.h"
 #include "cli/ProductionCommands.h"
 #include "cli/TerminalText.h"
+#include "core/discovery/MakerIds.h"
 #include "core/discovery/UsbInstanceId.h"
 #include "core/form/CommandOutcome.h"
 #include "core/form/ControlIds.h"
+#include "core/profile/ConfigFile.h"
 #include "core/record/RecordBackup.h"
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
 #include "core/text/PathText.h"
 #include "platform/Backend.h"
+#include "platform/UsbIdentity.h"
 
 namespace lorvane::cli {
 
@@ -47,6 +51,8 @@ struct CommandReport {
     bool targetReached = false;
     // "Device 1: QX62 FwVer:6.2, port ttyUSB5", printed before the status line on success.
     std::string deviceLine;
+    // What the user should know although the command succeeded, on standard error.
+    std::vector<std::string> warnings;
 };
 
 // lorvane-cli's own outcome codes.
@@ -237,6 +243,18 @@ CommandReport RunDefaults(CliSession& session, const CliRequest& request) {
     return report;
 }
 
+// The udev rule line a chip written with the form's VID and PID needs, when the shipped rule does
+// not cover its vendor ID (the maker's); empty when it does or the system needs no rule.
+std::string MissingAccessRule(CliSession& session) {
+    const std::string vidText = session.Form().Text(ControlIds::kVidEdit);
+    const std::optional<std::uint16_t> vid = platform::ParseUsbIdText(vidText);
+    if (!vid || ContainsMakerVendorId(FormattedText("%04X", static_cast<unsigned>(*vid))))
+        return {};
+    const std::optional<std::uint16_t> pid =
+        platform::ParseUsbIdText(session.Form().Text(ControlIds::kPidEdit));
+    return session.Host().PortAccessRule(*vid, pid).value_or("");
+}
+
 CommandReport RunWrite(CliSession& session, const CliRequest& request) {
     if (auto failed = SelectAndRead(session, request.target, true, true))
         return *failed;
@@ -272,6 +290,18 @@ CommandReport RunWrite(CliSession& session, const CliRequest& request) {
     if (request.autoSerial)
         form.SetChecked(ControlIds::kAutoIncrementCheck, true);
     CommandReport report = FromResult(RunCoreCommand(session, ControlIds::kWriteButton));
+    if (report.status == ExitStatus::Success) {
+        if (const std::string rule = MissingAccessRule(session); !rule.empty()) {
+            report.results["udevRule"] = rule;
+            const std::string vid = session.Form().Text(ControlIds::kVidEdit);
+            const std::string pid = session.Form().Text(ControlIds::kPidEdit);
+            report.warnings.push_back(
+                "the udev rule gives the ports only of chips with the vendor IDs 5E2B and 7D19; "
+                "once plugged in again this chip needs this line in " +
+                session.Host().PortAccessRulesFile().string() + " (`lorvane-cli udev-rule --vid " +
+                vid + " --pid " + pid + " --install` adds it):\n" + rule);
+        }
+    }
     if (request.autoSerial && report.status == ExitStatus::Success) {
         const std::string serial = Latin1ToUtf8(form.Text(ControlIds::kSerialEdit));
         report.results["serial"] = serial;
@@ -529,6 +559,47 @@ CommandReport RunBench(const CliRequest& request) {
     return report;
 }
 
+CommandReport RunUdevRule(const CliRequest& request) {
+    std::string error;
+    const std::unique_ptr<platform::Backend> backend =
+        platform::CreateBackend(request.backend, error);
+    if (!backend)
+        return Failed(error, ExitStatus::Failure, kSetupFailedCode);
+    platform::HostSystem& host = backend->Host();
+    const std::optional<std::string> rule =
+        host.PortAccessRule(request.ruleVendorId, request.ruleProductId);
+    if (!rule)
+        return Failed("this system gives ports without udev rules", ExitStatus::Failure,
+                      kSetupFailedCode);
+    CommandReport report;
+    report.results["udevRule"] = *rule;
+    if (!request.installRule) {
+        report.lines.push_back(*rule);
+        return report;
+    }
+    const std::filesystem::path file = host.PortAccessRulesFile();
+    report.results["file"] = file.string();
+    ProfileStore& files = host.Files();
+    const FileReadResult existing = files.ReadFile(file, kConfigFileLimit);
+    if (!existing.Read() && existing.outcome != FileReadOutcome::Missing)
+        return Failed("cannot read " + file.string(), ExitStatus::Failure, kSetupFailedCode);
+    if (existing.bytes.find(*rule) != std::string::npos) {
+        report.lines.push_back(file.string() + " holds the line already");
+        return report;
+    }
+    std::string content = existing.bytes;
+    if (!content.empty() && content.back() != '\n')
+        content += '\n';
+    content += *rule + "\n";
+    if (!files.ReplaceFile(file, content))
+        return Failed("cannot write " + file.string() + " (it needs root)", ExitStatus::Failure,
+                      kSetupFailedCode);
+    report.lines.push_back("Added to " + file.string() +
+                           "; run `udevadm control --reload` and "
+                           "plug the chip in again");
+    return report;
+}
+
 CommandReport RunOnSession(CliSession& session, const CliRequest& request) {
     switch (request.command) {
         case Command::List:
@@ -557,6 +628,17 @@ bool IsBenchCommand(Command command) {
            command == Command::BenchFault;
 }
 
+// A message of one or more lines: the first behind `prefix`, each line made safe apart so that its
+// line ends stay line ends and the later lines (a rule line to copy) stand as they are.
+void PrintMessageLines(std::ostream& err, std::string_view prefix, std::string_view message) {
+    for (std::size_t begin = 0; begin <= message.size();) {
+        const std::size_t end = std::min(message.find('\n', begin), message.size());
+        err << prefix << TerminalSafe(message.substr(begin, end - begin)) << '\n';
+        prefix = "";
+        begin = end + 1;
+    }
+}
+
 void Print(const CliRequest& request, const CommandReport& report, const FormControls& form,
            std::ostream& out, std::ostream& err) {
     const bool ok = report.status == ExitStatus::Success;
@@ -569,7 +651,7 @@ void Print(const CliRequest& request, const CommandReport& report, const FormCon
         object.update(report.results);
         if (!report.note.empty())
             object["error"] = report.note;
-        out << object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        out << JsonText(object) << '\n';
     } else {
         // A failure's own lines (the fields that differ) come before its message.
         for (const std::string& line : report.lines)
@@ -581,8 +663,12 @@ void Print(const CliRequest& request, const CommandReport& report, const FormCon
         if (report.targetReached)
             out << TerminalSafe(report.deviceLine) << '\n' << TerminalSafe(status) << '\n';
     }
-    if (!ok)
-        err << TerminalSafe(report.note.empty() ? status : "lorvane-cli: " + report.note) << '\n';
+    if (!ok && report.note.empty())
+        err << TerminalSafe(status) << '\n';
+    if (!ok && !report.note.empty())
+        PrintMessageLines(err, "lorvane-cli: ", report.note);
+    for (const std::string& warning : report.warnings)
+        PrintMessageLines(err, "lorvane-cli: warning: ", warning);
 }
 
 }  // namespace
@@ -591,17 +677,10 @@ int ReportUsageError(bool json, std::string_view error, std::ostream& out, std::
     if (json) {
         const nlohmann::ordered_json object{
             {"ok", false}, {"outcome", kUsageErrorCode}, {"error", std::string(error)}};
-        out << object.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
+        out << JsonText(object) << '\n';
     } else {
-        // The parser's own messages have lines ("Run with --help ..."); each is made safe apart,
-        // so that its line ends stay line ends.
-        std::string_view prefix = "lorvane-cli: ";
-        for (std::size_t begin = 0; begin <= error.size();) {
-            const std::size_t end = std::min(error.find('\n', begin), error.size());
-            err << prefix << TerminalSafe(error.substr(begin, end - begin)) << '\n';
-            prefix = "";
-            begin = end + 1;
-        }
+        // The parser's own messages have lines ("Run with --help ...").
+        PrintMessageLines(err, "lorvane-cli: ", error);
     }
     return ExitCode(ExitStatus::UsageError);
 }
@@ -609,6 +688,11 @@ int ReportUsageError(bool json, std::string_view error, std::ostream& out, std::
 int RunCommand(const CliRequest& request, std::ostream& out, std::ostream& err) {
     if (request.production.command != ProductionCommand::None)
         return RunProductionCommand(request, out, err);
+    if (request.command == Command::UdevRule) {
+        const CommandReport report = RunUdevRule(request);
+        Print(request, report, InMemoryForm(), out, err);
+        return ExitCode(report.status);
+    }
     if (IsBenchCommand(request.command)) {
         const CommandReport report = RunBench(request);
         Print(request, report, InMemoryForm(), out, err);

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/ExitStatus.h"
+#include "cli/JsonOutput.h"
 #include "cli/LineProgramRunner.h"
 #include "cli/StopRequests.h"
 #include "cli/TerminalText.h"
@@ -53,7 +54,7 @@ struct Output {
     // A failure: the message on standard error, or one JSON object with ok false.
     int Fail(const std::string& message, ExitStatus status = ExitStatus::Failure) const {
         if (Json())
-            out << nlohmann::ordered_json{{"ok", false}, {"error", message}}.dump() << '\n';
+            out << JsonText({{"ok", false}, {"error", message}}) << '\n';
         else
             err << "lorvane-cli: " << message << '\n';
         return ExitCode(status);
@@ -268,9 +269,9 @@ int RunJobCreate(const Output& output, ProductionStore& store) {
     if (!found.Ok())
         return StoreFailure(output, found.status);
     if (output.Json()) {
-        output.out
-            << Json{{"ok", true}, {"store", store.Address()}, {"job", JobJson(found.value)}}.dump()
-            << '\n';
+        output.out << JsonText(
+                          {{"ok", true}, {"store", store.Address()}, {"job", JobJson(found.value)}})
+                   << '\n';
     } else {
         output.out << "Created job " << Stored(request.job) << " for " << Shown(plan.chipName)
                    << ", serials " << SerialRange(found.value) << " (store " << store.Address()
@@ -299,7 +300,7 @@ int RunJobList(const Output& output, ProductionStore& store) {
                    << CountsText(counts.value) << (job.Closed() ? "  closed" : "") << '\n';
     }
     if (output.Json())
-        output.out << Json{{"ok", true}, {"store", store.Address()}, {"jobs", listed}}.dump()
+        output.out << JsonText({{"ok", true}, {"store", store.Address()}, {"jobs", listed}})
                    << '\n';
     else if (jobs.value.empty())
         output.out << "No jobs in " << store.Address() << '\n';
@@ -315,12 +316,11 @@ int RunJobShow(const Output& output, ProductionStore& store, const Job& job) {
         Json lastUnits = Json::array();
         for (const UnitRecord& unit : units.value)
             lastUnits.push_back(UnitJson(unit, job.plan.name));
-        output.out << Json{{"ok", true},
-                           {"store", store.Address()},
-                           {"job", JobJson(job)},
-                           {"counts", CountsJson(counts.value)},
-                           {"lastUnits", lastUnits}}
-                          .dump()
+        output.out << JsonText({{"ok", true},
+                                {"store", store.Address()},
+                                {"job", JobJson(job)},
+                                {"counts", CountsJson(counts.value)},
+                                {"lastUnits", lastUnits}})
                    << '\n';
         return ExitCode(ExitStatus::Success);
     }
@@ -348,7 +348,7 @@ int RunJobOpenOrClose(const Output& output, ProductionStore& store, bool close) 
     if (!changed.Ok())
         return StoreFailure(output, changed);
     if (output.Json())
-        output.out << Json{{"ok", true}, {close ? "closed" : "reopened", request.job}}.dump()
+        output.out << JsonText({{"ok", true}, {close ? "closed" : "reopened", request.job}})
                    << '\n';
     else
         output.out << (close ? "Closed job " : "Reopened job ") << Stored(request.job) << '\n';
@@ -366,7 +366,7 @@ int RunJobRelease(const Output& output, ProductionStore& store, const Job& job) 
         Json listed = Json::array();
         for (const std::string& serial : serials)
             listed.push_back(Latin1ToUtf8(serial));
-        output.out << Json{{"ok", true}, {"station", request.station}, {"spoiled", listed}}.dump()
+        output.out << JsonText({{"ok", true}, {"station", request.station}, {"spoiled", listed}})
                    << '\n';
     } else if (serials.empty()) {
         output.out << "Station " << Stored(request.station) << " of job " << Stored(job.plan.name)
@@ -401,7 +401,7 @@ int RunReport(const Output& output, ProductionStore& store, const Job& job) {
         Json report{{"ok", true}, {"job", JobJson(job)}, {"units", listed}, {"events", eventList}};
         if (csvFile)
             report["csv"] = *csvFile;
-        output.out << report.dump() << '\n';
+        output.out << JsonText(report) << '\n';
     } else if (csvFile) {
         output.out << "Wrote " << units.value.size() << " units of job " << Stored(job.plan.name)
                    << " to " << TerminalSafe(*csvFile) << '\n';

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/discovery/DiscoveryServices.h"
@@ -40,6 +42,14 @@ class HostSystem {
     virtual std::uint16_t LanguageId() = 0;
     // The language of every other text, from the locale.
     virtual Language MessageLanguage() = 0;
+    // The line of the system's port-access rule that gives a user the ports of chips with these
+    // IDs, and the file such lines go into; none where the system needs no such rule (Windows,
+    // whose driver's ID list the generated driver carries).
+    virtual std::optional<std::string> PortAccessRule(std::uint16_t /*vendorId*/,
+                                                      std::optional<std::uint16_t> /*productId*/) {
+        return std::nullopt;
+    }
+    virtual std::filesystem::path PortAccessRulesFile() { return {}; }
     // The real files (.cfg files, INF files) as the profile engine reads and replaces them.
     virtual ProfileStore& Files() = 0;
 };

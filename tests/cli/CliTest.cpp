@@ -90,6 +90,46 @@ TEST_F(CliTest, ListTellsChipsApartAndMarksPortsOfOneChip) {
         << text;
 }
 
+// A write that gives the chip a vendor ID the shipped udev rule does not cover warns and prints
+// the rule line to add; udev-rule prints the same line.
+TEST_F(CliTest, WritingAnUncoveredVendorIdTellsTheUdevRuleLine) {
+    const std::string line =
+        "SUBSYSTEM==\"tty\", SUBSYSTEMS==\"usb\", ATTRS{idVendor}==\"1234\", "
+        "ATTRS{idProduct}==\"0001\", GROUP=\"lorvane\", MODE=\"0660\", TAG+=\"uaccess\"";
+    const CliRun uncovered = Run(
+        {"--lang", "en", "write", "--port", kDualPortChipPort, "--vid", "1234", "--pid", "0001"});
+    ASSERT_EQ(uncovered.exitCode, 0) << uncovered.err;
+    EXPECT_NE(uncovered.out.find("Status: Configuration written and verified\n"), std::string::npos)
+        << uncovered.out;
+    EXPECT_NE(uncovered.err.find("lorvane-cli: warning: the udev rule"), std::string::npos);
+    EXPECT_NE(uncovered.err.find("udev-rule --vid 1234 --pid 0001 --install"), std::string::npos);
+    EXPECT_NE(uncovered.err.find("\n" + line + "\n"), std::string::npos) << uncovered.err;
+    EXPECT_EQ(RunJson({"write", "--port", kDualPortChipPort, "--pid", "0002"}).Json()["udevRule"],
+              "SUBSYSTEM==\"tty\", SUBSYSTEMS==\"usb\", ATTRS{idVendor}==\"1234\", "
+              "ATTRS{idProduct}==\"0002\", GROUP=\"lorvane\", MODE=\"0660\", TAG+=\"uaccess\"");
+
+    const CliRun covered = Run({"write", "--port", kDualPortChipPort, "--vid", "7D19"});
+    ASSERT_EQ(covered.exitCode, 0) << covered.err;
+    EXPECT_EQ(covered.err, "");
+
+    const CliRun printed = Run({"udev-rule", "--vid", "1234", "--pid", "1"});
+    EXPECT_EQ(printed.exitCode, 0) << printed.err;
+    EXPECT_EQ(printed.out, line + "\n");
+    EXPECT_EQ(Run({"udev-rule", "--vid", "12345"}).exitCode, 2);
+    EXPECT_EQ(Run({"udev-rule"}).exitCode, 2);
+}
+
+// Every result object has one style: indented, as read --json prints it.
+TEST_F(CliTest, EveryJsonResultHasOneStyle) {
+    const std::string store = (Scratch() / "jobs.db").string();
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"--json", "read"},
+                                                    {"--json", "list"},
+                                                    {"--json", "job", "list", "--store", store}}) {
+        const CliRun run = Run(command);
+        EXPECT_EQ(run.out.rfind("{\n  \"ok\": true,\n", 0), 0u) << run.out;
+    }
+}
+
 std::string FieldText(const nlohmann::json& report, const char* label) {
     return report["form"][label]["text"].get<std::string>();
 }
@@ -649,6 +689,8 @@ TEST_F(CliTest, AMissingMakersLibraryPointsToItsPlaceAndTheBench) {
             << run.err;
         for (const char* part : {c.where, "/usr/local/lib", "ldconfig", "--simulate"})
             EXPECT_NE(run.err.find(part), std::string::npos) << c.language << ": " << part;
+        // Three lines: the failure, where the library goes, the bench.
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 3) << run.err;
         EXPECT_EQ(run.out, "");
     }
     // On a bench the library is the simulator: no word of the maker's library.

@@ -201,7 +201,7 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::ReadSucceeded, "读取配置成功", "Configuration read"},
     {MessageId::FormDataError, "从界面获取数据出错", "The form's data could not be taken"},
     {MessageId::WriteFailed, "写配置数据出错", "Writing the configuration data failed"},
-    {MessageId::WriteSucceeded, "写入配置成功", "Configuration written"},
+    {MessageId::WriteSucceeded, "写入配置成功", "Configuration written and verified"},
     {MessageId::DefaultsFailed, "加载默认配置值失败", "Loading the default configuration failed"},
     {MessageId::DefaultsLoaded, "加载默认配置值", "Default configuration loaded"},
     {MessageId::VidEmpty, "VID不能为空", "VID must not be empty"},

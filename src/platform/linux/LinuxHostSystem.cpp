@@ -4,6 +4,7 @@
 
 #include "platform/linux/DynamicPortLibrary.h"
 #include "platform/linux/SystemLanguage.h"
+#include "platform/linux/UdevAccessRule.h"
 
 namespace lorvane::platform {
 
@@ -12,6 +13,15 @@ LinuxHostSystem::LinuxHostSystem(std::filesystem::path portLibrary)
 
 PortLibraryLoad LinuxHostSystem::OpenPortLibrary() {
     return LoadDynamicPortLibrary(portLibrary_);
+}
+
+std::optional<std::string> LinuxHostSystem::PortAccessRule(std::uint16_t vendorId,
+                                                           std::optional<std::uint16_t> productId) {
+    return UdevAccessRuleLine(vendorId, productId);
+}
+
+std::filesystem::path LinuxHostSystem::PortAccessRulesFile() {
+    return kLocalUdevRulesFile;
 }
 
 std::uint16_t LinuxHostSystem::LanguageId() {

@@ -25,6 +25,10 @@ class LinuxHostSystem : public HostSystem {
     std::uint16_t LanguageId() override;
     Language MessageLanguage() override;
     ProfileStore& Files() override { return RealFiles(); }
+    // The udev rule line (UdevAccessRule.h) and the local rules file.
+    std::optional<std::string> PortAccessRule(std::uint16_t vendorId,
+                                              std::optional<std::uint16_t> productId) override;
+    std::filesystem::path PortAccessRulesFile() override;
 
   private:
     std::filesystem::path portLibrary_;
