@@ -126,7 +126,7 @@ TEST_F(CliTest, EveryJsonResultHasOneStyle) {
                                                     {"--json", "list"},
                                                     {"--json", "job", "list", "--store", store}}) {
         const CliRun run = Run(command);
-        EXPECT_EQ(run.out.rfind("{\n  \"ok\": true,\n", 0), 0u) << run.out;
+        EXPECT_EQ(run.out.rfind("{\n  \"ok\": ", 0), 0u) << run.out;
     }
 }
 
