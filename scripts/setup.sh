@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages that are missing (and only those), then configures and builds the
-# given CMake preset (default: dev). Safe to run again: with everything in place it only builds.
+# given CMake preset (default: dev). The run preset (the programs without the tests) needs only
+# scripts/packages.txt; every other preset scripts/test-packages.txt too. Safe to run again: with
+# everything in place it only builds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 preset=${1:-dev}
 
+lists=("$root/scripts/packages.txt")
+[[ $preset == run ]] || lists+=("$root/scripts/test-packages.txt")
 missing=()
 while read -r package; do
     [[ -z $package || $package == \#* ]] && continue
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
     [[ $status == "install ok installed" ]] || missing+=("$package")
-done <"$root/scripts/packages.txt"
+done < <(cat "${lists[@]}")
 
 if ((${#missing[@]})); then
     echo "Installing: ${missing[*]}"

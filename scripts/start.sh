@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
-# Sets everything up (scripts/setup.sh) and starts Lorvane on the default simulated bench.
-# Without a display it says so and shows the bench through lorvane-cli instead.
+# Installs what building and running need (scripts/setup.sh run: scripts/packages.txt only, no
+# test tools), builds the programs and starts Lorvane on the default simulated bench. Without a
+# display it says so and shows the bench through lorvane-cli instead.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/setup.sh" dev
-build="$root/build/dev"
+"$root/scripts/setup.sh" run
+build="$root/build/run"
 
 if [[ -n ${DISPLAY:-}${WAYLAND_DISPLAY:-} && -x $build/bin/lorvane ]]; then
     exec "$build/bin/lorvane" --simulate "$@"
