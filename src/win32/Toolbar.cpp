@@ -14,8 +14,12 @@ namespace lorvane::win32 {
 namespace {
 
 constexpr int kSeparator = -1;
+// At 96 DPI; scaled to the dialog's DPI (the program is per-monitor DPI aware, so Windows scales
+// only the controls of the dialog template, not these).
 constexpr int kButtonPixels = 55;
 constexpr int kImagePixels = 32;
+// Between the toolbar and the tree below it.
+constexpr int kGapPixels = 2;
 // The image list: 32-bit colour with a mask, room for 3 images at first, growing by 5.
 constexpr UINT kImageListFlags = ILC_COLOR32 | ILC_MASK;
 constexpr int kInitialImages = 3;
@@ -43,17 +47,39 @@ constexpr ToolbarSlot kToolbarSlots[] = {
     {CommandIds::kAbout, 4, MessageId::AboutCommand},
 };
 
-HIMAGELIST CreateToolbarImages(HINSTANCE instance) {
+// `pixels` at 96 DPI as many at the DPI of `window`.
+int ScaledPixels(int pixels, HWND window) {
+    return MulDiv(pixels, static_cast<int>(GetDpiForWindow(window)), USER_DEFAULT_SCREEN_DPI);
+}
+
+HIMAGELIST CreateToolbarImages(HINSTANCE instance, int imagePixels) {
     HIMAGELIST images =
-        ImageList_Create(kImagePixels, kImagePixels, kImageListFlags, kInitialImages, kImageGrowth);
+        ImageList_Create(imagePixels, imagePixels, kImageListFlags, kInitialImages, kImageGrowth);
     ImageList_SetBkColor(images, GetSysColor(COLOR_WINDOW));
     for (const int icon : kImageIcons) {
-        auto* picture = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON,
-                                                      kImagePixels, kImagePixels, 0));
+        auto* picture = static_cast<HICON>(
+            LoadImageW(instance, MAKEINTRESOURCEW(icon), IMAGE_ICON, imagePixels, imagePixels, 0));
         ImageList_AddIcon(images, picture);
         DestroyIcon(picture);
     }
     return images;
+}
+
+// The toolbar's height grows with the DPI and its texts, the template's controls below it do
+// not: a control that would start under the toolbar starts a few pixels below it instead, its
+// bottom kept.
+void KeepBelowToolbar(HWND dialog, HWND toolbar, HWND control) {
+    RECT bar;
+    RECT below;
+    if (!control || !GetWindowRect(toolbar, &bar) || !GetWindowRect(control, &below))
+        return;
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bar), 2);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&below), 2);
+    const int top = bar.bottom + ScaledPixels(kGapPixels, dialog);
+    if (below.top >= top)
+        return;
+    SetWindowPos(control, nullptr, below.left, top, below.right - below.left, below.bottom - top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -76,7 +102,9 @@ HWND CreateToolbar(HWND dialog, HIMAGELIST& images) {
     if (!toolbar)
         return nullptr;
     SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    images = CreateToolbarImages(instance);
+    const int imagePixels = ScaledPixels(kImagePixels, dialog);
+    const int buttonPixels = ScaledPixels(kButtonPixels, dialog);
+    images = CreateToolbarImages(instance, imagePixels);
     SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
 
     // The texts stay alive until TB_ADDBUTTONSW has copied them.
@@ -97,9 +125,10 @@ HWND CreateToolbar(HWND dialog, HIMAGELIST& images) {
         button.iString = reinterpret_cast<INT_PTR>(texts[i].c_str());
     }
     SendMessageW(toolbar, TB_ADDBUTTONSW, std::size(buttons), reinterpret_cast<LPARAM>(buttons));
-    SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(kImagePixels, kImagePixels));
-    SendMessageW(toolbar, TB_SETBUTTONSIZE, 0, MAKELPARAM(kButtonPixels, kButtonPixels));
+    SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(imagePixels, imagePixels));
+    SendMessageW(toolbar, TB_SETBUTTONSIZE, 0, MAKELPARAM(buttonPixels, buttonPixels));
     SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
+    KeepBelowToolbar(dialog, toolbar, GetDlgItem(dialog, ControlIds::kDeviceTree));
     return toolbar;
 }
 
