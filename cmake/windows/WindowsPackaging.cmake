@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: Apache-2.0
-# The Windows package: one zip per architecture, made by CPack from the install rules
+# The Windows packages: one zip and one MSI per architecture, made by CPack from the install rules
 # (`cpack --preset windows-x64`, or windows-x86, after building), in the build folder's packages/:
 #   lorvane-<version>-windows-<x64|x86>\
 #       README-windows.txt            where the maker's ZQPORT.dll goes, how to start on the bench
@@ -39,11 +39,24 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/LICENSE.txt CONTENT "${LORVANE_LICEN
 install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt ${LORVANE_NOTICES} DESTINATION .
     COMPONENT lorvane-cli)
 
+# The MSI beside the zip (MakeMsi.cmake, after CPack has made the zip): its upgrade code and the
+# Start-menu component's GUID stay the same for every version of one architecture.
 if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(LORVANE_WINDOWS_ARCHITECTURE x64)
+    set(CPACK_LORVANE_MSI_PLATFORM x64)
+    set(CPACK_LORVANE_MSI_PROGRAM_FILES ProgramFiles64Folder)
+    set(CPACK_LORVANE_MSI_UPGRADE_CODE D6405649-6832-41BC-9281-B989C01F92F0)
+    set(CPACK_LORVANE_MSI_MENU_GUID 80D30932-8A37-4AC8-AD38-70CC823621CE)
 else()
     set(LORVANE_WINDOWS_ARCHITECTURE x86)
+    set(CPACK_LORVANE_MSI_PLATFORM x86)
+    set(CPACK_LORVANE_MSI_PROGRAM_FILES ProgramFilesFolder)
+    set(CPACK_LORVANE_MSI_UPGRADE_CODE 3689BABC-A0AF-4D46-B89E-B9D75A428F36)
+    set(CPACK_LORVANE_MSI_MENU_GUID 44AF5083-9CC7-4E6B-88C2-C7285D30ABD4)
 endif()
+set(CPACK_LORVANE_WINDOWS_ARCHITECTURE ${LORVANE_WINDOWS_ARCHITECTURE})
+set(CPACK_LORVANE_MSI_SOURCE ${PROJECT_SOURCE_DIR}/packaging/windows/lorvane.wxs.in)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/MakeMsi.cmake)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_NAME lorvane)
