@@ -346,6 +346,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     CLI::App* plug = nullptr;
     CLI::App* unplug = nullptr;
     CLI::App* fault = nullptr;
+    CLI::App* importTrace = nullptr;
+    std::string traceToImport;
     if (named(bench)) {
         plug = bench->add_subcommand("plug", "plug a copy of a template device");
         plug->add_option("TEMPLATE-DEVICE", request.benchDevice,
@@ -370,6 +372,13 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         fault->add_option("STATE", faultState, "on or off")
             ->required()
             ->check(CLI::IsMember({"on", "off"}));
+        importTrace = bench->add_subcommand(
+            "import-trace", "add a device made from a --trace file: its chip, record and port");
+        importTrace->add_option("FILE", traceToImport, "the trace (JSON lines)")
+            ->required()
+            ->check(CLI::ExistingFile);
+        importTrace->add_option("DEVICE", request.benchDevice, "the new device's folder name")
+            ->required();
     }
 
     const auto refused = [&](std::string message) {
@@ -408,7 +417,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         {verify, Command::Verify},     {backup, Command::Backup},
         {restore, Command::Restore},   {udevRule, Command::UdevRule},
         {plug, Command::BenchPlug},    {unplug, Command::BenchUnplug},
-        {fault, Command::BenchFault},
+        {fault, Command::BenchFault},  {importTrace, Command::BenchImportTrace},
     };
     for (const auto& [subcommand, command] : commands) {
         if (subcommand != nullptr && subcommand->parsed())
@@ -447,6 +456,9 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         request.ruleVendorId = *platform::ParseUsbIdText(ruleVendor);
     if (!rulePid.empty())
         request.ruleProductId = platform::ParseUsbIdText(rulePid);
+    // UTF-8 on every system: the Windows program converts its wide arguments.
+    request.traceToImport = std::filesystem::path(std::u8string(
+        reinterpret_cast<const char8_t*>(traceToImport.data()), traceToImport.size()));
 
     std::string error;
     if (!CollectFieldEdits(fields, request.fieldEdits, error))

@@ -32,6 +32,7 @@ enum class Command {
     BenchPlug,
     BenchUnplug,
     BenchFault,
+    BenchImportTrace,
 };
 
 // Which device a command works on: the index that `list` shows, or the device that owns a port.
@@ -67,10 +68,12 @@ struct CliRequest {
     std::uint16_t ruleVendorId = 0;
     std::optional<std::uint16_t> ruleProductId;
     bool installRule = false;
-    // bench plug (a template device), unplug and fault (a bench device).
+    // bench plug (a template device), unplug, fault and import-trace (a bench device).
     std::string benchDevice;
     std::string faultKind;
     bool faultOn = false;
+    // bench import-trace: the trace the device is made from.
+    std::filesystem::path traceToImport;
     // job, produce and report; command None for every other command.
     ProductionRequest production;
 };

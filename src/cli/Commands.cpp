@@ -534,6 +534,17 @@ CommandReport RunBench(const CliRequest& request) {
     bool changed = false;
     std::string done;
     switch (request.command) {
+        case Command::BenchImportTrace: {
+            const std::optional<std::string> failure =
+                bench->ImportTrace(request.traceToImport, request.benchDevice);
+            if (failure) {
+                return Failed("cannot import the trace into " + folder + ": " + *failure,
+                              ExitStatus::Failure, kBenchRefusedCode);
+            }
+            changed = true;
+            done = "Imported the traced chip as ";
+            break;
+        }
         case Command::BenchPlug:
             changed = bench->Plug(request.benchDevice);
             done = "Plugged ";
@@ -625,7 +636,7 @@ CommandReport RunOnSession(CliSession& session, const CliRequest& request) {
 
 bool IsBenchCommand(Command command) {
     return command == Command::BenchPlug || command == Command::BenchUnplug ||
-           command == Command::BenchFault;
+           command == Command::BenchFault || command == Command::BenchImportTrace;
 }
 
 // A message of one or more lines: the first behind `prefix`, each line made safe apart so that its

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 // The changes a script makes to the simulated bench it runs on: plug a copy of a template device,
-// unplug a device, switch one of a device's faults. Only a bench backend has them.
+// unplug a device, switch one of a device's faults, add a device made from a trace. Only a bench
+// backend has them.
 #pragma once
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace lorvane::platform {
@@ -29,6 +31,10 @@ class BenchControl {
     virtual bool Unplug(std::string_view device) = 0;
     // False when the bench has no device of that name or its description cannot be written.
     virtual bool SetFault(std::string_view device, BenchFault fault, bool on) = 0;
+    // Adds the device `device` made from the port-library trace in `traceFile` (see
+    // bench/BenchTraceImport.h). Why it cannot (a sentence for the user), else nothing.
+    virtual std::optional<std::string> ImportTrace(const std::filesystem::path& traceFile,
+                                                   std::string_view device) = 0;
 };
 
 }  // namespace lorvane::platform

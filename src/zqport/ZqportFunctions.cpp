@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The seven exported functions of libzqport.so over the simulated chips, and the one rule set that
 // every read and write passes: configuration mode, support, the function pair and record size that
-// the chip type accepts (ChipTypeAnswers.h), the device's switched faults.
+// the chip type accepts (ChipTypeAnswers.h), the device's switched faults. In replay mode
+// (TraceReplayMode.h) a trace answers instead.
 #include <chrono>
 #include <span>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "zqport/ChipTypeAnswers.h"
 #include "zqport/ConfigModeTable.h"
 #include "zqport/SimulatedChip.h"
+#include "zqport/TraceReplayMode.h"
 
 namespace lorvane::sim {
 
@@ -62,11 +64,16 @@ int WriteConfig(ZQPORT_HANDLE handle, FunctionPair pair, std::uint32_t length,
 
 }  // namespace lorvane::sim
 
+using lorvane::TracedFunction;
 using lorvane::sim::FunctionPair;
+using lorvane::sim::ReplayCall;
+using lorvane::sim::ReplayModeOn;
 
 extern "C" {
 
 int ZQPORT_CALL ZQPORT_GetChipProperty(ZQPORT_HANDLE handle, uint8_t* chipProperty) {
+    if (ReplayModeOn())
+        return ReplayCall(TracedFunction::GetChipProperty, handle, {.chip = chipProperty});
     if (chipProperty == nullptr)
         return 0;
     const auto chip = lorvane::sim::ChipBehindHandle(handle);
@@ -79,6 +86,8 @@ int ZQPORT_CALL ZQPORT_GetChipProperty(ZQPORT_HANDLE handle, uint8_t* chipProper
 }
 
 int ZQPORT_CALL ZQPORT_EnterConfigMode(ZQPORT_HANDLE handle) {
+    if (ReplayModeOn())
+        return ReplayCall(TracedFunction::EnterConfigMode, handle, {});
     if (!lorvane::sim::ChipBehindHandle(handle))
         return 0;
     lorvane::sim::EnterConfigMode(handle);
@@ -86,16 +95,28 @@ int ZQPORT_CALL ZQPORT_EnterConfigMode(ZQPORT_HANDLE handle) {
 }
 
 int ZQPORT_CALL ZQPORT_ReadDevConfig(ZQPORT_HANDLE handle, uint32_t* length, uint8_t* record) {
+    if (ReplayModeOn()) {
+        return ReplayCall(TracedFunction::ReadDevConfig, handle,
+                          {.length = length, .recordOut = record});
+    }
     return lorvane::sim::ReadConfig(handle, FunctionPair::Zqport, length, record);
 }
 
 int ZQPORT_CALL ZQPORT_WriteDevConfig(ZQPORT_HANDLE handle, uint32_t length,
                                       const uint8_t* record) {
+    if (ReplayModeOn()) {
+        return ReplayCall(TracedFunction::WriteDevConfig, handle,
+                          {.lengthValue = length, .recordIn = record});
+    }
     return lorvane::sim::WriteConfig(handle, FunctionPair::Zqport, length, record);
 }
 
 int ZQPORT_CALL QX78_ReadDevConfig(ZQPORT_HANDLE handle, uint8_t* chipProperty, uint32_t* length,
                                    uint8_t* record) {
+    if (ReplayModeOn()) {
+        return ReplayCall(TracedFunction::Qx78ReadDevConfig, handle,
+                          {.chip = chipProperty, .length = length, .recordOut = record});
+    }
     if (chipProperty == nullptr)
         return 0;
     return lorvane::sim::ReadConfig(handle, FunctionPair::Qx78, length, record);
@@ -103,12 +124,18 @@ int ZQPORT_CALL QX78_ReadDevConfig(ZQPORT_HANDLE handle, uint8_t* chipProperty, 
 
 int ZQPORT_CALL QX78_WriteDevConfig(ZQPORT_HANDLE handle, uint8_t* chipProperty, uint32_t length,
                                     const uint8_t* record) {
+    if (ReplayModeOn()) {
+        return ReplayCall(TracedFunction::Qx78WriteDevConfig, handle,
+                          {.chip = chipProperty, .lengthValue = length, .recordIn = record});
+    }
     if (chipProperty == nullptr)
         return 0;
     return lorvane::sim::WriteConfig(handle, FunctionPair::Qx78, length, record);
 }
 
 int ZQPORT_CALL ZQPORT_ExitConfigMode(ZQPORT_HANDLE handle) {
+    if (ReplayModeOn())
+        return ReplayCall(TracedFunction::ExitConfigMode, handle, {});
     lorvane::sim::ExitConfigMode(handle);
     return lorvane::sim::ChipBehindHandle(handle) ? 1 : 0;
 }

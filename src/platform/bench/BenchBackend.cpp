@@ -6,6 +6,10 @@
 #include "platform/bench/BenchFolder.h"
 #include "platform/bench/BenchHotplugMonitor.h"
 #include "platform/bench/BenchLayout.h"
+#include "platform/bench/BenchTraceImport.h"
+
+#include <fstream>
+#include <sstream>
 
 namespace lorvane::platform {
 
@@ -56,6 +60,19 @@ bool BenchBackend::Plug(std::string_view templateDevice) {
 
 bool BenchBackend::Unplug(std::string_view device) {
     return UnplugDevice(bench_, device);
+}
+
+std::optional<std::string> BenchBackend::ImportTrace(const std::filesystem::path& traceFile,
+                                                     std::string_view device) {
+    std::ifstream file(traceFile, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (!file)
+        return "the trace " + traceFile.string() + " cannot be read";
+    const PortTraceRead read = ReadPortTrace(text.str());
+    if (!read.trace)
+        return "the trace " + traceFile.string() + " cannot be used: " + read.failure;
+    return ImportTraceDevice(bench_, *read.trace, device);
 }
 
 bool BenchBackend::SetFault(std::string_view device, BenchFault fault, bool on) {

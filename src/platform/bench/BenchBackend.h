@@ -31,6 +31,8 @@ class BenchBackend : public Backend, public BenchControl {
     bool Plug(std::string_view templateDevice) override;
     bool Unplug(std::string_view device) override;
     bool SetFault(std::string_view device, BenchFault fault, bool on) override;
+    std::optional<std::string> ImportTrace(const std::filesystem::path& traceFile,
+                                           std::string_view device) override;
 
   private:
     std::filesystem::path bench_;
