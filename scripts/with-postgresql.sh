@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: Apache-2.0
 # Runs the given command with a throwaway PostgreSQL server: a new cluster in a temporary folder,
 # listening on a free port on 127.0.0.1 only, with a random password. The command finds it in
-# LORVANE_TEST_POSTGRESQL (a postgresql:// URL without the password) and PGPASSWORD. The server is
-# stopped and its folder removed when the command ends, also when it fails or is interrupted.
+# LORVANE_TEST_POSTGRESQL (a postgresql:// URL without the password) and PGPASSWORD, and in
+# LORVANE_TEST_POSTGRESQL_CONTROL a script that stops (`stop`) and starts again (`start`) the same
+# server on the same port, for tests of a server restart. The server is stopped and its folder
+# removed when the command ends, also when it fails or is interrupted.
 # Without a PostgreSQL server installed the command runs alone (its PostgreSQL tests skip).
 set -euo pipefail
 
@@ -49,6 +51,22 @@ if [[ -z $port ]]; then
     exit 1
 fi
 
+control=$folder/control
+{
+    echo '#!/usr/bin/env bash'
+    echo '# SPDX-License-Identifier: Apache-2.0'
+    echo "# stop | start: the throwaway server of with-postgresql.sh, on port $port."
+    echo 'set -euo pipefail'
+    printf 'case $1 in\n'
+    printf 'stop) %s %q -D %q -m fast -t 30 -w stop >/dev/null ;;\n' \
+        "${as_owner[*]}" "$bin/pg_ctl" "$folder/data"
+    printf 'start) %s %q -D %q -l %q -w -t 30 start -o %q >/dev/null ;;\n' \
+        "${as_owner[*]}" "$bin/pg_ctl" "$folder/data" "$folder/server.log" \
+        "-c listen_addresses=127.0.0.1 -p $port -k $folder -c fsync=off"
+    echo 'esac'
+} >"$control"
+chmod +x "$control"
+export LORVANE_TEST_POSTGRESQL_CONTROL=$control
 export LORVANE_TEST_POSTGRESQL="postgresql://postgres@127.0.0.1:$port/postgres"
 export PGPASSWORD=$password
 status=0

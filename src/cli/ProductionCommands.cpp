@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,11 +27,13 @@
 #include "core/production/JobPlanning.h"
 #include "core/production/ProductionStation.h"
 #include "core/production/ReportCsv.h"
+#include "core/production/UnitJournal.h"
 #include "core/profile/ConfigFile.h"
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
 #include "platform/Backend.h"
 #include "platform/RealFiles.h"
+#include "platform/UserDataFolder.h"
 #include "store/SociProductionStore.h"
 #include "store/StoreLocation.h"
 
@@ -124,6 +128,17 @@ std::string HostName() {
     if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
         return "station";
     return name;
+}
+
+// The station's journal, in the program's data folder beside the default store (the folder is
+// made when missing); empty when the system names no such folder.
+std::filesystem::path JournalFileFor(const std::string& stationName) {
+    const std::optional<std::filesystem::path> folder = platform::UserProgramDataFolder();
+    if (!folder)
+        return {};
+    std::error_code ignored;
+    std::filesystem::create_directories(*folder, ignored);
+    return UnitJournalFile(*folder, stationName);
 }
 
 // Whether a process of this host still runs (it may be another user's).
@@ -417,17 +432,22 @@ int RunReport(const Output& output, ProductionStore& store, const Job& job) {
     return ExitCode(ExitStatus::Success);
 }
 
+// The pauses between two tries to reach the store again.
+constexpr std::chrono::milliseconds kFirstReconnectPause{500};
+constexpr std::chrono::milliseconds kLongestReconnectPause{8000};
+
 // The station's loop: steps while chips wait, else waits for hot-plug events; renews the
 // station's lease; stops on Ctrl-C, after --count units, at the end of the plan, or when the
 // store fails.
 class StationRun {
   public:
     StationRun(const Output& output, ProductionStore& store, ProductionStation& station,
-               platform::HotplugMonitor* monitor)
+               platform::HotplugMonitor* monitor, UnitJournal& journal)
         : output_(output),
           store_(store),
           station_(station),
           monitor_(monitor),
+          journal_(journal),
           progress_(!output.Json() && isatty(STDOUT_FILENO) == 1) {}
 
     int Run() {
@@ -438,6 +458,8 @@ class StationRun {
             if (std::chrono::steady_clock::now() - lastRenewal >=
                 std::chrono::seconds(kLeaseRenewSeconds)) {
                 const StoreStatus renewed = station_.RenewLease();
+                if (renewed.problem == StoreProblem::EngineFailed && RideOutOutage(renewed))
+                    continue;
                 if (!renewed.Ok()) {
                     storeFailure_ = renewed.message;
                     break;
@@ -446,7 +468,12 @@ class StationRun {
             }
             const StationStep step = station_.Step();
             if (step.kind == StationStepKind::StoreFailed) {
-                storeFailure_ = step.status.message;
+                if (step.logPending && step.status.problem == StoreProblem::EngineFailed)
+                    KeepPending(step.unit);
+                if (step.status.problem == StoreProblem::EngineFailed && RideOutOutage(step.status))
+                    continue;
+                if (storeFailure_.empty())
+                    storeFailure_ = step.status.message;
                 break;
             }
             if (step.kind == StationStepKind::Unit) {
@@ -469,13 +496,88 @@ class StationRun {
     void Report(UnitRecord unit) {
         ++units_;
         RunLineEquipment(unit);
-        if (unit.outcome != UnitOutcome::Pass && unit.serialNumber)
-            spoiled_.push_back(unit.serial);
+        Count(unit);
         ClearProgress();
         if (output_.Json())
             output_.out << UnitJson(unit, station_.CurrentJob().plan.name).dump() << std::endl;
         else
             output_.out << UnitLine(unit) << std::endl;
+    }
+
+    void Count(const UnitRecord& unit) {
+        if (unit.outcome != UnitOutcome::Pass && unit.serialNumber)
+            spoiled_.push_back(unit.serial);
+    }
+
+    // A unit that ended while the store was unreachable: kept in the journal until the store
+    // takes it, and shown as it ended with its log pending. The chip holds the serial.
+    void KeepPending(UnitRecord unit) {
+        ++units_;
+        ++pending_;
+        if (!journal_.Keep(unit))
+            storeFailure_ = "the unit " + Shown(unit.serial) + " can be neither logged nor kept";
+        ClearProgress();
+        if (output_.Json()) {
+            Json line = UnitJson(unit, station_.CurrentJob().plan.name);
+            line["logPending"] = true;
+            output_.out << line.dump() << std::endl;
+        } else {
+            output_.out << UnitLine(unit) << " (log pending)" << std::endl;
+        }
+    }
+
+    // Waits for the store while it is unreachable, no chip started meanwhile: reconnects with a
+    // growing pause, then takes the lease up again and stores the journal's units. False when
+    // the operator stopped the station first, or the store refused the lease.
+    bool RideOutOutage(const StoreStatus& failure) {
+        ClearProgress();
+        output_.err << "lorvane-cli: the store is unreachable, retrying (no chip is started until "
+                       "it is back): "
+                    << Stored(failure.message) << std::endl;
+        std::chrono::milliseconds pause = kFirstReconnectPause;
+        while (!StopRequested()) {
+            const auto until = std::chrono::steady_clock::now() + pause;
+            while (!StopRequested() && std::chrono::steady_clock::now() < until)
+                Wait();
+            if (StopRequested())
+                break;
+            pause = std::min(pause * 2, kLongestReconnectPause);
+            if (!store_.Reconnect().Ok())
+                continue;
+            const StoreStatus renewed = station_.RenewLease();
+            if (renewed.problem == StoreProblem::EngineFailed)
+                continue;
+            if (!renewed.Ok()) {
+                storeFailure_ = renewed.message;
+                return false;
+            }
+            const JournalReplay replay = journal_.StoreWaiting(store_);
+            if (!replay.status.Ok())
+                continue;
+            output_.err << "lorvane-cli: the store is back" << std::endl;
+            ReportReplay(replay);
+            return true;
+        }
+        storeFailure_ = FormattedText(
+            "stopped while the store was unreachable; %zu unit(s) wait "
+            "in the journal",
+            journal_.Waiting().size());
+        return false;
+    }
+
+    void ReportReplay(const JournalReplay& replay) {
+        for (const UnitRecord& unit : replay.stored) {
+            --pending_;
+            Count(unit);
+            output_.out << "Logged from the journal: " << UnitLine(unit) << std::endl;
+        }
+        for (const UnitRecord& unit : replay.refused) {
+            --pending_;
+            output_.err << "lorvane-cli: the unit " << Shown(unit.serial)
+                        << " was spoiled by another start of this station's name while the store "
+                           "was unreachable: set its chip aside"
+                        << std::endl;
+        }
     }
 
     // The line's program for the unit's outcome; its failure is noted with the unit and shown,
@@ -535,6 +637,7 @@ class StationRun {
                          {"passed", run.passed},
                          {"failed", run.failed},
                          {"spoiledSerials", spoiled},
+                         {"logPending", pending_},
                          {"planUsedUp", usedUp}};
             if (counts.Ok()) {
                 summary["job"] = JobJson(job.value);
@@ -575,9 +678,12 @@ class StationRun {
     ProductionStore& store_;
     ProductionStation& station_;
     platform::HotplugMonitor* monitor_;
+    UnitJournal& journal_;
     bool progress_;
     bool shown_ = false;
     std::size_t units_ = 0;
+    // The units shown as ended whose log waits in the journal.
+    std::size_t pending_ = 0;
     // The serials this run took whose units did not pass (Latin-1).
     std::vector<std::string> spoiled_;
     std::string storeFailure_;
@@ -628,6 +734,11 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
     for (int number = 1; number <= names; ++number) {
         const std::string name =
             request.station.empty() ? host + "-" + std::to_string(number) : request.station;
+        // What the name's last run could not log is stored before the name's units are spoiled.
+        UnitJournal journal(platform::RealFiles(), JournalFileFor(name), store.Address());
+        const JournalReplay replay = journal.StoreWaiting(store);
+        for (const UnitRecord& unit : replay.stored)
+            output.out << "Logged from the journal: " << UnitLine(unit) << std::endl;
         StationIdentity identity{name, host, static_cast<std::int64_t>(getpid()),
                                  request.operatorName};
         station = std::make_unique<ProductionStation>(services, job, identity);
@@ -677,7 +788,8 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
             output.out << "Present: " << TerminalSafe(chip.port) << " " << Shown(chip.chipName)
                        << (request.includePresent ? "" : " (left alone)") << std::endl;
     }
-    StationRun run(output, store, *station, monitor.get());
+    UnitJournal journal(platform::RealFiles(), JournalFileFor(stationName), store.Address());
+    StationRun run(output, store, *station, monitor.get(), journal);
     return run.Run();
 }
 

@@ -368,7 +368,12 @@ StoreStatus SociProductionStore::Guarded(Work work) {
     }
 }
 
+StoreStatus SociProductionStore::Reconnect() {
+    return Connect(readOnly_);
+}
+
 StoreStatus SociProductionStore::Connect(bool readOnly) {
+    readOnly_ = readOnly;
     return Guarded([&]() {
         const char* backend = address_.engine == StoreEngine::Sqlite ? "sqlite3" : "postgresql";
         std::string connection = address_.connection;

@@ -38,6 +38,7 @@ class SociProductionStore : public ProductionStore {
     ~SociProductionStore() override;
 
     std::string Address() const override { return address_.shown; }
+    StoreStatus Reconnect() override;
     StoreStatus CreateJob(const JobPlan& plan, const EventOrigin& origin) override;
     StoreResult<std::vector<Job>> ListJobs() override;
     StoreResult<Job> FindJob(std::string_view name) override;
@@ -78,6 +79,7 @@ class SociProductionStore : public ProductionStore {
     StoreStatus Guarded(Work work);
 
     StoreAddress address_;
+    bool readOnly_ = false;
     std::unique_ptr<soci::session> sql_;
 };
 

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // Four stations on four benches share one job on a PostgreSQL server while chips are plugged into
-// all four; one station is killed during a unit and started again. The server is the throwaway
-// one of scripts/with-postgresql.sh (LORVANE_TEST_POSTGRESQL); without it the test is skipped.
+// all four; one station is killed during a unit and started again. Two stations ride out a
+// restart of the server, one with a unit between its verify and its log. The server is the
+// throwaway one of scripts/with-postgresql.sh (LORVANE_TEST_POSTGRESQL, and
+// LORVANE_TEST_POSTGRESQL_CONTROL to stop and start it); without it the tests are skipped.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -12,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -164,6 +167,103 @@ TEST(ProductionPostgresql, FourStationsShareOneJobAndAKilledStationReissuesNoSer
     // Every unit a station printed is a row; the killed unit, if it took a serial, is one more.
     EXPECT_GE(units.size(), unitLines);
     EXPECT_LE(units.size(), unitLines + 1);
+}
+
+// Runs the server control script of with-postgresql.sh: "stop" or "start".
+bool ControlServer(const std::string& action) {
+    const char* control = std::getenv("LORVANE_TEST_POSTGRESQL_CONTROL");
+    return control != nullptr && std::system((std::string(control) + " " + action).c_str()) == 0;
+}
+
+TEST(ProductionPostgresql, StationsRideOutAServerRestartAndAVerifiedUnitEndsPassFromTheJournal) {
+    const char* server = std::getenv("LORVANE_TEST_POSTGRESQL");
+    if (server == nullptr || std::getenv("LORVANE_TEST_POSTGRESQL_CONTROL") == nullptr)
+        GTEST_SKIP() << "no test server: run through scripts/with-postgresql.sh";
+    TemporaryFolder scratch;
+    TestDatabase database(server);
+    // The stations' journals go to the test's folder, for this test only.
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> previous =
+        dataHome ? std::optional<std::string>(dataHome) : std::nullopt;
+    setenv("XDG_DATA_HOME", (scratch.Path() / "data").c_str(), 1);
+    struct RestoreDataHome {
+        std::optional<std::string> value;
+        ~RestoreDataHome() {
+            if (value)
+                setenv("XDG_DATA_HOME", value->c_str(), 1);
+            else
+                unsetenv("XDG_DATA_HOME");
+        }
+    } restoreDataHome{previous};
+    const fs::path golden = WriteQx62Golden(scratch.Path());
+    ASSERT_EQ(
+        RunProgram(LORVANE_CLI_PROGRAM,
+                   {"job", "create", "job", "--from", golden.string(), "--serial-prefix", "LN3",
+                    "--serial-first", "0", "--serial-width", "4", "--store", database.Url()},
+                   scratch.Path())
+            .exitCode,
+        0);
+    std::array<fs::path, 2> benches{scratch.Path() / "bench-a", scratch.Path() / "bench-b"};
+    std::array<fs::path, 2> logs{scratch.Path() / "a.log", scratch.Path() / "b.log"};
+    std::vector<std::unique_ptr<BackgroundProgram>> stations;
+    for (int s = 0; s < 2; ++s) {
+        MakeEmptyBench(benches[s]);
+        stations.push_back(std::make_unique<BackgroundProgram>(
+            LORVANE_CLI_PROGRAM,
+            std::vector<std::string>{"--bench", benches[s].string(), "produce", "job", "--station",
+                                     s == 0 ? "a" : "b", "--store", database.Url()},
+            logs[s]));
+        ASSERT_TRUE(WaitForText(logs[s], " on job")) << ReadFile(logs[s]);
+    }
+
+    // A slow chip on a: once its serial is taken, the server stops during its write.
+    ASSERT_TRUE(PlugQx62(benches[0], "slow", 0, "WriteDelay=2500\r\n"));
+    std::string error;
+    const store::StoreAddress address = *store::ParseStoreAddress(database.Url(), error);
+    bool taken = false;
+    for (int i = 0; i < 200 && !taken; ++i) {
+        soci::session sql("postgresql", address.connection);
+        long long count = 0;
+        sql << "SELECT COUNT(*) FROM production_unit WHERE outcome = 'TAKEN'", soci::into(count);
+        taken = count > 0;
+        if (!taken)
+            std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(taken);
+    ASSERT_TRUE(ControlServer("stop"));
+    // b was waiting; a chip arrives there while the server is down: it is not started.
+    ASSERT_TRUE(PlugQx62(benches[1], "c1", 1));
+    EXPECT_TRUE(WaitForText(logs[0], "PASS LN30000 slowa QX62 (log pending)", 15s))
+        << ReadFile(logs[0]);
+    EXPECT_TRUE(WaitForText(logs[1], "the store is unreachable, retrying", 15s))
+        << ReadFile(logs[1]);
+    std::this_thread::sleep_for(1s);
+    ASSERT_TRUE(ControlServer("start"));
+
+    EXPECT_TRUE(WaitForText(logs[0], "Logged from the journal: PASS LN30000 slowa QX62", 30s))
+        << ReadFile(logs[0]);
+    EXPECT_TRUE(WaitForText(logs[1], "PASS LN30001 c1a QX62", 30s)) << ReadFile(logs[1]);
+    for (auto& station : stations) {
+        station->Signal(SIGINT);
+        EXPECT_EQ(station->Wait(), 0);
+    }
+    for (const fs::path& log : logs) {
+        // One line a message: no statement, no record bytes.
+        EXPECT_EQ(ReadFile(log).find("UPDATE"), std::string::npos) << ReadFile(log);
+        EXPECT_EQ(ReadFile(log).find("INSERT"), std::string::npos) << ReadFile(log);
+    }
+
+    StoreStatus status;
+    const auto store =
+        store::SociProductionStore::Open(address, store::StoreOpening::Existing, status);
+    ASSERT_TRUE(store) << status.message;
+    EXPECT_EQ(CheckJobLog(*store, "job"), "");
+    const Job job = store->FindJob("job").value;
+    const JobCounts counts = store->CountUnits(job).value;
+    EXPECT_EQ(counts.passed, 2u);
+    EXPECT_EQ(counts.spoiledSerials, 0u);
+    EXPECT_EQ(counts.inProgress, 0u);
+    EXPECT_EQ(job.nextNumber, 2u);
 }
 
 }  // namespace

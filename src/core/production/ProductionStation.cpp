@@ -221,8 +221,14 @@ StationStep ProductionStation::ProduceWith(DeviceRecord& device, UnitRecord& uni
     unit.recordBefore = HexTextOf(record);
 
     const StoreResult<std::optional<std::uint64_t>> taken = services_.store.TakeSerial(job_, unit);
-    if (!taken.Ok())
-        return StationStep{StationStepKind::StoreFailed, unit, taken.status};
+    if (!taken.Ok()) {
+        // Nothing was written: a chip that met an unreachable store waits for it to come back.
+        if (taken.status.problem == StoreProblem::EngineFailed) {
+            std::erase(known_, ChipKeyOf(device));
+            waiting_.push_front(ChipKeyOf(device));
+        }
+        return StationStep{StationStepKind::StoreFailed, unit, taken.status, false};
+    }
     if (!taken.value) {
         job_.nextNumber = job_.plan.serials.last + 1;
         return Fail(unit, UnitFailure::PlanUsedUp);
@@ -281,12 +287,12 @@ StationStep ProductionStation::Finish(UnitRecord& unit) {
     unit.endedAt = services_.clock.Now();
     const StoreStatus recorded = services_.store.RecordUnit(unit);
     if (!recorded.Ok())
-        return StationStep{StationStepKind::StoreFailed, unit, recorded};
+        return StationStep{StationStepKind::StoreFailed, unit, recorded, true};
     if (unit.outcome == UnitOutcome::Pass)
         ++counts_.passed;
     else
         ++counts_.failed;
-    return StationStep{StationStepKind::Unit, unit, recorded};
+    return StationStep{StationStepKind::Unit, unit, recorded, false};
 }
 
 }  // namespace lorvane

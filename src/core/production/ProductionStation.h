@@ -79,6 +79,9 @@ struct StationStep {
     StationStepKind kind = StationStepKind::Idle;
     UnitRecord unit;
     StoreStatus status;
+    // StoreFailed after the unit ended (verified, or failed with its reason): only its log is
+    // missing, and `unit` is what is to be logged.
+    bool logPending = false;
 };
 
 // The units this run of the station logged.

@@ -92,6 +92,9 @@ class ProductionStore {
 
     // The store as it may be shown: the file, or the server's address without its password.
     virtual std::string Address() const = 0;
+    // Opens a new connection in place of one the engine lost (a server restarted); EngineFailed
+    // while the store is still unreachable.
+    virtual StoreStatus Reconnect() = 0;
 
     // A new job whose counter starts at the plan's first number, with its Created event.
     // JobExists for a name in use.
