@@ -152,6 +152,9 @@ void StationWorker::WorkNextUnit() {
     }
     if (step.kind == StationStepKind::Idle)
         return Report([waiting = events_.waiting] { waiting(); });
+    // A chip that holds the job's passed serial already gets none; the next chip may wait.
+    if (step.kind == StationStepKind::AlreadyProgrammed)
+        return ScheduleWork();
     if (step.kind == StationStepKind::StoreFailed)
         return Finish(step.status.message);
     const StoreResult<JobView> view = LoadJobView(*store_, request_.jobName);

@@ -5,7 +5,7 @@
 //   job list | job show NAME | job close NAME | job reopen NAME   [--store S]
 //   job release NAME --station S   [--store S]
 //   produce NAME [--station NAME] [--operator NAME] [--count N] [--include-present] [--store S]
-//           [--on-pass PROGRAM [ARG...]] [--on-fail PROGRAM [ARG...]]
+//           [--reprogram] [--on-pass PROGRAM [ARG...]] [--on-fail PROGRAM [ARG...]]
 //   report NAME [--csv FILE] [--store S]
 // The commands that change a job take --operator too: the person the job's events name.
 #pragma once
@@ -54,6 +54,8 @@ struct ProductionRequest {
     std::string operatorName;
     std::optional<std::size_t> count;
     bool includePresent = false;
+    // Program chips that already hold the job's profile and a passed serial again.
+    bool reprogram = false;
     // The line's programs run for each passed or failed unit (--on-pass, --on-fail).
     std::vector<std::string> onPass;
     std::vector<std::string> onFail;

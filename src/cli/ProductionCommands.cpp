@@ -480,6 +480,10 @@ class StationRun {
                 Report(step.unit);
                 continue;
             }
+            if (step.kind == StationStepKind::AlreadyProgrammed) {
+                ReportAlreadyProgrammed(step.unit);
+                continue;
+            }
             ShowProgress();
             Wait();
             if (monitor_ == nullptr &&
@@ -502,6 +506,20 @@ class StationRun {
             output_.out << UnitJson(unit, station_.CurrentJob().plan.name).dump() << std::endl;
         else
             output_.out << UnitLine(unit) << std::endl;
+    }
+
+    // already programmed: LN30001 ttyUSB5 QX62
+    void ReportAlreadyProgrammed(const UnitRecord& unit) {
+        ClearProgress();
+        if (output_.Json())
+            output_.out << Json{{"alreadyProgrammed", Latin1ToUtf8(unit.serial)},
+                                {"port", unit.port},
+                                {"chipName", Latin1ToUtf8(unit.chipName)}}
+                               .dump()
+                        << std::endl;
+        else
+            output_.out << "already programmed: " << Shown(unit.serial) << " "
+                        << TerminalSafe(unit.port) << " " << Shown(unit.chipName) << std::endl;
     }
 
     void Count(const UnitRecord& unit) {
@@ -742,6 +760,8 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
         StationIdentity identity{name, host, static_cast<std::int64_t>(getpid()),
                                  request.operatorName};
         station = std::make_unique<ProductionStation>(services, job, identity);
+        if (request.reprogram)
+            station->ReprogramProgrammedChips();
         started = station->Start(request.includePresent);
         // A station of this host that was killed holds its name until the lease expires; a
         // process that is gone holds nothing.
@@ -749,6 +769,8 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
             started.value.holderHost == host && !ProcessRuns(started.value.holderProcess)) {
             identity.endedProcess = started.value.holderProcess;
             station = std::make_unique<ProductionStation>(services, job, identity);
+            if (request.reprogram)
+                station->ReprogramProgrammedChips();
             started = station->Start(request.includePresent);
         }
         if (started.status.problem != StoreProblem::StationRunning)

@@ -304,6 +304,31 @@ TEST_F(ProductionCliTest, LineProgramsGetEachUnitsFieldsAndTheirFailureNeverChan
     EXPECT_EQ(units[1].hookNote, "/bin/false: exit status 1");
 }
 
+TEST_F(ProductionCliTest, ARePluggedProgrammedChipGetsNoSecondSerialUnlessReprogrammed) {
+    ASSERT_EQ(CreateJob("job").exitCode, 0);
+    ASSERT_TRUE(PlugQx62(Bench(), "q0", 0));
+    ASSERT_EQ(
+        Run({"produce", "job", "--station", "s1", "--include-present", "--count", "1"}).exitCode,
+        0);
+    // The same chip again (a new run finds it present, as after taking it out and back in).
+    const fs::path log = Scratch() / "again.log";
+    {
+        BackgroundProgram station(LORVANE_CLI_PROGRAM,
+                                  ProduceArguments({"--station", "s1", "--include-present"}), log);
+        EXPECT_TRUE(WaitForText(log, "already programmed: LN30000 q0a QX62")) << ReadFile(log);
+        station.Signal(SIGINT);
+        EXPECT_EQ(station.Wait(), 0) << ReadFile(log);
+    }
+    const CliRun shown = Run({"--json", "job", "show", "job"});
+    EXPECT_EQ(shown.Json()["job"]["nextSerial"], "LN30001");
+    EXPECT_EQ(shown.Json()["counts"]["passed"], 1);
+    const CliRun reprogrammed = Run(
+        {"produce", "job", "--station", "s1", "--include-present", "--reprogram", "--count", "1"});
+    EXPECT_EQ(reprogrammed.exitCode, 0) << reprogrammed.err;
+    EXPECT_NE(reprogrammed.out.find("PASS LN30001 q0a QX62"), std::string::npos)
+        << reprogrammed.out;
+}
+
 TEST_F(ProductionCliTest, OnlyJobCreateMakesAStoreAndTheReadingCommandsWorkOnAReadOnlyFile) {
     const std::string typo = (Scratch() / "typo.db").string();
     for (const std::vector<std::string>& command : {std::vector<std::string>{"job", "list"},

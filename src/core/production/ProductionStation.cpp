@@ -220,6 +220,28 @@ StationStep ProductionStation::ProduceWith(DeviceRecord& device, UnitRecord& uni
     }
     unit.recordBefore = HexTextOf(record);
 
+    // A chip taken out and put back after its unit passed already holds the profile and its
+    // serial: a second serial would leave the first orphaned in the customer's records.
+    const std::string held = SerialOf(record);
+    Record asProgrammed = record;
+    if (!reprogram_ && !held.empty() &&
+        BuildUnitRecord(job_.plan.profile, DefaultsAndFileLayout(unit.chipType), held,
+                        asProgrammed) &&
+        asProgrammed.bytes == record.bytes) {
+        const StoreResult<bool> passed = services_.store.HoldsPassedSerial(job_.id, held);
+        if (!passed.Ok()) {
+            if (passed.status.problem == StoreProblem::EngineFailed) {
+                std::erase(known_, ChipKeyOf(device));
+                waiting_.push_front(ChipKeyOf(device));
+            }
+            return StationStep{StationStepKind::StoreFailed, unit, passed.status, false};
+        }
+        if (passed.value) {
+            unit.serial = held;
+            return StationStep{StationStepKind::AlreadyProgrammed, unit, {}, false};
+        }
+    }
+
     const StoreResult<std::optional<std::uint64_t>> taken = services_.store.TakeSerial(job_, unit);
     if (!taken.Ok()) {
         // Nothing was written: a chip that met an unreachable store waits for it to come back.

@@ -70,6 +70,9 @@ enum class StationStepKind {
     Idle,
     // A chip was worked on and its unit logged.
     Unit,
+    // The chip already holds the golden profile with a serial of the job that passed: it gets no
+    // second serial, and nothing is logged (`unit` names the chip and, in `serial`, what it holds).
+    AlreadyProgrammed,
     // The store failed or refused (the job was closed, the connection lost): the station must
     // stop. A unit whose serial was taken stays unconfirmed and is spoiled at the next start.
     StoreFailed,
@@ -117,6 +120,9 @@ class ProductionStation {
 
     // Works the next arrived chip, if any.
     StationStep Step();
+    // Programs chips that already hold the golden profile with a passed serial of the job again,
+    // with a new serial (--reprogram).
+    void ReprogramProgrammedChips() { reprogram_ = true; }
 
     // The last serial was taken: no further unit can pass.
     bool PlanUsedUp() const { return job_.PlanUsedUp(); }
@@ -153,6 +159,7 @@ class ProductionStation {
     std::vector<std::string> expected_;
     bool rescanWanted_ = false;
     bool settleWanted_ = false;
+    bool reprogram_ = false;
     StationCounts counts_;
 };
 

@@ -215,16 +215,33 @@ TEST(ProductionStation, PresentChipsAreLeftAloneAndAChipThatStaysIsWorkedOnce) {
     }
     EXPECT_EQ(bench.SerialIn(present), "6C41300468");
 
-    // Unplugged and plugged again: a new arrival, with the next serial.
-    bench.Unplug(first);
-    station->RequestRescan();
-    EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
-    bench.candidates.candidates.push_back(MakerUsbPort(900, 901, 0, first));
-    station->OnDeviceChange(kArrival);
-    const StationStep again = station->Step();
-    EXPECT_EQ(again.unit.serial, "LN30001");
+    // Unplugged and plugged again: a new arrival, but it holds the job's passed serial and gets
+    // no second one.
+    const auto replug = [&] {
+        bench.Unplug(first);
+        station->RequestRescan();
+        EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+        bench.candidates.candidates.push_back(MakerUsbPort(900, 901, 0, first));
+        station->OnDeviceChange(kArrival);
+        return station->Step();
+    };
+    const StationStep again = replug();
+    EXPECT_EQ(again.kind, StationStepKind::AlreadyProgrammed);
+    EXPECT_EQ(again.unit.serial, "LN30000");
     EXPECT_EQ(again.unit.port, first);
-    EXPECT_EQ(station->Counts().passed, 2u);
+    EXPECT_EQ(bench.Counts().left, 9999u);
+    EXPECT_EQ(bench.store->ListUnits(bench.job.id, 0).value.size(), 1u);
+
+    // A chip whose record differs from the profile anywhere is programmed anew.
+    FakeChip& chip = *bench.library.ChipOf(first);
+    chip.memory[kFullRecordSize - 1] ^= 0xFF;
+    EXPECT_EQ(replug().unit.serial, "LN30001");
+    // --reprogram gives even a programmed chip a new serial.
+    station->ReprogramProgrammedChips();
+    const StationStep reprogrammed = replug();
+    EXPECT_EQ(reprogrammed.kind, StationStepKind::Unit);
+    EXPECT_EQ(reprogrammed.unit.serial, "LN30002");
+    EXPECT_EQ(station->Counts().passed, 3u);
 }
 
 TEST(ProductionStation, IncludePresentWorksTheChipsFoundAtStart) {
@@ -416,6 +433,11 @@ TEST(ProductionStation, ABoardSwappedForOneOfTheSameIdentityBetweenTwoScansIsANe
         {kDeviceTypeInterface,
          "\\\\?\\USB#VID_5E2B&PID_6B26#FACTORY1#{A5DCBF10-6530-11D2-901F-00C04FB951ED}"}};
     station->OnDeviceChange(removal);
+    // The next board is a fresh one: its memory holds the factory defaults, not the last unit's.
+    ConfigRecord fresh;
+    BuildDefaultConfig(kQx62.ChipType(), fresh);
+    std::copy(fresh.bytes.begin(), fresh.bytes.end(),
+              bench.library.ChipOf(ports[0])->memory.begin());
     station->OnDeviceChange(kArrival);
     EXPECT_EQ(station->Step().unit.serial, "LN30001");
     EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
