@@ -234,9 +234,10 @@ TEST_F(ProductionCliTest, KillNineAtRandomMomentsNeverHandsOutASerialTwice) {
         killed += station.Wait() == -SIGKILL ? 1 : 0;
     }
     EXPECT_GT(killed, 0);
-    // The next start logs what the killed runs left unconfirmed as spoiled.
-    const CliRun last = Run({"produce", "job", "--station", "s1", "--include-present", "--count",
-                             std::to_string(kChips)});
+    // The next start logs what the killed runs left unconfirmed as spoiled, and programs every
+    // chip again (those a killed run passed included).
+    const CliRun last = Run({"produce", "job", "--station", "s1", "--include-present",
+                             "--reprogram", "--count", std::to_string(kChips)});
     EXPECT_EQ(last.exitCode, 0) << last.out << last.err;
     EXPECT_EQ(CheckJobLog(*OpenStore(), "job"), "");
 
