@@ -6,6 +6,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -54,6 +55,23 @@ DeviceChangeNotice NoticeOf(WPARAM eventCode, const DEV_BROADCAST_HDR& header) {
         notice.broadcast.interfaceName = Utf8FromWide(device.dbcc_name);
     }
     return notice;
+}
+
+// Moves the window to the middle of the work area of the monitor it is on (the template places it
+// at the top left).
+void CentreOnItsMonitor(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    RECT frame;
+    if (!GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor) ||
+        !GetWindowRect(window, &frame))
+        return;
+    const RECT& area = monitor.rcWork;
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const int left = area.left + std::max(0L, (area.right - area.left - width) / 2);
+    const int top = area.top + std::max(0L, (area.bottom - area.top - height) / 2);
+    SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace
@@ -180,6 +198,7 @@ BOOL CLorvaneDlg::OnInitDialog() {
     FillComboBoxes();
     m_systemLanguageId = m_backend.Host().LanguageId();
 
+    CentreOnItsMonitor(m_hWnd);
     m_toolBar = CreateToolbar(m_hWnd, m_toolImages);
     if (!m_toolBar) {
         EndDialog(IDCANCEL);
@@ -292,6 +311,10 @@ bool CLorvaneDlg::MayClose() {
 }
 
 void CLorvaneDlg::OnCommand(int commandId) {
+    // A toolbar button's tooltip goes with the click: the command may open a window (a file
+    // dialog, the About box) that the tooltip would otherwise stay on top of.
+    if (const auto tips = reinterpret_cast<HWND>(SendMessageW(m_toolBar, TB_GETTOOLTIPS, 0, 0)))
+        SendMessageW(tips, TTM_POP, 0, 0);
     switch (commandId) {
         case IDOK:
             // Enter in an edit or a combo box never ends the dialog: a technician presses it to
