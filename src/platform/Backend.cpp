@@ -31,9 +31,10 @@ using RealSystemBackend = LinuxBackend;
 std::unique_ptr<Backend> ChosenBackend(const BackendChoice& choice, std::string& failure) {
     switch (choice.kind) {
         case BackendKind::SimulatedBench: {
-            const auto bench = PrepareBench(choice.benchFolder);
+            std::string why;
+            const auto bench = PrepareBench(choice.benchFolder, why);
             if (!bench) {
-                failure = "the simulated bench cannot be used or created";
+                failure = "the simulated bench cannot be used or created: " + why;
                 return nullptr;
             }
             return std::make_unique<BenchBackend>(

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/OwnFolder.h"
 #include "platform/UserDataFolder.h"
 
 namespace lorvane::store {
@@ -24,10 +25,9 @@ std::optional<StoreAddress> ResolveStoreAddress(std::string_view given, bool may
             error = "no default store without an absolute XDG_DATA_HOME or HOME: give --store";
             return std::nullopt;
         }
-        if (mayCreate) {
-            std::error_code ignored;
-            std::filesystem::create_directories(*folder, ignored);
-        }
+        // The program's own folder: made and checked so that no other user steers the store.
+        if (mayCreate && !platform::MakeOwnFolder(*folder, error))
+            return std::nullopt;
         text = (*folder / kDefaultStoreFile).string();
     }
     return ParseStoreAddress(text, error);

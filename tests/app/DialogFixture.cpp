@@ -57,8 +57,8 @@ std::unique_ptr<PortLibrary> LoadInstalledPortLibrary() {
 }
 
 DialogOnBench::DialogOnBench(const DialogOptions& options) {
-    const std::optional<std::filesystem::path> bench = platform::PrepareBench(Bench());
     std::string failure;
+    const std::optional<std::filesystem::path> bench = platform::PrepareBench(Bench(), failure);
     if (bench)
         backend =
             platform::CreateBackend({platform::BackendKind::SimulatedBench, *bench, {}}, failure);

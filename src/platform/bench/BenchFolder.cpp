@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/OwnFolder.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserDataFolder.h"
 #include "platform/bench/BenchLayout.h"
@@ -65,34 +66,57 @@ std::optional<fs::path> CopyBeside(const fs::path& from, const fs::path& target)
     return work;
 }
 
-std::optional<fs::path> PrepareBench(const fs::path& requested) {
-    const std::optional<fs::path> folder = requested.empty() ? DefaultBenchFolder() : requested;
-    if (!folder)
+std::optional<fs::path> PrepareBench(const fs::path& requested, std::string& error) {
+    const bool isDefault = requested.empty();
+    const std::optional<fs::path> folder = isDefault ? DefaultBenchFolder() : requested;
+    if (!folder) {
+        error = "no default bench without an absolute XDG_DATA_HOME or HOME";
         return std::nullopt;
-    std::error_code error;
-    if (fs::exists(*folder, error))
-        return IsFolder(*folder) ? folder : std::nullopt;
+    }
+    // The default bench and the folders above it are the program's own: made and checked so that
+    // no other user's link or folder takes its place. A bench the user names is used as it is.
+    if (isDefault) {
+        std::string refusal;
+        if (!MakeOwnFolder(folder->parent_path(), refusal)) {
+            error = "the default bench cannot be used: " + refusal;
+            return std::nullopt;
+        }
+    }
+    std::error_code failure;
+    if (fs::symlink_status(*folder, failure).type() != fs::file_type::not_found) {
+        std::string refusal;
+        if (isDefault && !MakeOwnFolder(*folder, refusal)) {
+            error = "the default bench cannot be used: " + refusal;
+            return std::nullopt;
+        }
+        if (IsFolder(*folder))
+            return folder;
+        error = folder->string() + " is no folder";
+        return std::nullopt;
+    }
 
+    error = "the bench " + folder->string() + " cannot be created";
     const auto templateFolder = FindBenchTemplate();
     if (!templateFolder)
         return std::nullopt;
-    fs::path target = fs::absolute(*folder, error).lexically_normal();
-    if (error)
+    fs::path target = fs::absolute(*folder, failure).lexically_normal();
+    if (failure)
         return std::nullopt;
     if (target.filename().empty())
         target = target.parent_path();  // "bench/" names the folder "bench"
-    fs::create_directories(target.parent_path(), error);
+    fs::create_directories(target.parent_path(), failure);
     const auto work = CopyBeside(*templateFolder, target);
     if (!work)
         return std::nullopt;
-    fs::rename(*work, target, error);
-    if (error) {
+    fs::rename(*work, target, failure);
+    if (failure) {
         // Another program may have created the bench meanwhile: theirs stands, ours goes.
         std::error_code ignored;
         fs::remove_all(*work, ignored);
         if (!IsFolder(target))
             return std::nullopt;
     }
+    error.clear();
     return target;
 }
 

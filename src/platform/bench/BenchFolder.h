@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace lorvane::platform {
 
@@ -19,8 +20,11 @@ std::optional<std::filesystem::path> FindBenchTemplate();
 // The bench to use: `requested`, or the default bench when it is empty. A folder that does not
 // exist is created as a copy of the template (copied beside it and renamed into place, so no half
 // copy ever stands under its name); an existing folder is used as it is and never overwritten.
-// Empty when there is no such folder and it cannot be created.
-std::optional<std::filesystem::path> PrepareBench(const std::filesystem::path& requested);
+// The default bench is the program's own folder: it and the folders above it are made and checked
+// by MakeOwnFolder (OwnFolder.h), and an existing one is used only as a real folder of the user's
+// own. Empty, with `error` saying why, when there is no such folder and it cannot be created.
+std::optional<std::filesystem::path> PrepareBench(const std::filesystem::path& requested,
+                                                  std::string& error);
 
 // A name beside `target` in its folder for a copy in progress, hidden from the bench's scans.
 std::filesystem::path WorkPathBeside(const std::filesystem::path& target);

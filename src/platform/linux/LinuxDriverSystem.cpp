@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/OwnFolder.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserDataFolder.h"
 #include "platform/linux/DetachedProcess.h"
@@ -71,9 +72,12 @@ std::filesystem::path FolderForNewDrivers(const std::filesystem::path& executabl
     if (!folder.empty() && IsUsersOwnFolder(folder) && !IsInstalledProgramFolder(folder, home)) {
         return executableFolder;
     }
+    // The program's own folder: made and checked so that no other user's link or folder takes its
+    // place; none when it is refused, so that nothing is written there.
     const std::filesystem::path drivers = ProgramDataFolder(home) / kDriversFolderName;
-    std::error_code ignored;
-    std::filesystem::create_directories(drivers, ignored);
+    std::string refused;
+    if (!MakeOwnFolder(drivers, refused))
+        return {};
     return drivers;
 }
 

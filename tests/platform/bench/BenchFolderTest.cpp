@@ -77,19 +77,20 @@ TEST(BenchFolder, AMissingBenchIsCreatedFromTheTemplateAndThenNeverOverwritten) 
     EXPECT_EQ(std::distance(fs::directory_iterator(bench.Root()), fs::directory_iterator()), 1);
 
     ASSERT_TRUE(platform::UnplugDevice(bench.Folder(), "01-qx71"));
-    EXPECT_EQ(platform::PrepareBench(bench.Folder()), bench.Folder());
+    std::string error;
+    EXPECT_EQ(platform::PrepareBench(bench.Folder(), error), bench.Folder());
     EXPECT_FALSE(fs::exists(bench.Device("01-qx71")));
 
     // The default bench goes through the same creation, below XDG_DATA_HOME.
     ScopedVariable data("XDG_DATA_HOME", (bench.Root() / "data").c_str());
-    const auto created = platform::PrepareBench({});
+    const auto created = platform::PrepareBench({}, error);
     ASSERT_TRUE(created);
     EXPECT_EQ(*created, bench.Root() / "data" / "lorvane" / "bench");
     EXPECT_TRUE(fs::exists(*created / "01-qx71" / "memory.bin"));
 
     // A file where the bench should be is no bench.
     std::ofstream(bench.Root() / "file").put('x');
-    EXPECT_FALSE(platform::PrepareBench(bench.Root() / "file"));
+    EXPECT_FALSE(platform::PrepareBench(bench.Root() / "file", error));
 }
 
 TEST(BenchFolder, TheEditorRefusesWhatIsNoDeviceAndSwitchesFaults) {
@@ -209,7 +210,8 @@ TEST(BenchFolder, TheChooserGivesABenchBackendOverTheRequestedFolder) {
                       platform::BackendKind::SimulatedBench, scratch.Root() / "file", {}},
                   failure),
               nullptr);
-    EXPECT_EQ(failure, "the simulated bench cannot be used or created");
+    EXPECT_EQ(failure, "the simulated bench cannot be used or created: " +
+                           (scratch.Root() / "file").string() + " is no folder");
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ class TemporaryBench {
         std::string pattern = (std::filesystem::temp_directory_path() / "lorvane-bench-XXXXXX");
         root_ = mkdtemp(pattern.data());
         folder_ = root_ / "bench";
-        prepared_ = platform::PrepareBench(folder_).has_value();
+        std::string error;
+        prepared_ = platform::PrepareBench(folder_, error).has_value();
     }
     ~TemporaryBench() {
         std::error_code ignored;
