@@ -14,6 +14,7 @@
 #include "core/form/FormLabels.h"
 #include "core/form/Messages.h"
 #include "core/form/StatusLine.h"
+#include "platform/windows/ComPortInterface.h"
 #include "platform/windows/Win32Handle.h"
 #include "win32/AboutDlg.h"
 #include "win32/EditFilter.h"
@@ -370,14 +371,19 @@ void CLorvaneDlg::RegisterDeviceNotifications() {
     m_hotplugMonitor = m_backend.CreateHotplugMonitor();
     if (m_hotplugMonitor)
         return;
-    // The real system tells the window of USB device interfaces that arrive or leave. A failing
-    // registration is not detected: the tree then changes only through the refresh command.
+    // The real system tells the window of USB device interfaces that arrive or leave, and of
+    // COM-port interfaces: a chip's ports may come after its USB device (while its driver is
+    // installed, or when a bus driver adds them), and their arrival rebuilds the tree again. A
+    // failing registration is not detected: the tree then changes only through the refresh
+    // command.
     DEV_BROADCAST_DEVICEINTERFACE_W filter{};
     filter.dbcc_size = sizeof filter;
     filter.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
     CLSIDFromString(WideFromUtf8(kUsbDeviceInterfaceClass).c_str(), &filter.dbcc_classguid);
     g_deviceNotification =
         RegisterDeviceNotificationW(m_hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
+    filter.dbcc_classguid = platform::kComPortInterface;
+    g_portNotification = RegisterDeviceNotificationW(m_hWnd, &filter, DEVICE_NOTIFY_WINDOW_HANDLE);
 }
 
 void CLorvaneDlg::OnDeviceChange(WPARAM eventCode, LPARAM data) {
@@ -418,9 +424,11 @@ void CLorvaneDlg::OnAbout() {
 
 void CLorvaneDlg::EndDialog(int result) {
     // However the dialog ends, it takes no more device notices.
-    if (g_deviceNotification)
-        UnregisterDeviceNotification(g_deviceNotification);
-    g_deviceNotification = nullptr;
+    for (HDEVNOTIFY* notification : {&g_deviceNotification, &g_portNotification}) {
+        if (*notification)
+            UnregisterDeviceNotification(*notification);
+        *notification = nullptr;
+    }
     m_result = result;
     m_ended = true;
     // Wakes the message loop, which then ends.

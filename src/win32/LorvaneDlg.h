@@ -86,7 +86,8 @@ class CLorvaneDlg {
     std::unique_ptr<PortLibrary> m_portLibrary;
     std::unique_ptr<MainDialogCore> m_core;
     std::unique_ptr<platform::HotplugMonitor> m_hotplugMonitor;
-    HDEVNOTIFY g_deviceNotification = nullptr;
+    HDEVNOTIFY g_deviceNotification = nullptr;  // USB device interfaces
+    HDEVNOTIFY g_portNotification = nullptr;    // COM-port interfaces
     bool m_commandRunning = false;
     std::deque<DeviceChangeNotice> m_waitingChanges;
     bool m_ended = false;

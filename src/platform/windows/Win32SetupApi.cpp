@@ -9,15 +9,13 @@
 
 #include <array>
 
+#include "platform/windows/ComPortInterface.h"
 #include "platform/windows/WideText.h"
 
 namespace lorvane::platform {
 
 namespace {
 
-// The COM-port device interface class {86E0D1E0-8089-11D0-9CE4-08003E301F73}.
-constexpr GUID kComPortInterface = {
-    0x86E0D1E0, 0x8089, 0x11D0, {0x9C, 0xE4, 0x08, 0x00, 0x3E, 0x30, 0x1F, 0x73}};
 constexpr DWORD kBufferCharacters = 256;
 // Only "PortName" is read: querying values is all the key is opened for, which a user without
 // administrator rights may do (KEY_ALL_ACCESS would be refused to them).

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The real Windows system as a backend: serial ports from SetupAPI, opened with CreateFileA, the
+// The real Windows system as a backend: serial ports from SetupAPI, opened with CreateFileW, the
 // maker's driver packages under C:\ZOQDRV, ZQPORT.dll and Windows' own services. Arrivals and
 // removals reach a window as WM_DEVICECHANGE (RegisterDeviceNotificationA), so there is no monitor
 // here.

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// Serial ports through CreateFileA (see WindowsPortOpener.h).
+// Serial ports through CreateFileW (see WindowsPortOpener.h).
 #include "platform/windows/WindowsPortOpener.h"
 
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ExclusiveFile.h"
+#include "platform/windows/WideText.h"
 #include "platform/windows/Win32Handle.h"
 
 namespace lorvane::platform {
@@ -37,8 +38,8 @@ PortHandle WindowsPortOpener::OpenPort(std::string_view portName) {
     if (!IsPlainPortName(portName) || kDevicePrefix.size() + portName.size() > kDevicePathCapacity)
         return kInvalidPortHandle;
     const std::string path = std::string(kDevicePrefix) + std::string(portName);
-    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                      OPEN_EXISTING, 0, nullptr);
+    const HANDLE handle = CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
     return ToPortHandle(handle);
 }
 

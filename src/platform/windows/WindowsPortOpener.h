@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// Opening a serial port on Windows: CreateFileA on "\\.\<port name>" (COM10 and above need that
+// Opening a serial port on Windows: CreateFileW on "\\.\<port name>" (COM10 and above need that
 // form), read and write, no sharing, open-existing, so a port another program holds does not open.
 #pragma once
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 /* The C interface of the port library libzqport.so: seven functions that identify a chip and
  * read or write its configuration block on a serial port that the caller has opened. A handle is
- * the open file descriptor of the port, on Windows the HANDLE that CreateFileA gave (ZQPORT.dll).
+ * the open file descriptor of the port, on Windows the HANDLE that CreateFile gave (ZQPORT.dll).
  * Read and write functions return nonzero on success; the
  * other three return nonzero when the handle leads to a chip, and callers need not look.
  *
