@@ -19,7 +19,7 @@
 
 #include "core/commands/ConfigAccess.h"
 #include "core/production/GoldenProfile.h"
-#include "core/production/ProductionStation.h"
+#include "core/production/StationScheduler.h"
 #include "platform/Backend.h"
 #include "store/SociProductionStore.h"
 #include "support/FigureFiles.h"
@@ -194,6 +194,16 @@ double Median(std::vector<double> values) {
 // verify, log) and its floor, one after the other for each arrival, so that the disk's and the
 // machine's drift falls on both alike. The figure's time is the unit's; the counters give the
 // medians of both and the median of the pairs' ratios.
+// The next waiting chip's unit on this thread, as one worker runs it; whether it passed.
+bool WorkOneUnit(StationScheduler& scheduler, const UnitServices& services) {
+    const std::optional<UnitAssignment> unit = scheduler.NextUnit();
+    if (!unit)
+        return false;
+    const UnitResult result = ProduceUnit(services, *unit);
+    scheduler.UnitEnded(result);
+    return result.end == UnitEnd::Logged && result.unit.outcome == UnitOutcome::Pass;
+}
+
 void StationUnit(benchmark::State& state) {
     if (SkipWithoutServer(state))
         return;
@@ -207,8 +217,9 @@ void StationUnit(benchmark::State& state) {
         state.SkipWithError("the floor's run could not be started");
         return;
     }
-    ProductionStation station(fixture.Services(), fixture.CurrentJob(),
-                              StationIdentity{"benchmark", "host", 1, "", 0});
+    StationScheduler station(fixture.Services(), fixture.CurrentJob(),
+                             StationIdentity{"benchmark", "host", 1, "", 0});
+    const UnitServices unitServices = fixture.Services().ForUnits();
     station.Start(false);
     std::size_t passed = 0;
     std::vector<double> units;
@@ -218,15 +229,15 @@ void StationUnit(benchmark::State& state) {
         // The chip goes and the station sees it gone, so its return is a new arrival.
         fixture.Unplug();
         station.RequestRescan();
-        station.Step();
+        WorkOneUnit(station, unitServices);
         fixture.Plug();
         const auto start = std::chrono::steady_clock::now();
         station.RequestRescan();
-        const StationStep step = station.Step();
+        const bool unitPassed = WorkOneUnit(station, unitServices);
         const auto unitEnd = std::chrono::steady_clock::now();
         floor.Run();
         const auto floorEnd = std::chrono::steady_clock::now();
-        passed += step.unit.outcome == UnitOutcome::Pass ? 1 : 0;
+        passed += unitPassed ? 1 : 0;
         units.push_back(Milliseconds(unitEnd - start));
         floors.push_back(Milliseconds(floorEnd - unitEnd));
         ratios.push_back(units.back() / floors.back());

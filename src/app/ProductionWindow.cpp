@@ -22,7 +22,9 @@
 #include "core/form/Messages.h"
 #include "core/production/JobPlanning.h"
 #include "core/production/ReportCsv.h"
+#include "core/production/UnitReasons.h"
 #include "core/profile/ConfigFile.h"
+#include "core/text/Latin1.h"
 #include "store/SociProductionStore.h"
 #include "store/StoreLocation.h"
 
@@ -112,7 +114,7 @@ QString UnitTime(const UnitRecord& unit) {
 QString OutcomeText(const UnitRecord& unit) {
     QString text = QString::fromLatin1(NameOf(unit.outcome));
     if (!unit.reason.empty())
-        text += QStringLiteral(" ") + Utf8(unit.reason);
+        text += QStringLiteral(" ") + Utf8(UnitReasonText(unit.reason));
     return text;
 }
 
@@ -358,6 +360,7 @@ void ProductionWindow::OnStart() {
     StationEvents events{
         [this](const StationStart& start) { OnStarted(start); },
         [this] { emit stationWaiting(); },
+        [this](const UnitRecord& unit) { ShowProgramming(unit); },
         [this](const UnitRecord& unit, const JobView& after) { OnUnitLogged(unit, after); },
         [this](const std::string& reason) { OnStopped(reason); },
     };
@@ -427,10 +430,16 @@ void ProductionWindow::ShowWaiting() {
     result_->setStyleSheet(QString::fromLatin1(kWaitingStyle));
 }
 
+void ProductionWindow::ShowProgramming(const UnitRecord& unit) {
+    result_->setText(Utf8(
+        MessageText(MessageId::ProductionProgramming, {Latin1ToUtf8(unit.serial), unit.port})));
+    result_->setStyleSheet(QString::fromLatin1(kWaitingStyle));
+}
+
 void ProductionWindow::ShowUnit(const UnitRecord& unit) {
     const bool passed = unit.outcome == UnitOutcome::Pass;
     result_->setText(passed ? QStringLiteral("PASS ") + Latin1(unit.serial)
-                            : QStringLiteral("FAIL\n") + Utf8(unit.reason));
+                            : QStringLiteral("FAIL\n") + Utf8(UnitReasonText(unit.reason)));
     result_->setStyleSheet(QString::fromLatin1(passed ? kPassStyle : kFailStyle));
 }
 

@@ -91,6 +91,7 @@ class ProductionWindow : public QWidget {
     void OnStopped(const std::string& reason);
     void ShowJob(const JobView& view);
     void ShowWaiting();
+    void ShowProgramming(const UnitRecord& unit);
     void ShowUnit(const UnitRecord& unit);
     void SetRunningControls(bool running);
     void SetStatus(const QString& text);

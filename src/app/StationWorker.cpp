@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/production/UnitReasons.h"
+#include "store/LockedProductionStore.h"
 #include "store/SociProductionStore.h"
 
 namespace lorvane {
@@ -60,7 +61,7 @@ void StationWorker::RequestStop() {
         this,
         [this] {
             if (!finished_)
-                Finish({});
+                WorkNextUnits();
         },
         Qt::QueuedConnection);
 }
@@ -80,26 +81,31 @@ void StationWorker::Begin() {
         store::SociProductionStore::Open(request_.store, store::StoreOpening::Existing, opened);
     if (!store_)
         return Finish(opened.message);
-    const StoreResult<Job> job = store_->FindJob(request_.jobName);
+    shared_ = std::make_unique<store::LockedProductionStore>(*store_);
+    const StoreResult<Job> job = shared_->FindJob(request_.jobName);
     if (!job.Ok())
         return Finish(job.status.message);
     if (job.value.PlanUsedUp())
-        return Finish(UnitFailureFormat(UnitFailure::PlanUsedUp));
+        return Finish(UnitReasonText(UnitReasonCode(UnitFailure::PlanUsedUp)));
     // Watching before the chips present are taken, so that no arrival falls between the two.
     monitor_ = platform_.backend.CreateHotplugMonitor();
-    station_ = std::make_unique<ProductionStation>(
+    services_ = std::make_unique<StationServices>(
         StationServices{platform_.backend.Candidates(), platform_.backend.Ports(),
-                        platform_.library, platform_.log, platform_.sleeper, *store_, clock_},
-        job.value,
+                        platform_.library, platform_.log, platform_.sleeper, *shared_, clock_});
+    unitServices_ = std::make_unique<UnitServices>(services_->ForUnits());
+    scheduler_ = std::make_unique<StationScheduler>(
+        *services_, job.value,
         StationIdentity{request_.stationName, request_.host, request_.process,
                         request_.operatorName});
-    StoreResult<StationStart> start;
-    {
-        const std::lock_guard chips(platform_.chipAccess);
-        start = station_->Start(request_.includePresent);
-    }
+    chips_ = std::unique_lock(platform_.chipAccess);
+    const StoreResult<StationStart> start = scheduler_->Start(request_.includePresent);
+    chips_.unlock();
     if (!start.Ok())
         return Finish(start.status.message);
+    workers_ = std::make_unique<platform::UnitWorkers>([this] {
+        QMetaObject::invokeMethod(
+            this, [this] { ScheduleWork(); }, Qt::QueuedConnection);
+    });
     if (monitor_) {
         notifier_ =
             std::make_unique<QSocketNotifier>(monitor_->FileDescriptor(), QSocketNotifier::Read);
@@ -108,16 +114,19 @@ void StationWorker::Begin() {
     } else {
         rescanTimer_ = std::make_unique<QTimer>();
         connect(rescanTimer_.get(), &QTimer::timeout, this, [this] {
-            station_->RequestRescan();
+            scheduler_->RequestRescan();
             ScheduleWork();
         });
         rescanTimer_->start(kRescanWithoutMonitor);
     }
     leaseTimer_ = std::make_unique<QTimer>();
     connect(leaseTimer_.get(), &QTimer::timeout, this, [this] {
-        const StoreStatus renewed = station_->RenewLease();
-        if (!renewed.Ok() && !finished_)
-            Finish(renewed.message);
+        const StoreStatus renewed = scheduler_->RenewLease();
+        if (!renewed.Ok() && !finished_) {
+            // No further units; the ones in hand end first.
+            scheduler_->StoreFailed(renewed);
+            ScheduleWork();
+        }
     });
     leaseTimer_->start(std::chrono::seconds(kLeaseRenewSeconds));
     Report([started = events_.started, value = start.value] { started(value); });
@@ -127,7 +136,7 @@ void StationWorker::Begin() {
 
 void StationWorker::OnDeviceNotification() {
     for (const DeviceChangeNotice& notice : monitor_->TakeEvents())
-        station_->OnDeviceChange(notice);
+        scheduler_->OnDeviceChange(notice);
     ScheduleWork();
 }
 
@@ -136,49 +145,76 @@ void StationWorker::ScheduleWork() {
         return;
     workScheduled_ = true;
     QMetaObject::invokeMethod(
-        this, [this] { WorkNextUnit(); }, Qt::QueuedConnection);
+        this, [this] { WorkNextUnits(); }, Qt::QueuedConnection);
 }
 
-void StationWorker::WorkNextUnit() {
+void StationWorker::TakeUnitEvents() {
+    for (platform::UnitEvent& event : workers_->TakeEvents()) {
+        if (event.kind == platform::UnitEvent::Kind::SerialTaken) {
+            scheduler_->SerialTaken(event.result);
+            Report([programming = events_.programming, unit = event.result.unit] {
+                programming(unit);
+            });
+            continue;
+        }
+        scheduler_->UnitEnded(event.result);
+        if (event.result.end != UnitEnd::Logged)
+            continue;
+        const StoreResult<JobView> view = LoadJobView(*shared_, request_.jobName);
+        if (!view.Ok()) {
+            // Taken as a store failure: no further units, the ones in hand end.
+            scheduler_->StoreFailed(view.status);
+            continue;
+        }
+        Report([logged = events_.unitLogged, unit = event.result.unit, value = view.value] {
+            logged(unit, value);
+        });
+    }
+}
+
+void StationWorker::WorkNextUnits() {
     workScheduled_ = false;
     if (finished_)
         return;
     if (stopWanted_)
+        scheduler_->RequestStop();
+    // The chips are the station's while it enumerates and while units are in hand; the main
+    // dialog has them (its tree follows the arrivals) while the station waits for chips.
+    if (!chips_.owns_lock())
+        chips_.lock();
+    TakeUnitEvents();
+    while (std::optional<UnitAssignment> unit = scheduler_->NextUnit())
+        workers_->Start(*unitServices_, std::move(*unit));
+    if (scheduler_->UnitsInHand() == 0)
+        chips_.unlock();
+    if (scheduler_->Done()) {
+        if (scheduler_->StoreFailure())
+            return Finish(scheduler_->StoreFailure()->message);
+        if (scheduler_->PlanUsedUp())
+            return Finish(UnitReasonText(UnitReasonCode(UnitFailure::PlanUsedUp)));
         return Finish({});
-    StationStep step;
-    {
-        const std::lock_guard chips(platform_.chipAccess);
-        step = station_->Step();
     }
-    if (step.kind == StationStepKind::Idle)
-        return Report([waiting = events_.waiting] { waiting(); });
-    // A chip that holds the job's passed serial already gets none; the next chip may wait.
-    if (step.kind == StationStepKind::AlreadyProgrammed)
-        return ScheduleWork();
-    if (step.kind == StationStepKind::StoreFailed)
-        return Finish(step.status.message);
-    const StoreResult<JobView> view = LoadJobView(*store_, request_.jobName);
-    if (!view.Ok())
-        return Finish(view.status.message);
-    Report([logged = events_.unitLogged, unit = step.unit, value = view.value] {
-        logged(unit, value);
-    });
-    if (station_->PlanUsedUp())
-        return Finish(UnitFailureFormat(UnitFailure::PlanUsedUp));
-    // More chips may have arrived together.
-    ScheduleWork();
+    if (scheduler_->UnitsInHand() == 0)
+        Report([waiting = events_.waiting] { waiting(); });
 }
 
 void StationWorker::Finish(const std::string& reason) {
     finished_ = true;
     leaseTimer_.reset();
-    if (station_)
-        station_->Stop();
+    // Every unit has ended by now; the threads are joined before what they use goes.
+    workers_.reset();
+    if (scheduler_)
+        scheduler_->Stop();
     rescanTimer_.reset();
     notifier_.reset();
     monitor_.reset();
-    station_.reset();
+    scheduler_.reset();
+    unitServices_.reset();
+    services_.reset();
+    shared_.reset();
     store_.reset();
+    if (chips_.owns_lock())
+        chips_.unlock();
     Report([stopped = events_.stopped, reason] { stopped(reason); });
     // Back to the window's thread, which deletes the worker once the thread has ended.
     moveToThread(receiver_.thread());

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // The production station off the user-interface thread: a worker object that lives on a thread of
-// its own, runs the core's station cycle one unit at a time on that thread's event loop and hands
-// every result to the window on the window's thread. A stop is taken between units, so a unit
-// that has begun always ends written, verified and logged.
+// its own and runs the core's scheduler on that thread's event loop; every unit it hands out runs
+// on a worker thread of its own (UnitWorkers), and every result goes to the window on the window's
+// thread. A stop hands out no more units, so a unit that has begun always ends written, verified
+// and logged.
 #pragma once
 
 #include <QObject>
@@ -16,8 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "core/production/ProductionStation.h"
+#include "core/production/StationScheduler.h"
 #include "platform/Backend.h"
+#include "platform/UnitWorkers.h"
 #include "store/StoreAddress.h"
 
 namespace lorvane {
@@ -63,6 +65,8 @@ struct StationEvents {
     std::function<void(const StationStart&)> started;
     // No chip waits to be worked (after the start, and whenever the arrived chips are done).
     std::function<void()> waiting;
+    // A unit took its serial and writes the chip (the unit's serial and port are set).
+    std::function<void(const UnitRecord&)> programming;
     // A unit was logged; the job's view after it.
     std::function<void(const UnitRecord&, const JobView&)> unitLogged;
     // The station has stopped: empty after a stop that was asked for, else why (the store
@@ -90,7 +94,8 @@ class StationWorker : public QObject {
     // On the worker's thread.
     void Begin();
     void OnDeviceNotification();
-    void WorkNextUnit();
+    void WorkNextUnits();
+    void TakeUnitEvents();
     void Finish(const std::string& reason);
     void ScheduleWork();
     template <typename Function>
@@ -106,7 +111,13 @@ class StationWorker : public QObject {
     bool finished_ = false;
     UtcClock clock_;
     std::unique_ptr<ProductionStore> store_;
-    std::unique_ptr<ProductionStation> station_;
+    // The one connection the scheduler, the job view and the units share.
+    std::unique_ptr<ProductionStore> shared_;
+    std::unique_lock<std::mutex> chips_;
+    std::unique_ptr<StationServices> services_;
+    std::unique_ptr<UnitServices> unitServices_;
+    std::unique_ptr<StationScheduler> scheduler_;
+    std::unique_ptr<platform::UnitWorkers> workers_;
     std::unique_ptr<platform::HotplugMonitor> monitor_;
     std::unique_ptr<QSocketNotifier> notifier_;
     std::unique_ptr<QTimer> rescanTimer_;

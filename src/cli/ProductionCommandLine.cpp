@@ -124,6 +124,10 @@ void AddProduceOptions(CLI::App& produce, ProductionRequest& request) {
     produce.add_option("--count", request.count, "stop after N units")
         ->type_name("N")
         ->check(CLI::PositiveNumber);
+    produce
+        .add_option("--jobs", request.jobs, "work at most N chips at once (default: all present)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
     produce.add_flag("--include-present", request.includePresent,
                      "also program the chips present at start (else left alone)");
     AddStoreOption(produce, request);

@@ -4,8 +4,8 @@
 //              [--serial-last N] [--serial-base 10|16] | --serial-list FILE) [--store S]
 //   job list | job show NAME | job close NAME | job reopen NAME   [--store S]
 //   job release NAME --station S   [--store S]
-//   produce NAME [--station NAME] [--operator NAME] [--count N] [--include-present] [--store S]
-//           [--reprogram] [--on-pass PROGRAM [ARG...]] [--on-fail PROGRAM [ARG...]]
+//   produce NAME [--station NAME] [--operator NAME] [--count N] [--jobs N] [--include-present]
+//           [--store S] [--reprogram] [--on-pass PROGRAM [ARG...]] [--on-fail PROGRAM [ARG...]]
 //   report NAME [--csv FILE] [--store S]
 // The commands that change a job take --operator too: the person the job's events name.
 #pragma once
@@ -53,6 +53,8 @@ struct ProductionRequest {
     // Who runs the station or changes the job; empty: the system's user name for job events.
     std::string operatorName;
     std::optional<std::size_t> count;
+    // At most this many units at once; 0: every chip present.
+    std::size_t jobs = 0;
     bool includePresent = false;
     // Program chips that already hold the job's profile and a passed serial again.
     bool reprogram = false;

@@ -25,15 +25,18 @@
 #include "cli/TerminalText.h"
 #include "core/production/GivenNames.h"
 #include "core/production/JobPlanning.h"
-#include "core/production/ProductionStation.h"
 #include "core/production/ReportCsv.h"
+#include "core/production/StationScheduler.h"
 #include "core/production/UnitJournal.h"
+#include "core/production/UnitReasons.h"
 #include "core/profile/ConfigFile.h"
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
 #include "platform/Backend.h"
 #include "platform/RealFiles.h"
+#include "platform/UnitWorkers.h"
 #include "platform/UserDataFolder.h"
+#include "store/LockedProductionStore.h"
 #include "store/SociProductionStore.h"
 #include "store/StoreLocation.h"
 
@@ -46,6 +49,8 @@ using Json = nlohmann::ordered_json;
 // How long the station waits for hot-plug events before it looks at Ctrl-C and the progress
 // line again.
 constexpr int kWaitMilliseconds = 250;
+// How long it waits for the units in hand before it looks at hot-plug events and Ctrl-C again.
+constexpr int kBusyWaitMilliseconds = 50;
 // The units `job show` lists.
 constexpr std::size_t kShownUnits = 10;
 
@@ -207,7 +212,8 @@ Json UnitJson(const UnitRecord& unit, const std::string& jobName) {
                 {"station", unit.station},
                 {"outcome", NameOf(unit.outcome)},
                 {"serial", unit.serialNumber ? Json(Latin1ToUtf8(unit.serial)) : Json(nullptr)},
-                {"reason", unit.reason},
+                {"reason", UnitReasonText(unit.reason)},
+                {"reasonCode", unit.reason},
                 {"port", unit.port},
                 {"instanceId", unit.instanceId},
                 {"chipType", FormattedText("0x%02X", unit.chipType)},
@@ -249,7 +255,7 @@ std::string UnitLine(const UnitRecord& unit) {
     line.append(" ").append(TerminalSafe(unit.port));
     line.append(" ").append(unit.chipName.empty() ? "?" : Shown(unit.chipName));
     if (!unit.reason.empty())
-        line.append(" ").append(Stored(unit.reason));
+        line.append(" ").append(Stored(UnitReasonText(unit.reason)));
     if (!unit.hookNote.empty())
         line.append(" (").append(Stored(unit.hookNote)).append(")");
     return line;
@@ -373,7 +379,7 @@ int RunJobOpenOrClose(const Output& output, ProductionStore& store, bool close) 
 int RunJobRelease(const Output& output, ProductionStore& store, const Job& job) {
     const ProductionRequest& request = output.request.production;
     const StoreResult<SpoiledUnits> released = store.ReleaseStation(
-        job.id, request.station, UnitFailureFormat(UnitFailure::Released), OriginOf(request, {}));
+        job.id, request.station, UnitReasonCode(UnitFailure::Released), OriginOf(request, {}));
     if (!released.Ok())
         return StoreFailure(output, released.status);
     const std::vector<std::string>& serials = released.value.serials;
@@ -436,16 +442,18 @@ int RunReport(const Output& output, ProductionStore& store, const Job& job) {
 constexpr std::chrono::milliseconds kFirstReconnectPause{500};
 constexpr std::chrono::milliseconds kLongestReconnectPause{8000};
 
-// The station's loop: steps while chips wait, else waits for hot-plug events; renews the
-// station's lease; stops on Ctrl-C, after --count units, at the end of the plan, or when the
-// store fails.
+// The station's loop: hands every waiting chip to a worker of its own, takes the units' results,
+// waits for hot-plug events and renews the station's lease; rides out a store that cannot be
+// reached; stops on Ctrl-C, after --count units, at the end of the plan, or when the store
+// refuses, each time after the units in hand.
 class StationRun {
   public:
-    StationRun(const Output& output, ProductionStore& store, ProductionStation& station,
-               platform::HotplugMonitor* monitor, UnitJournal& journal)
+    StationRun(const Output& output, ProductionStore& store, StationScheduler& station,
+               const UnitServices& units, platform::HotplugMonitor* monitor, UnitJournal& journal)
         : output_(output),
           store_(store),
           station_(station),
+          units_(units),
           monitor_(monitor),
           journal_(journal),
           progress_(!output.Json() && isatty(STDOUT_FILENO) == 1) {}
@@ -454,38 +462,47 @@ class StationRun {
         const std::optional<std::size_t> count = output_.request.production.count;
         auto lastRescan = std::chrono::steady_clock::now();
         auto lastRenewal = std::chrono::steady_clock::now();
-        while (!StopRequested() && !(count && units_ >= *count) && !station_.PlanUsedUp()) {
+        for (;;) {
+            if (StopRequested())
+                station_.RequestStop();
             if (std::chrono::steady_clock::now() - lastRenewal >=
                 std::chrono::seconds(kLeaseRenewSeconds)) {
                 const StoreStatus renewed = station_.RenewLease();
-                if (renewed.problem == StoreProblem::EngineFailed && RideOutOutage(renewed))
-                    continue;
-                if (!renewed.Ok()) {
-                    storeFailure_ = renewed.message;
-                    break;
-                }
+                if (!renewed.Ok())
+                    station_.StoreFailed(renewed);
                 lastRenewal = std::chrono::steady_clock::now();
             }
-            const StationStep step = station_.Step();
-            if (step.kind == StationStepKind::StoreFailed) {
-                if (step.logPending && step.status.problem == StoreProblem::EngineFailed)
-                    KeepPending(step.unit);
-                if (step.status.problem == StoreProblem::EngineFailed && RideOutOutage(step.status))
+            TakeUnitEvents();
+            while (!(count && started_ >= *count)) {
+                std::optional<UnitAssignment> unit = station_.NextUnit();
+                if (!unit)
+                    break;
+                workers_.Start(units_, std::move(*unit));
+                ++started_;
+            }
+            if (count && started_ >= *count)
+                station_.RequestStop();
+            if (station_.Done()) {
+                // Every unit in hand has ended. An unreachable store is waited for; a refusal
+                // or an operator's stop ends the run.
+                const std::optional<StoreStatus> failure = station_.StoreFailure();
+                if (failure && failure->problem == StoreProblem::EngineFailed && !StopRequested() &&
+                    RideOutOutage(*failure)) {
+                    station_.StoreBack();
+                    lastRenewal = std::chrono::steady_clock::now();
                     continue;
-                if (storeFailure_.empty())
-                    storeFailure_ = step.status.message;
+                }
+                if (failure && storeFailure_.empty())
+                    storeFailure_ = failure->message;
                 break;
             }
-            if (step.kind == StationStepKind::Unit) {
-                Report(step.unit);
-                continue;
-            }
-            if (step.kind == StationStepKind::AlreadyProgrammed) {
-                ReportAlreadyProgrammed(step.unit);
+            if (station_.UnitsInHand() > 0) {
+                workers_.WaitForEvents(std::chrono::milliseconds(kBusyWaitMilliseconds));
+                TakeDeviceChanges(0);
                 continue;
             }
             ShowProgress();
-            Wait();
+            TakeDeviceChanges(kWaitMilliseconds);
             if (monitor_ == nullptr &&
                 std::chrono::steady_clock::now() - lastRescan >= kRescanWithoutMonitor) {
                 station_.RequestRescan();
@@ -497,8 +514,31 @@ class StationRun {
     }
 
   private:
+    // What the units reported since the last look, handed to the scheduler and shown.
+    void TakeUnitEvents() {
+        for (platform::UnitEvent& event : workers_.TakeEvents()) {
+            if (event.kind == platform::UnitEvent::Kind::SerialTaken) {
+                station_.SerialTaken(event.result);
+                continue;
+            }
+            station_.UnitEnded(event.result);
+            switch (event.result.end) {
+                case UnitEnd::Logged:
+                    Report(std::move(event.result.unit));
+                    break;
+                case UnitEnd::AlreadyProgrammed:
+                    ReportAlreadyProgrammed(event.result.unit);
+                    break;
+                case UnitEnd::StoreFailed:
+                    if (event.result.logPending &&
+                        event.result.status.problem == StoreProblem::EngineFailed)
+                        KeepPending(std::move(event.result.unit));
+                    break;
+            }
+        }
+    }
+
     void Report(UnitRecord unit) {
-        ++units_;
         RunLineEquipment(unit);
         Count(unit);
         ClearProgress();
@@ -530,7 +570,6 @@ class StationRun {
     // A unit that ended while the store was unreachable: kept in the journal until the store
     // takes it, and shown as it ended with its log pending. The chip holds the serial.
     void KeepPending(UnitRecord unit) {
-        ++units_;
         ++pending_;
         if (!journal_.Keep(unit))
             storeFailure_ = "the unit " + Shown(unit.serial) + " can be neither logged nor kept";
@@ -556,7 +595,7 @@ class StationRun {
         while (!StopRequested()) {
             const auto until = std::chrono::steady_clock::now() + pause;
             while (!StopRequested() && std::chrono::steady_clock::now() < until)
-                Wait();
+                TakeDeviceChanges(kWaitMilliseconds);
             if (StopRequested())
                 break;
             pause = std::min(pause * 2, kLongestReconnectPause);
@@ -612,13 +651,14 @@ class StationRun {
             store_.NoteHook(unit);
     }
 
-    void Wait() {
+    // Waits up to `milliseconds` for hot-plug events and hands them to the scheduler.
+    void TakeDeviceChanges(int milliseconds) {
         if (monitor_ == nullptr) {
-            poll(nullptr, 0, kWaitMilliseconds);
+            poll(nullptr, 0, milliseconds);
             return;
         }
         pollfd events{monitor_->FileDescriptor(), POLLIN, 0};
-        if (poll(&events, 1, kWaitMilliseconds) > 0) {
+        if (poll(&events, 1, milliseconds) > 0) {
             for (const DeviceChangeNotice& notice : monitor_->TakeEvents())
                 station_.OnDeviceChange(notice);
         }
@@ -694,12 +734,15 @@ class StationRun {
 
     const Output& output_;
     ProductionStore& store_;
-    ProductionStation& station_;
+    StationScheduler& station_;
+    const UnitServices& units_;
     platform::HotplugMonitor* monitor_;
     UnitJournal& journal_;
+    // Declared after everything its units use, so that it waits for them first.
+    platform::UnitWorkers workers_;
     bool progress_;
     bool shown_ = false;
-    std::size_t units_ = 0;
+    std::size_t started_ = 0;
     // The units shown as ended whose log waits in the journal.
     std::size_t pending_ = 0;
     // The serials this run took whose units did not pass (Latin-1).
@@ -732,21 +775,22 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
     if (!library)
         return output.Fail(error);
 
+    // The units' reasons in the user's language.
+    SelectLanguage(platform::ChosenLanguage(output.request.language, backend->Host()));
+
     InstallStopRequests();
     UtcClock clock;
-    const StationServices services{backend->Candidates(),
-                                   backend->Ports(),
-                                   *library,
-                                   backend->Host().Log(),
-                                   backend->Host().Waits(),
-                                   store,
-                                   clock};
+    // The units' workers and the scheduler share one connection.
+    store::LockedProductionStore shared(store);
+    const StationServices services{
+        backend->Candidates(),   backend->Ports(), *library, backend->Host().Log(),
+        backend->Host().Waits(), shared,           clock};
     const std::string host = HostName();
     // Started before the chips are listed, so no arrival falls between the two.
     const std::unique_ptr<platform::HotplugMonitor> monitor = backend->CreateHotplugMonitor();
     // Without --station the name is the host's and the first number no running station of the
     // job holds, so that two fixtures on one host never share a name.
-    std::unique_ptr<ProductionStation> station;
+    std::unique_ptr<StationScheduler> station;
     StoreResult<StationStart> started;
     const int names = request.station.empty() ? kDefaultStationNames : 1;
     for (int number = 1; number <= names; ++number) {
@@ -759,7 +803,7 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
             output.out << "Logged from the journal: " << UnitLine(unit) << std::endl;
         StationIdentity identity{name, host, static_cast<std::int64_t>(getpid()),
                                  request.operatorName};
-        station = std::make_unique<ProductionStation>(services, job, identity);
+        station = std::make_unique<StationScheduler>(services, job, identity, request.jobs);
         if (request.reprogram)
             station->ReprogramProgrammedChips();
         started = station->Start(request.includePresent);
@@ -768,7 +812,7 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
         if (started.status.problem == StoreProblem::StationRunning &&
             started.value.holderHost == host && !ProcessRuns(started.value.holderProcess)) {
             identity.endedProcess = started.value.holderProcess;
-            station = std::make_unique<ProductionStation>(services, job, identity);
+            station = std::make_unique<StationScheduler>(services, job, identity, request.jobs);
             if (request.reprogram)
                 station->ReprogramProgrammedChips();
             started = station->Start(request.includePresent);
@@ -811,7 +855,8 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
                        << (request.includePresent ? "" : " (left alone)") << std::endl;
     }
     UnitJournal journal(platform::RealFiles(), JournalFileFor(stationName), store.Address());
-    StationRun run(output, store, *station, monitor.get(), journal);
+    const UnitServices units = services.ForUnits();
+    StationRun run(output, shared, *station, units, monitor.get(), journal);
     return run.Run();
 }
 

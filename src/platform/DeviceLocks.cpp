@@ -25,23 +25,22 @@ void ReleaseAll(const std::vector<PortHandle>& handles) {
 
 class DeviceLocks::Held : public DeviceLock {
   public:
-    Held(DeviceLocks& owner, std::string deviceInstanceId)
-        : owner_(owner), deviceInstanceId_(std::move(deviceInstanceId)) {}
-    ~Held() override { owner_.Release(deviceInstanceId_); }
+    Held(DeviceLocks& owner, Key key) : owner_(owner), key_(std::move(key)) {}
+    ~Held() override { owner_.Release(key_); }
 
   private:
     DeviceLocks& owner_;
-    std::string deviceInstanceId_;
+    Key key_;
 };
 
 std::unique_ptr<DeviceLock> DeviceLocks::Lock(std::string_view deviceInstanceId,
                                               const std::vector<std::filesystem::path>& portFiles) {
-    const std::string id(deviceInstanceId);
+    Key key{std::this_thread::get_id(), std::string(deviceInstanceId)};
     {
         const std::lock_guard<std::mutex> guard(mutex_);
-        if (const auto found = held_.find(id); found != held_.end()) {
+        if (const auto found = held_.find(key); found != held_.end()) {
             ++found->second.holders;
-            return std::make_unique<Held>(*this, id);
+            return std::make_unique<Held>(*this, std::move(key));
         }
     }
     // Outside the mutex: a wait for another program must not hold up this program's other
@@ -67,14 +66,15 @@ std::unique_ptr<DeviceLock> DeviceLocks::Lock(std::string_view deviceInstanceId,
         waiting = std::move(stillHeld);
         std::this_thread::sleep_for(kDeviceLockPoll);
     }
+    // Only this thread adds its own keys, so the key is still not held.
     const std::lock_guard<std::mutex> guard(mutex_);
-    held_[id] = Entry{std::move(handles), 1};
-    return std::make_unique<Held>(*this, id);
+    held_[key] = Entry{std::move(handles), 1};
+    return std::make_unique<Held>(*this, std::move(key));
 }
 
-void DeviceLocks::Release(const std::string& deviceInstanceId) {
+void DeviceLocks::Release(const Key& key) {
     const std::lock_guard<std::mutex> guard(mutex_);
-    const auto found = held_.find(deviceInstanceId);
+    const auto found = held_.find(key);
     if (found == held_.end() || --found->second.holders > 0)
         return;
     // Closing the handles releases the locks.

@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/discovery/PortAccess.h"
@@ -27,8 +29,10 @@ class DeviceLocks {
     // Locks every one of the device's port files that opens. Waits up to kDeviceLockWait while
     // another program holds one of them; null when one is still held then. A port file that does
     // not open at all (unplugged, no access, a tty another program keeps in exclusive mode) is left
-    // out: no command of this program can open that port either. A device this program holds
-    // already is taken again at once.
+    // out: no command of this program can open that port either. A lock is its thread's: another
+    // thread of this program (a station's unit beside the window's command) waits for it as for
+    // another program, and a device the calling thread holds already is taken again at once (a
+    // command inside a command).
     std::unique_ptr<DeviceLock> Lock(std::string_view deviceInstanceId,
                                      const std::vector<std::filesystem::path>& portFiles);
 
@@ -38,10 +42,13 @@ class DeviceLocks {
         std::vector<PortHandle> handles;
         int holders = 0;
     };
-    void Release(const std::string& deviceInstanceId);
+    // The holding thread and the device. Another thread's lock on the same device is another
+    // open of its port files, which the port-file lock refuses as it refuses another program's.
+    using Key = std::pair<std::thread::id, std::string>;
+    void Release(const Key& key);
 
     std::mutex mutex_;
-    std::map<std::string, Entry> held_;
+    std::map<Key, Entry> held_;
 };
 
 }  // namespace lorvane::platform

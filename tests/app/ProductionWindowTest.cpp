@@ -112,12 +112,12 @@ void ProductionWindowTest::aJobOnTheBenchPassesTwoChipsAndFailsAnotherFamily() {
     QCOMPARE(window.ResultPanel()->text(), QStringLiteral("PASS LN30001"));
     QVERIFY(station.bench.backend->Bench()->Plug("02-qx72"));
     QTRY_COMPARE_WITH_TIMEOUT(window.Units()->rowCount(), 3, kUnitWaitMilliseconds);
-    QCOMPARE(window.ResultPanel()->text(), QStringLiteral("FAIL\nwrong family (job is for QX62)"));
+    QCOMPARE(window.ResultPanel()->text(), QStringLiteral("FAIL\n芯片型号不对（本任务用于 QX62）"));
 
     // Newest first: time, serial, port, chip, outcome.
     QCOMPARE(station.Cell(0, 1), QString());
     QCOMPARE(station.Cell(0, 3), QStringLiteral("QX72"));
-    QCOMPARE(station.Cell(0, 4), QStringLiteral("FAIL wrong family (job is for QX62)"));
+    QCOMPARE(station.Cell(0, 4), QStringLiteral("FAIL 芯片型号不对（本任务用于 QX62）"));
     QCOMPARE(station.Cell(1, 1), QStringLiteral("LN30001"));
     QCOMPARE(station.Cell(1, 2), QStringLiteral("q1a"));
     QCOMPARE(station.Cell(1, 4), QStringLiteral("PASS"));
@@ -142,7 +142,7 @@ void ProductionWindowTest::aJobOnTheBenchPassesTwoChipsAndFailsAnotherFamily() {
     QCOMPARE(units.value[0].outcome, UnitOutcome::Pass);
     QCOMPARE(units.value[1].serial, std::string("LN30001"));
     QCOMPARE(units.value[2].outcome, UnitOutcome::Fail);
-    QCOMPARE(units.value[2].reason, std::string("wrong family (job is for QX62)"));
+    QCOMPARE(units.value[2].reason, std::string("wrong-family QX62"));
     for (const UnitRecord& unit : units.value)
         QCOMPARE(unit.station, QSysInfo::machineHostName().toStdString());
 
@@ -199,7 +199,7 @@ void ProductionWindowTest::theWindowStaysResponsiveWhileASlowChipIsWritten() {
     // The serial is taken and the chip is being written: the event loop still runs (this wait
     // sees it), and the window answers a close at once.
     QTRY_COMPARE_WITH_TIMEOUT(unitsInProgress(), std::size_t(1), kUnitWaitMilliseconds);
-    QCOMPARE(window.ResultPanel()->text(), QStringLiteral("等待芯片…"));
+    QTRY_COMPARE(window.ResultPanel()->text(), QStringLiteral("正在写入 LN30000（端口 slowa）…"));
     window.close();
     QCOMPARE(window.StatusLine()->text(), QStringLiteral("正在完成当前芯片, 然后停止…"));
     QVERIFY(!window.StopButton()->isEnabled());

@@ -146,16 +146,20 @@ TEST_F(ProductionCliTest, AStationProgramsEveryChipOnceLogsEachAndReportsTheJob)
     ASSERT_EQ(RunOnBench({"bench", "fault", "q2", "corrupt", "on"}).exitCode, 0);
     ASSERT_EQ(RunOnBench({"bench", "plug", "01-qx71"}).exitCode, 0);
 
-    const CliRun produced =
-        Run({"produce", "job", "--station", "s1", "--include-present", "--count", "4"});
+    // One unit at a time: the chips are worked, and take their serials, in the order listed. The
+    // reasons are in the language asked for.
+    const CliRun produced = Run({"--lang", "en", "produce", "job", "--station", "s1",
+                                 "--include-present", "--count", "4", "--jobs", "1"});
     EXPECT_EQ(produced.exitCode, 1) << produced.err;
     const std::string out = produced.out;
-    EXPECT_NE(out.find("FAIL - ttyUSB0 QX71 wrong family (job is for QX62)\n"), std::string::npos)
+    EXPECT_NE(out.find("FAIL - ttyUSB0 QX71 Wrong chip type (this job is for QX62)\n"),
+              std::string::npos)
         << out;
     EXPECT_NE(out.find("PASS LN30000 q0a QX62\n"), std::string::npos) << out;
     EXPECT_NE(out.find("PASS LN30001 q1a QX62\n"), std::string::npos) << out;
     // The corrupt chip stores the last byte (the manufacturer block's last, 0) inverted.
-    EXPECT_NE(out.find("FAIL LN30002 q2a QX62 verify mismatch at byte 119 (wrote 00, read FF)\n"),
+    EXPECT_NE(out.find("FAIL LN30002 q2a QX62 The chip does not hold what was written (byte 119: "
+                       "wrote 00, read FF)\n"),
               std::string::npos)
         << out;
     EXPECT_NE(out.find("Station s1: 2 passed, 2 failed."), std::string::npos) << out;
@@ -175,6 +179,58 @@ TEST_F(ProductionCliTest, AStationProgramsEveryChipOnceLogsEachAndReportsTheJob)
     EXPECT_EQ(counts["spoiled"], 1);
     EXPECT_EQ(shown.Json()["job"]["nextSerial"], "LN30003");
     EXPECT_EQ(CheckJobLog(*OpenStore(), "job"), "");
+}
+
+// The most units of the log that ran at the same moment: a unit runs from its start to its end.
+std::size_t MostUnitsAtOnce(const std::vector<UnitRecord>& units) {
+    std::size_t most = 0;
+    for (const UnitRecord& unit : units) {
+        const std::size_t running = static_cast<std::size_t>(
+            std::count_if(units.begin(), units.end(), [&unit](const UnitRecord& other) {
+                return other.startedAt <= unit.startedAt && unit.startedAt < other.endedAt;
+            }));
+        most = std::max(most, running);
+    }
+    return most;
+}
+
+TEST_F(ProductionCliTest, EveryChipPresentIsWorkedAtOnceUnlessJobsLimitsIt) {
+    struct Case {
+        std::vector<std::string> jobs;
+        std::size_t atOnce;
+    };
+    const Case cases[] = {{{}, 4}, {{"--jobs", "2"}, 2}, {{"--jobs", "1"}, 1}};
+    constexpr int kChips = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.atOnce);
+        const std::string job = "job" + std::to_string(c.atOnce);
+        ASSERT_EQ(CreateJob(job).exitCode, 0);
+        // A slow write makes every unit last long enough to overlap the others it may.
+        for (int i = 0; i < kChips; ++i) {
+            ASSERT_TRUE(PlugQx62(Bench(), job + "q" + std::to_string(i), i, "WriteDelay=300\r\n"));
+        }
+        std::vector<std::string> arguments{
+            "produce",           job,       "--station",           "s1",
+            "--include-present", "--count", std::to_string(kChips)};
+        arguments.insert(arguments.end(), c.jobs.begin(), c.jobs.end());
+        const CliRun run = Run(arguments);
+        EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
+        EXPECT_NE(run.out.find("Station s1: 4 passed, 0 failed."), std::string::npos) << run.out;
+
+        const auto store = OpenStore();
+        const std::vector<UnitRecord> units =
+            store->ListUnits(store->FindJob(job).value.id, 0).value;
+        ASSERT_EQ(units.size(), static_cast<std::size_t>(kChips));
+        std::vector<std::string> serials;
+        for (const UnitRecord& unit : units)
+            serials.push_back(unit.serial);
+        std::sort(serials.begin(), serials.end());
+        EXPECT_EQ(serials, (std::vector<std::string>{"LN30000", "LN30001", "LN30002", "LN30003"}));
+        EXPECT_EQ(MostUnitsAtOnce(units), c.atOnce);
+        EXPECT_EQ(CheckJobLog(*store, job), "");
+        for (int i = 0; i < kChips; ++i)
+            ASSERT_EQ(RunOnBench({"bench", "unplug", job + "q" + std::to_string(i)}).exitCode, 0);
+    }
 }
 
 TEST_F(ProductionCliTest, WithJsonEveryUnitIsOneObjectBetweenTheStartAndTheSummary) {
@@ -263,7 +319,9 @@ TEST_F(ProductionCliTest, HexadecimalAndListPlansHandOutTheirSerialsInOrder) {
         ASSERT_TRUE(PlugQx62(Bench(), "q" + std::to_string(i), i));
     for (const auto& [job, first, second] :
          {std::tuple{"hex", "HFE", "HFF"}, std::tuple{"list", "CUST-7", "CUST-3"}}) {
-        const CliRun run = Run({"produce", job, "--station", "s1", "--include-present"});
+        // One unit at a time, so that the chips take the serials in the order listed.
+        const CliRun run =
+            Run({"produce", job, "--station", "s1", "--include-present", "--jobs", "1"});
         // The plan is used up after the two chips: the station stops by itself.
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_NE(run.out.find(std::string("PASS ") + first + " q0a"), std::string::npos)
@@ -288,15 +346,19 @@ TEST_F(ProductionCliTest, LineProgramsGetEachUnitsFieldsAndTheirFailureNeverChan
         "\"$LORVANE_OUTCOME\" \"$LORVANE_OPERATOR\" \"$LORVANE_STATION\" \"$LORVANE_REASON\" "
         ">>\"$2\"\n");
     fs::permissions(label, fs::perms::owner_all);
-    const CliRun run = Run({"produce", "job", "--station", "s1", "--operator", "erin",
-                            "--include-present", "--count", "2", "--on-pass", label.string(), "$1;",
-                            labels.string(), "--on-fail", "/bin/false"});
+    // One unit at a time, in the order listed, with the reasons in English.
+    const CliRun run = Run({"--lang", "en", "produce", "job", "--station", "s1", "--operator",
+                            "erin", "--include-present", "--count", "2", "--jobs", "1", "--on-pass",
+                            label.string(), "$1;", labels.string(), "--on-fail", "/bin/false"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(ReadFile(labels), "$1;|LN30000|PASS|erin|s1|\n");
     EXPECT_NE(run.out.find("PASS LN30000 q0a QX62\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("FAIL LN30001 q1a QX62 verify mismatch at byte 119 (wrote 00, read FF) "
-                           "(/bin/false: exit status 1)\n"),
-              std::string::npos)
+    EXPECT_NE(
+        run.out.find(
+            "FAIL LN30001 q1a QX62 The chip does not hold what was written (byte 119: wrote 00, "
+            "read FF) "
+            "(/bin/false: exit status 1)\n"),
+        std::string::npos)
         << run.out;
     const auto units = OpenStore()->ListUnits(OpenStore()->FindJob("job").value.id, 0).value;
     ASSERT_EQ(units.size(), 2u);

@@ -8,7 +8,9 @@
 // out, and nothing is written outside the tables.
 #include "core/discovery/DeviceDiscovery.h"
 
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/discovery/MakerIds.h"
 #include "core/form/Messages.h"
@@ -16,6 +18,63 @@
 #include "core/text/Utf8.h"
 
 namespace lorvane {
+
+namespace {
+
+// Marks port `first` and the later ports of its USB parent placed.
+void MarkGroupPlaced(std::span<PortRecord> ports, std::size_t first) {
+    const DevNode parent = ports[first].parentDevInst;
+    ports[first].parentDevInst = kPlacedMark;
+    if (parent == 0)
+        return;
+    for (std::size_t j = first + 1; j < ports.size(); ++j) {
+        if (ports[j].parentDevInst == parent)
+            ports[j].parentDevInst = kPlacedMark;
+    }
+}
+
+// Groups the port records into `devices` (marking them placed as it goes); returns the number of
+// devices made. What does not fit is counted in `leftOut`.
+std::size_t GroupPorts(std::span<PortRecord> ports, std::span<DeviceRecord> devices,
+                       LeftOut& leftOut) {
+    std::size_t deviceCount = 0;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        PortRecord& port = ports[i];
+        if (port.parentDevInst == kPlacedMark)
+            continue;
+        if (deviceCount == devices.size()) {
+            ++leftOut.devices;
+            MarkGroupPlaced(ports, i);
+            continue;
+        }
+
+        DeviceRecord& device = devices[deviceCount++];
+        device.ports[0] = port;
+        device.portCount = 1;
+        if (port.parentDevInst == 0) {
+            device.groupDevInst = port.devInst;
+            continue;
+        }
+
+        device.groupDevInst = port.parentDevInst;
+        port.parentDevInst = kPlacedMark;
+        for (std::size_t j = i + 1; j < ports.size(); ++j) {
+            PortRecord& sibling = ports[j];
+            if (sibling.parentDevInst != device.groupDevInst)
+                continue;
+            // Ports beyond the device's 16 are marked placed too, so they do not turn up as a
+            // device of their own.
+            if (device.portCount < kPortsPerDevice)
+                device.ports[device.portCount++] = sibling;
+            else
+                ++leftOut.ports;
+            sibling.parentDevInst = kPlacedMark;
+        }
+    }
+    return deviceCount;
+}
+
+}  // namespace
 
 std::string LeftOutNote(const LeftOut& leftOut) {
     const std::string devices = std::to_string(leftOut.devices);
@@ -53,7 +112,8 @@ std::size_t DeviceDiscovery::EnumerateDevices() {
     if (kept == 0)
         return 0;
 
-    const std::size_t deviceCount = GroupPorts(kept);
+    const std::size_t deviceCount =
+        GroupPorts(std::span(portList_).first(kept), std::span(devices_), leftOut_);
     for (std::size_t d = 0; d < deviceCount; ++d) {
         devices_[d].identified = ReadChipProperty(devices_[d]);
         log_.DebugOutput(
@@ -61,6 +121,25 @@ std::size_t DeviceDiscovery::EnumerateDevices() {
                         {std::to_string(d), Latin1ToUtf8(devices_[d].chip.ChipName())}));
     }
     return deviceCount;
+}
+
+std::vector<DeviceRecord> DeviceDiscovery::ListEveryDevice() {
+    std::vector<PortRecord> ports;
+    if (!candidates_.OpenSet())
+        return {};
+    for (std::size_t index = 0;; ++index) {
+        const std::optional<DevNode> node = candidates_.CandidateNode(index);
+        if (!node)
+            break;
+        if (PortRecord port; CollectCandidate(index, *node, port))
+            ports.push_back(port);
+    }
+    candidates_.CloseSet();
+    // No more devices than ports.
+    std::vector<DeviceRecord> devices(ports.size());
+    LeftOut leftOut;
+    devices.resize(GroupPorts(ports, devices, leftOut));
+    return devices;
 }
 
 bool DeviceDiscovery::CollectCandidate(std::size_t index, DevNode node, PortRecord& record) {
@@ -110,55 +189,6 @@ bool DeviceDiscovery::CollectCandidate(std::size_t index, DevNode node, PortReco
     return true;
 }
 
-std::size_t DeviceDiscovery::GroupPorts(std::size_t portCount) {
-    std::size_t deviceCount = 0;
-    for (std::size_t i = 0; i < portCount; ++i) {
-        PortRecord& port = portList_[i];
-        if (port.parentDevInst == kPlacedMark)
-            continue;
-        if (deviceCount == kDeviceTableSize) {
-            ++leftOut_.devices;
-            MarkGroupPlaced(i, portCount);
-            continue;
-        }
-
-        DeviceRecord& device = devices_[deviceCount++];
-        device.ports[0] = port;
-        device.portCount = 1;
-        if (port.parentDevInst == 0) {
-            device.groupDevInst = port.devInst;
-            continue;
-        }
-
-        device.groupDevInst = port.parentDevInst;
-        port.parentDevInst = kPlacedMark;
-        for (std::size_t j = i + 1; j < portCount; ++j) {
-            PortRecord& sibling = portList_[j];
-            if (sibling.parentDevInst != device.groupDevInst)
-                continue;
-            // Ports beyond the device's 16 are marked placed too, so they do not turn up as a
-            // device of their own.
-            if (device.portCount < kPortsPerDevice)
-                device.ports[device.portCount++] = sibling;
-            else
-                ++leftOut_.ports;
-            sibling.parentDevInst = kPlacedMark;
-        }
-    }
-    return deviceCount;
-}
-
-void DeviceDiscovery::MarkGroupPlaced(std::size_t first, std::size_t portCount) {
-    const DevNode parent = portList_[first].parentDevInst;
-    portList_[first].parentDevInst = kPlacedMark;
-    if (parent == 0)
-        return;
-    for (std::size_t j = first + 1; j < portCount; ++j) {
-        if (portList_[j].parentDevInst == parent)
-            portList_[j].parentDevInst = kPlacedMark;
-    }
-}
-
 std::string UnopenedPortsText(const DeviceRecord& device, PortOpener& ports) {
     std::string text;
     for (std::size_t p = 0; p < device.portCount && p < kPortsPerDevice; ++p) {
@@ -176,20 +206,22 @@ std::string UnopenedPortsText(const DeviceRecord& device, PortOpener& ports) {
     return text;
 }
 
-bool DeviceDiscovery::ReadChipProperty(DeviceRecord& device) {
-    // Not while another program's command has the chip: its ports would not open.
-    const std::unique_ptr<DeviceLock> lock = ports_.LockDevice(device);
-    if (!lock)
-        return false;
+bool IdentifyChip(PortOpener& ports, PortLibrary& library, DeviceRecord& device) {
     for (std::size_t j = 0; j < device.portCount; ++j) {
-        const PortHandle handle = ports_.OpenPort(device.ports[j].portName.View());
+        const PortHandle handle = ports.OpenPort(device.ports[j].portName.View());
         if (handle == kInvalidPortHandle)
             continue;
-        library_.ZQPORT_GetChipProperty(handle, device.chip);
-        ports_.ClosePort(handle);
+        library.ZQPORT_GetChipProperty(handle, device.chip);
+        ports.ClosePort(handle);
         return true;
     }
     return false;
+}
+
+bool DeviceDiscovery::ReadChipProperty(DeviceRecord& device) {
+    // Not while another program's command has the chip: its ports would not open.
+    const std::unique_ptr<DeviceLock> lock = ports_.LockDevice(device);
+    return lock && IdentifyChip(ports_, library_, device);
 }
 
 }  // namespace lorvane

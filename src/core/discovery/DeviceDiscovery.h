@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/discovery/CandidateSource.h"
 #include "core/discovery/DeviceRecord.h"
@@ -28,6 +29,10 @@ std::string LeftOutNote(const LeftOut& leftOut);
 // the platform names the holder, else "ttyUSB5 无法打开"; ports joined by "，".
 std::string UnopenedPortsText(const DeviceRecord& device, PortOpener& ports);
 
+// Opens the device's first port that opens and lets the library fill its chip properties; false
+// when no port opens (the chip area then keeps its content). The caller holds the device's lock.
+bool IdentifyChip(PortOpener& ports, PortLibrary& library, DeviceRecord& device);
+
 class DeviceDiscovery {
   public:
     DeviceDiscovery(CandidateSource& candidates, PortOpener& ports, PortLibrary& library,
@@ -36,8 +41,10 @@ class DeviceDiscovery {
     // Rewrites the grouping part of the device table and returns the number of devices found
     // (0..16); records beyond it keep their content.
     std::size_t EnumerateDevices();
-    // Opens the device's first port that opens and lets the library fill its chip properties;
-    // false when no port opens (the chip area then keeps its content).
+    // Every device, without the table's limits and without identifying the chips (`identified`
+    // false): for the production station, which identifies each chip in its unit.
+    std::vector<DeviceRecord> ListEveryDevice();
+    // IdentifyChip under the device's lock.
     bool ReadChipProperty(DeviceRecord& device);
 
     DeviceTable& Devices() { return devices_; }
@@ -49,11 +56,6 @@ class DeviceDiscovery {
   private:
     // Examines candidate `index`; true when it qualifies, its port record then written to `record`.
     bool CollectCandidate(std::size_t index, DevNode node, PortRecord& record);
-    // Groups the first `portCount` records of the port list into the device table; returns the
-    // number of devices made.
-    std::size_t GroupPorts(std::size_t portCount);
-    // Marks port `first` and the later ports of its USB parent placed.
-    void MarkGroupPlaced(std::size_t first, std::size_t portCount);
 
     CandidateSource& candidates_;
     PortOpener& ports_;

@@ -29,8 +29,12 @@ std::string_view MessageTemplate(MessageId id) {
 }
 
 std::string MessageText(MessageId id, std::initializer_list<std::string_view> arguments) {
+    return MessageText(id, std::span(arguments.begin(), arguments.size()));
+}
+
+std::string MessageText(MessageId id, std::span<const std::string_view> arguments) {
     const std::string_view text = MessageTemplate(id);
-    const std::string_view* next = arguments.begin();
+    const std::string_view* next = arguments.data();
     std::string filled;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const bool placeholder =
@@ -39,7 +43,7 @@ std::string MessageText(MessageId id, std::initializer_list<std::string_view> ar
             filled += text[i];
             continue;
         }
-        if (next != arguments.end())
+        if (next != arguments.data() + arguments.size())
             filled += *next++;
         ++i;
     }

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -155,6 +156,24 @@ enum class MessageId {
     ProductionPortColumn,
     ProductionChipColumn,
     ProductionResultColumn,
+    ProductionProgramming,
+    // Why a production unit failed, in a technician's words (UnitReasons.h).
+    UnitNotSupported,
+    UnitWrongFamily,
+    UnitNoLayout,
+    UnitSerialDoesNotFit,
+    UnitNoPortOpens,
+    UnitReadFailed,
+    UnitPlanUsedUp,
+    UnitProfileIncomplete,
+    UnitWriteNoPortOpens,
+    UnitWriteFailed,
+    UnitVerifyNoPortOpens,
+    UnitVerifyReadFailed,
+    UnitVerifyMismatch,
+    UnitStationStopped,
+    UnitDeviceBusy,
+    UnitReleased,
 };
 
 enum class Language { Chinese, English };
@@ -356,6 +375,33 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::ProductionPortColumn, "端口", "Port"},
     {MessageId::ProductionChipColumn, "芯片", "Chip"},
     {MessageId::ProductionResultColumn, "结果", "Result"},
+    {MessageId::ProductionProgramming, "正在写入 %s（端口 %s）…", "Programming %s on %s…"},
+    {MessageId::UnitNotSupported, "芯片不支持配置", "The chip does not support configuration"},
+    {MessageId::UnitWrongFamily, "芯片型号不对（本任务用于 %s）",
+     "Wrong chip type (this job is for %s)"},
+    {MessageId::UnitNoLayout, "芯片类型 %s 没有配置格式",
+     "Chip type %s has no configuration layout"},
+    {MessageId::UnitSerialDoesNotFit, "序列号放不进芯片（最多 %s 个字符）",
+     "The serial does not fit the chip (%s characters at most)"},
+    {MessageId::UnitNoPortOpens, "芯片的端口都打不开", "No port of the chip opens"},
+    {MessageId::UnitReadFailed, "读取芯片失败", "Reading the chip failed"},
+    {MessageId::UnitPlanUsedUp, "序列号已用完", "The serials are used up"},
+    {MessageId::UnitProfileIncomplete, "配置文件缺少必填项或超出范围",
+     "The golden profile leaves a required field empty or out of range"},
+    {MessageId::UnitWriteNoPortOpens, "写入时芯片的端口打不开",
+     "No port of the chip opens for the write"},
+    {MessageId::UnitWriteFailed, "写入芯片失败", "Writing the chip failed"},
+    {MessageId::UnitVerifyNoPortOpens, "校验时芯片的端口打不开",
+     "No port of the chip opens for the check"},
+    {MessageId::UnitVerifyReadFailed, "校验时读回芯片失败", "Reading the chip back failed"},
+    {MessageId::UnitVerifyMismatch, "芯片里的内容与写入的不一致（第 %s 字节: 写入 %s，读回 %s）",
+     "The chip does not hold what was written (byte %s: wrote %s, read %s)"},
+    {MessageId::UnitStationStopped, "工位在处理该芯片时停止",
+     "The station stopped while it worked on the chip"},
+    {MessageId::UnitDeviceBusy, "芯片忙: 另一个程序的命令正在使用它",
+     "The chip is busy: another program's command holds it"},
+    {MessageId::UnitReleased, "已释放: 取用该序列号的工位不会再运行",
+     "Released: the station that took it will not run again"},
 };
 
 consteval bool RowsFollowTheIds() {
@@ -418,5 +464,6 @@ std::string_view MessageTemplate(MessageId id, Language language);
 // The message with each placeholder (%s or %d) replaced by the next argument; a placeholder
 // without an argument is left out, any other '%' stays as it is.
 std::string MessageText(MessageId id, std::initializer_list<std::string_view> arguments = {});
+std::string MessageText(MessageId id, std::span<const std::string_view> arguments);
 
 }  // namespace lorvane

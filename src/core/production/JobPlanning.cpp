@@ -112,7 +112,7 @@ JobPlanResult PlanJob(const JobRequest& request) {
             : BuildUnitRecord(result.plan.profile, family.layout, probeSerial, compactProbe);
     if (!complete) {
         return Refused(result, JobPlanProblem::ProfileIncomplete,
-                       UnitFailureFormat(UnitFailure::ProfileIncomplete));
+                       UnitReasonText(UnitReasonCode(UnitFailure::ProfileIncomplete)));
     }
     return result;
 }

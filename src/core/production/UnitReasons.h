@@ -1,18 +1,22 @@
 // SPDX-License-Identifier: Apache-2.0
-// Why a unit failed or was spoiled: the reason texts of the production log, declared once. They
-// are kept in the store with the unit and shown by lorvane-cli and the Production window.
+// Why a unit failed or was spoiled. The log stores a reason as a code word and its arguments apart
+// by spaces ("verify-mismatch 23 33 CC", "wrong-family QX62"), so that every reader shows it in its
+// own language; the last argument takes the rest of the text, so it may hold spaces.
 #pragma once
 
-#include <array>
+#include <initializer_list>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lorvane {
 
 enum class UnitFailure {
     NotSupported,
-    WrongFamily,
-    NoLayout,
-    SerialDoesNotFit,
+    WrongFamily,       // the job's chip name
+    NoLayout,          // the chip type as 0xNN
+    SerialDoesNotFit,  // the chip's serial capacity in characters
     NoPortOpens,
     ReadFailed,
     PlanUsedUp,
@@ -21,45 +25,32 @@ enum class UnitFailure {
     WriteFailed,
     VerifyNoPortOpens,
     VerifyReadFailed,
-    VerifyMismatch,
+    VerifyMismatch,  // the byte's offset, the byte written and the byte read back, in hex
     StationStopped,
     DeviceBusy,
+    // A job's release logged a unit its station will not confirm as spoiled.
     Released,
 };
 
-struct UnitFailureText {
-    UnitFailure failure;
-    // printf format; the arguments each failure takes are named beside it.
-    const char* format;
+// The reason as the log stores it.
+std::string UnitReasonCode(UnitFailure failure,
+                           std::initializer_list<std::string_view> arguments = {});
+
+struct UnitReason {
+    UnitFailure failure = UnitFailure::WriteFailed;
+    std::vector<std::string> arguments;
 };
 
-inline constexpr std::array<UnitFailureText, 16> kUnitFailureTexts{{
-    {UnitFailure::NotSupported, "chip does not support configuration"},
-    {UnitFailure::WrongFamily, "wrong family (job is for %s)"},  // the job's chip name
-    {UnitFailure::NoLayout, "chip type 0x%02X has no configuration layout"},
-    {UnitFailure::SerialDoesNotFit, "serial does not fit the chip (%u characters at most)"},
-    {UnitFailure::NoPortOpens, "no port of the chip opens"},
-    {UnitFailure::ReadFailed, "read failed"},
-    {UnitFailure::PlanUsedUp, "serial plan used up"},
-    {UnitFailure::ProfileIncomplete,
-     "the golden profile leaves a required field empty or out of range"},
-    {UnitFailure::WriteNoPortOpens, "no port of the chip opens for the write"},
-    {UnitFailure::WriteFailed, "write failed"},
-    {UnitFailure::VerifyNoPortOpens, "no port of the chip opens for the verification"},
-    {UnitFailure::VerifyReadFailed, "read-back failed"},
-    // offset, byte written, byte read back
-    {UnitFailure::VerifyMismatch, "verify mismatch at byte %u (wrote %02X, read %02X)"},
-    {UnitFailure::StationStopped, "the station stopped during the unit"},
-    {UnitFailure::DeviceBusy, "chip busy: another program's command holds it"},
-    {UnitFailure::Released, "released: the station that took it will not run again"},
-}};
+// The stored reason read back; empty for a text that is no code (a log written by an older
+// Lorvane holds English sentences).
+std::optional<UnitReason> ParseUnitReason(std::string_view stored);
 
-constexpr const char* UnitFailureFormat(UnitFailure failure) {
-    for (const UnitFailureText& text : kUnitFailureTexts) {
-        if (text.failure == failure)
-            return text.format;
-    }
-    return "";
-}
+// The reason in the selected language, in a technician's words; a stored text that is no code is
+// shown as it stands.
+std::string UnitReasonText(std::string_view stored);
+
+// Whether the unit failed after the chip was written (its content is now not the job's): such a
+// board is set aside.
+bool ChipWasWritten(UnitFailure failure);
 
 }  // namespace lorvane

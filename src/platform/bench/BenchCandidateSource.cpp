@@ -20,8 +20,8 @@ bool BenchCandidateSource::OpenSet() {
     if (!std::filesystem::is_directory(bench_, error))
         return false;
     // As ListBenchDevices reads them, each description's stamp taken before its read.
-    listedDevices_.clear();
-    listedPorts_.clear();
+    std::vector<ListedDevice> listedDevices;
+    std::map<std::string, std::size_t, std::less<>> listedPorts;
     std::vector<std::pair<BenchDevice, std::optional<FileStamp>>> read;
     for (const std::filesystem::path& folder : BenchDeviceFolders(bench_)) {
         std::optional<FileStamp> stamp = FileStampOf(folder / bench::kDescriptionFile);
@@ -33,9 +33,9 @@ bool BenchCandidateSource::OpenSet() {
         return a.first.folder.native() < b.first.folder.native();
     });
     devices_.reserve(read.size());
-    listedDevices_.reserve(read.size());
+    listedDevices.reserve(read.size());
     for (auto& [device, stamp] : read) {
-        listedDevices_.push_back(ListedDevice{device.folder, stamp});
+        listedDevices.push_back(ListedDevice{device.folder, stamp});
         devices_.push_back(std::move(device));
     }
     // Node 0 means "no parent" to the grouping, so numbering starts at 1.
@@ -46,9 +46,12 @@ bool BenchCandidateSource::OpenSet() {
         for (std::size_t port = 0; port < devices_[device].ports.size(); ++port) {
             candidates_.push_back(Candidate{device, port, next++});
             nodes_.push_back(NodeEntry{device, port});
-            listedPorts_.emplace(devices_[device].ports[port].name, device);
+            listedPorts.emplace(devices_[device].ports[port].name, device);
         }
     }
+    const std::lock_guard guard(listedLock_);
+    listedDevices_.swap(listedDevices);
+    listedPorts_.swap(listedPorts);
     return true;
 }
 
@@ -59,16 +62,19 @@ void BenchCandidateSource::CloseSet() {
     candidates_.clear();
 }
 
-const BenchCandidateSource::ListedDevice* BenchCandidateSource::ListingOf(
+std::optional<BenchCandidateSource::ListedDevice> BenchCandidateSource::ListingOf(
     std::string_view portName) const {
+    const std::lock_guard guard(listedLock_);
     const auto listed = listedPorts_.find(portName);
-    return listed == listedPorts_.end() ? nullptr : &listedDevices_[listed->second];
+    if (listed == listedPorts_.end())
+        return std::nullopt;
+    return listedDevices_[listed->second];
 }
 
 std::optional<std::filesystem::path> BenchCandidateSource::ListedFolderOf(
     std::string_view portName) const {
-    const ListedDevice* listed = ListingOf(portName);
-    if (listed == nullptr)
+    const std::optional<ListedDevice> listed = ListingOf(portName);
+    if (!listed)
         return std::nullopt;
     return listed->folder;
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,10 +44,10 @@ class BenchCandidateSource : public CandidateSource {
 
     // The folder of the device whose description listed the port at the last OpenSet (the first
     // in folder-name order). Kept after CloseSet: the ports are opened after the enumeration
-    // that listed them.
+    // that listed them. Any thread: the station's units open ports while it enumerates again.
     std::optional<std::filesystem::path> ListedFolderOf(std::string_view portName) const;
-    // The same device with its description's stamp; null when no description listed the port.
-    const ListedDevice* ListingOf(std::string_view portName) const;
+    // The same device with its description's stamp; empty when no description listed the port.
+    std::optional<ListedDevice> ListingOf(std::string_view portName) const;
 
   private:
     static constexpr std::size_t kNoPort = static_cast<std::size_t>(-1);
@@ -71,6 +72,8 @@ class BenchCandidateSource : public CandidateSource {
     std::vector<DevNode> deviceNodes_;
     std::vector<NodeEntry> nodes_;
     std::vector<Candidate> candidates_;
+    // The listing is replaced whole, under its lock.
+    mutable std::mutex listedLock_;
     std::vector<ListedDevice> listedDevices_;
     // Port name to its entry in listedDevices_.
     std::map<std::string, std::size_t, std::less<>> listedPorts_;

@@ -30,7 +30,8 @@ std::unique_ptr<DeviceLock> BenchPortOpener::LockDevice(const DeviceRecord& devi
 std::optional<std::filesystem::path> BenchPortOpener::FolderListing(
     std::string_view portName) const {
     if (listing_ != nullptr) {
-        if (const BenchCandidateSource::ListedDevice* listed = listing_->ListingOf(portName)) {
+        if (const std::optional<BenchCandidateSource::ListedDevice> listed =
+                listing_->ListingOf(portName)) {
             // A description with the stamp it had when the enumeration read it still lists the
             // port; another one is read again.
             const std::optional<FileStamp> stamp =

@@ -6,9 +6,12 @@
 #include "core/form/InMemoryForm.h"
 #include "core/form/Messages.h"
 #include "core/form/StatusLine.h"
+#include "support/ScopedLanguage.h"
 
 namespace lorvane {
 namespace {
+
+using testing::ScopedLanguage;
 
 struct MessageCase {
     MessageId id;
@@ -32,13 +35,6 @@ TEST(MessageText, FillsThePlaceholdersInOrder) {
         EXPECT_EQ(MessageText(c.id, c.arguments), c.expected);
     }
 }
-
-// Selects a language for one scope and puts Chinese, the default, back.
-class ScopedLanguage {
-  public:
-    explicit ScopedLanguage(Language language) { SelectLanguage(language); }
-    ~ScopedLanguage() { SelectLanguage(Language::Chinese); }
-};
 
 TEST(MessageText, EveryMessageHasBothRenderingsAndTheSelectedOneIsShown) {
     EXPECT_EQ(SelectedLanguage(), Language::Chinese);

@@ -5,6 +5,7 @@
 #include "core/production/JobPlanning.h"
 #include "core/production/ReportCsv.h"
 #include "support/GoldenProfiles.h"
+#include "support/ScopedLanguage.h"
 
 namespace lorvane::testing {
 namespace {
@@ -29,6 +30,7 @@ JobRequest List(std::string profile, std::string list) {
 }
 
 TEST(PlanJob, TakesTheFamilyFromTheProfileAndRefusesWhatWouldFailEveryUnit) {
+    const ScopedLanguage english(Language::English);
     struct Case {
         const char* name;
         std::string profile;

@@ -11,7 +11,7 @@
 
 #include "core/family/DefaultConfig.h"
 #include "core/production/GoldenProfile.h"
-#include "core/production/ProductionStation.h"
+#include "core/production/StationScheduler.h"
 #include "core/record/StringBlock.h"
 #include "core/text/TextNumbers.h"
 #include "store/SociProductionStore.h"
@@ -28,6 +28,14 @@ class TickingClock : public StationClock {
 
   private:
     int ticks_ = 0;
+};
+
+enum class StepKind { Idle, Unit, AlreadyProgrammed, StoreFailed };
+struct StationStep {
+    StepKind kind = StepKind::Idle;
+    UnitRecord unit;
+    StoreStatus status;
+    bool logPending = false;
 };
 
 const DeviceChangeNotice kArrival{
@@ -51,10 +59,25 @@ struct StationBench : TestBench {
         job = store->FindJob("job").value;
     }
 
-    std::unique_ptr<ProductionStation> Station(const std::string& name = "line-1") {
-        return std::make_unique<ProductionStation>(
-            StationServices{candidates, ports, library, log, sleeper, *store, clock}, job,
-            StationIdentity{name, "host-a", 4321, "alice"});
+    StationServices Services() {
+        return StationServices{candidates, ports, library, log, sleeper, *store, clock};
+    }
+    std::unique_ptr<StationScheduler> Station(const std::string& name = "line-1") {
+        return std::make_unique<StationScheduler>(Services(), job,
+                                                  StationIdentity{name, "host-a", 4321, "alice"});
+    }
+    // The next waiting chip's unit, run on this thread as a worker runs it.
+    StationStep Step(StationScheduler& scheduler) {
+        std::optional<UnitAssignment> unit = scheduler.NextUnit();
+        if (!unit)
+            return StationStep{};
+        const UnitResult result = ProduceUnit(Services().ForUnits(), *unit);
+        scheduler.UnitEnded(result);
+        const StepKind kind = result.end == UnitEnd::Logged ? StepKind::Unit
+                              : result.end == UnitEnd::AlreadyProgrammed
+                                  ? StepKind::AlreadyProgrammed
+                                  : StepKind::StoreFailed;
+        return StationStep{kind, result.unit, result.status, result.logPending};
     }
 
     // A chip whose memory holds its family's factory defaults; returns its first port.
@@ -100,7 +123,7 @@ struct StationBench : TestBench {
 
 const ChipProperty kQx62 = MakeChipProperty(0x60, "QX62", "6.2", 1);
 
-TEST(ProductionStation, EachKindOfChipEndsWithItsOutcomeAndOnlyAWrittenChipCostsASerial) {
+TEST(StationScheduler, EachKindOfChipEndsWithItsOutcomeAndOnlyAWrittenChipCostsASerial) {
     struct Case {
         const char* name;
         ChipProperty chip;
@@ -113,24 +136,24 @@ TEST(ProductionStation, EachKindOfChipEndsWithItsOutcomeAndOnlyAWrittenChipCosts
     const Case cases[] = {
         {"pass", kQx62, none, UnitOutcome::Pass, "", true},
         {"wrong family", MakeChipProperty(0x10, "QX71", "1", 1), none, UnitOutcome::Fail,
-         "wrong family (job is for QX62)", false},
+         "wrong-family QX62", false},
         {"unsupported", MakeChipProperty(0x60, "QX62", "1", 0), none, UnitOutcome::Fail,
-         "chip does not support configuration", false},
+         "not-supported", false},
         {"no layout", MakeChipProperty(0x30, "QX62", "1", 1), none, UnitOutcome::Fail,
-         "chip type 0x30 has no configuration layout", false},
+         "no-layout 0x30", false},
         {"busy", kQx62,
          [](FakeChip&, FakePortOpener& p, const std::string& port) { p.busyPorts.insert(port); },
-         UnitOutcome::Fail, "no port of the chip opens", false},
+         UnitOutcome::Fail, "no-port-opens", false},
         {"read fault", kQx62,
          [](FakeChip& c, FakePortOpener&, const std::string&) { c.readFails = true; },
-         UnitOutcome::Fail, "read failed", false},
+         UnitOutcome::Fail, "read-failed", false},
         {"write fault", kQx62,
          [](FakeChip& c, FakePortOpener&, const std::string&) { c.writeFails = true; },
-         UnitOutcome::Fail, "write failed", true},
+         UnitOutcome::Fail, "write-failed", true},
         // Byte 22 holds the serial's third character, '3' (0x33), stored inverted.
         {"verify mismatch", kQx62,
          [](FakeChip& c, FakePortOpener&, const std::string&) { c.corruptsByte = 23; },
-         UnitOutcome::Fail, "verify mismatch at byte 23 (wrote 33, read CC)", true},
+         UnitOutcome::Fail, "verify-mismatch 23 33 CC", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,16 +164,15 @@ TEST(ProductionStation, EachKindOfChipEndsWithItsOutcomeAndOnlyAWrittenChipCosts
         c.arrange(*bench.library.ChipOf(port), bench.ports, port);
         station->OnDeviceChange(kArrival);
 
-        const StationStep step = station->Step();
-        ASSERT_EQ(step.kind, StationStepKind::Unit);
+        const StationStep step = bench.Step(*station);
+        ASSERT_EQ(step.kind, StepKind::Unit);
         EXPECT_EQ(step.unit.outcome, c.outcome);
         EXPECT_EQ(step.unit.reason, c.reason);
         EXPECT_EQ(step.unit.port, port);
         // A chip that no port reaches cannot be identified.
-        EXPECT_EQ(step.unit.chipName,
-                  c.reason == "no port of the chip opens" ? "" : c.chip.ChipName());
+        EXPECT_EQ(step.unit.chipName, c.reason == "no-port-opens" ? "" : c.chip.ChipName());
         EXPECT_EQ(step.unit.serialNumber.has_value(), c.serialTaken);
-        EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+        EXPECT_EQ(bench.Step(*station).kind, StepKind::Idle);
         EXPECT_EQ(bench.ports.OpenHandleCount(), 0u);
 
         // The log holds the unit as the step reported it, and the counts add up: every serial
@@ -176,7 +198,7 @@ TEST(ProductionStation, EachKindOfChipEndsWithItsOutcomeAndOnlyAWrittenChipCosts
     }
 }
 
-TEST(ProductionStation, AChipAnotherProgramHoldsFailsBusyUntouchedAndCostsNoSerial) {
+TEST(StationScheduler, AChipAnotherProgramHoldsFailsBusyUntouchedAndCostsNoSerial) {
     StationBench bench;
     auto station = bench.Station();
     ASSERT_TRUE(station->Start(false).Ok());
@@ -186,10 +208,10 @@ TEST(ProductionStation, AChipAnotherProgramHoldsFailsBusyUntouchedAndCostsNoSeri
     bench.ports.log.clear();
     station->OnDeviceChange(kArrival);
 
-    const StationStep step = station->Step();
-    ASSERT_EQ(step.kind, StationStepKind::Unit);
+    const StationStep step = bench.Step(*station);
+    ASSERT_EQ(step.kind, StepKind::Unit);
     EXPECT_EQ(step.unit.outcome, UnitOutcome::Fail);
-    EXPECT_EQ(step.unit.reason, "chip busy: another program's command holds it");
+    EXPECT_EQ(step.unit.reason, "device-busy");
     EXPECT_FALSE(step.unit.serialNumber.has_value());
     EXPECT_EQ(bench.library.ChipOf(port)->memory, memoryBefore);
     // Neither the enumeration nor the unit opened a port of the held chip.
@@ -197,7 +219,7 @@ TEST(ProductionStation, AChipAnotherProgramHoldsFailsBusyUntouchedAndCostsNoSeri
     EXPECT_EQ(bench.Counts().left, 10000u);
 }
 
-TEST(ProductionStation, PresentChipsAreLeftAloneAndAChipThatStaysIsWorkedOnce) {
+TEST(StationScheduler, PresentChipsAreLeftAloneAndAChipThatStaysIsWorkedOnce) {
     StationBench bench;
     const std::string present = bench.Plug(kQx62);
     auto station = bench.Station();
@@ -207,11 +229,11 @@ TEST(ProductionStation, PresentChipsAreLeftAloneAndAChipThatStaysIsWorkedOnce) {
 
     const std::string first = bench.Plug(kQx62);
     station->OnDeviceChange(kArrival);
-    EXPECT_EQ(station->Step().unit.serial, "LN30000");
+    EXPECT_EQ(bench.Step(*station).unit.serial, "LN30000");
     // More notices and rescans while both stay plugged work nothing.
     for (int i = 0; i < 3; ++i) {
         station->OnDeviceChange(kArrival);
-        EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+        EXPECT_EQ(bench.Step(*station).kind, StepKind::Idle);
     }
     EXPECT_EQ(bench.SerialIn(present), "6C41300468");
 
@@ -220,13 +242,13 @@ TEST(ProductionStation, PresentChipsAreLeftAloneAndAChipThatStaysIsWorkedOnce) {
     const auto replug = [&] {
         bench.Unplug(first);
         station->RequestRescan();
-        EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+        EXPECT_EQ(bench.Step(*station).kind, StepKind::Idle);
         bench.candidates.candidates.push_back(MakerUsbPort(900, 901, 0, first));
         station->OnDeviceChange(kArrival);
-        return station->Step();
+        return bench.Step(*station);
     };
     const StationStep again = replug();
-    EXPECT_EQ(again.kind, StationStepKind::AlreadyProgrammed);
+    EXPECT_EQ(again.kind, StepKind::AlreadyProgrammed);
     EXPECT_EQ(again.unit.serial, "LN30000");
     EXPECT_EQ(again.unit.port, first);
     EXPECT_EQ(bench.Counts().left, 9999u);
@@ -239,41 +261,56 @@ TEST(ProductionStation, PresentChipsAreLeftAloneAndAChipThatStaysIsWorkedOnce) {
     // --reprogram gives even a programmed chip a new serial.
     station->ReprogramProgrammedChips();
     const StationStep reprogrammed = replug();
-    EXPECT_EQ(reprogrammed.kind, StationStepKind::Unit);
+    EXPECT_EQ(reprogrammed.kind, StepKind::Unit);
     EXPECT_EQ(reprogrammed.unit.serial, "LN30002");
     EXPECT_EQ(station->Counts().passed, 3u);
 }
 
-TEST(ProductionStation, IncludePresentWorksTheChipsFoundAtStart) {
+TEST(StationScheduler, IncludePresentWorksTheChipsFoundAtStart) {
     StationBench bench;
     bench.Plug(kQx62);
     bench.Plug(kQx62);
     auto station = bench.Station();
     ASSERT_TRUE(station->Start(true).Ok());
-    EXPECT_EQ(station->Step().unit.serial, "LN30000");
-    EXPECT_EQ(station->Step().unit.serial, "LN30001");
-    EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+    EXPECT_EQ(bench.Step(*station).unit.serial, "LN30000");
+    EXPECT_EQ(bench.Step(*station).unit.serial, "LN30001");
+    EXPECT_EQ(bench.Step(*station).kind, StepKind::Idle);
 }
 
-TEST(ProductionStation, StopsHandingOutSerialsWhenThePlanIsUsedUp) {
-    StationBench bench(SerialPlan{"LN3", 9998, 4, 9999});
+TEST(StationScheduler, StopsHandingOutSerialsWhenThePlanIsUsedUp) {
+    StationBench bench(SerialPlan{"LN3", 9997, 4, 9999});
     for (int i = 0; i < 3; ++i)
         bench.Plug(kQx62);
     auto station = bench.Station();
     ASSERT_TRUE(station->Start(true).Ok());
-    EXPECT_EQ(station->Step().unit.serial, "LN39998");
-    EXPECT_FALSE(station->PlanUsedUp());
-    EXPECT_EQ(station->Step().unit.serial, "LN39999");
+    EXPECT_EQ(bench.Step(*station).unit.serial, "LN39997");
+    // Another station takes the next serial meanwhile: this one's last unit finds none left and
+    // is refused before anything is written.
+    UnitRecord elsewhere;
+    elsewhere.station = "line-2";
+    elsewhere.runId = bench.Run("line-2", true);
+    ASSERT_TRUE(bench.store->TakeSerial(bench.job, elsewhere).Ok());
+    EXPECT_EQ(bench.Step(*station).unit.serial, "LN39999");
     EXPECT_TRUE(station->PlanUsedUp());
-    // A chip worked anyway is refused before anything is written.
-    const StationStep third = station->Step();
-    EXPECT_EQ(third.unit.outcome, UnitOutcome::Fail);
-    EXPECT_EQ(third.unit.reason, "serial plan used up");
-    EXPECT_FALSE(third.unit.serialNumber);
+    EXPECT_TRUE(station->Done());
+    // The third chip is not handed out at all.
+    EXPECT_EQ(bench.Step(*station).kind, StepKind::Idle);
     EXPECT_EQ(bench.Counts().left, 0u);
+
+    StationBench race(SerialPlan{"LN3", 9999, 4, 9999});
+    race.Plug(kQx62);
+    auto late = race.Station();
+    ASSERT_TRUE(late->Start(true).Ok());
+    elsewhere.runId = race.Run("line-2", true);
+    ASSERT_TRUE(race.store->TakeSerial(race.job, elsewhere).Ok());
+    const StationStep refused = race.Step(*late);
+    EXPECT_EQ(refused.unit.outcome, UnitOutcome::Fail);
+    EXPECT_EQ(refused.unit.reason, "plan-used-up");
+    EXPECT_FALSE(refused.unit.serialNumber);
+    EXPECT_TRUE(late->Done());
 }
 
-TEST(ProductionStation, ASerialTakenAndNeverConfirmedIsSpoiledAtTheNextStartNotReissued) {
+TEST(StationScheduler, ASerialTakenAndNeverConfirmedIsSpoiledAtTheNextStartNotReissued) {
     StationBench bench;
     // A run of line-1 that died after taking its serial, and one of line-2 that is running.
     UnitRecord stopped;
@@ -295,12 +332,12 @@ TEST(ProductionStation, ASerialTakenAndNeverConfirmedIsSpoiledAtTheNextStartNotR
     EXPECT_EQ(started.value.spoiled.serials, std::vector<std::string>{"LN30000"});
     bench.Plug(kQx62);
     station->OnDeviceChange(kArrival);
-    EXPECT_EQ(station->Step().unit.serial, "LN30002");
+    EXPECT_EQ(bench.Step(*station).unit.serial, "LN30002");
 
     const auto units = bench.store->ListUnits(bench.job.id, 0).value;
     ASSERT_EQ(units.size(), 3u);
     EXPECT_EQ(units[0].outcome, UnitOutcome::Spoiled);
-    EXPECT_EQ(units[0].reason, "the station stopped during the unit");
+    EXPECT_EQ(units[0].reason, "station-stopped");
     EXPECT_EQ(units[1].outcome, UnitOutcome::Taken);  // another station's unit is not touched
     const JobCounts counts = bench.Counts();
     EXPECT_EQ(counts.passed, 1u);
@@ -308,7 +345,7 @@ TEST(ProductionStation, ASerialTakenAndNeverConfirmedIsSpoiledAtTheNextStartNotR
     EXPECT_EQ(counts.inProgress, 1u);
 }
 
-TEST(ProductionStation, AJobClosedWhileTheStationRunsStopsItBeforeAnythingIsWritten) {
+TEST(StationScheduler, AJobClosedWhileTheStationRunsStopsItBeforeAnythingIsWritten) {
     StationBench bench;
     auto station = bench.Station();
     ASSERT_TRUE(station->Start(false).Ok());
@@ -316,19 +353,19 @@ TEST(ProductionStation, AJobClosedWhileTheStationRunsStopsItBeforeAnythingIsWrit
     const std::string port = bench.Plug(kQx62);
     const std::vector<std::uint8_t> before = bench.library.ChipOf(port)->memory;
     station->OnDeviceChange(kArrival);
-    const StationStep step = station->Step();
-    EXPECT_EQ(step.kind, StationStepKind::StoreFailed);
+    const StationStep step = bench.Step(*station);
+    EXPECT_EQ(step.kind, StepKind::StoreFailed);
     EXPECT_EQ(step.status.problem, StoreProblem::JobClosed);
     EXPECT_EQ(bench.library.ChipOf(port)->memory, before);
     EXPECT_TRUE(bench.store->ListUnits(bench.job.id, 0).value.empty());
 }
 
-TEST(ProductionStation, CompactChipsTakeTheCompactProfileAndRefuseASerialTooLong) {
+TEST(StationScheduler, CompactChipsTakeTheCompactProfileAndRefuseASerialTooLong) {
     StationBench compact(SerialPlan{"LN34", 0, 4, 9999}, kCompactGolden);
     const std::string port = compact.Plug(MakeChipProperty(0x20, "QX72", "1", 1));
     auto station = compact.Station();
     ASSERT_TRUE(station->Start(true).Ok());
-    const StationStep step = station->Step();
+    const StationStep step = compact.Step(*station);
     EXPECT_EQ(step.unit.outcome, UnitOutcome::Pass) << step.unit.reason;
     const auto& memory = compact.library.ChipOf(port)->memory;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&memory[16]), 8), "LN340000");
@@ -341,8 +378,8 @@ TEST(ProductionStation, CompactChipsTakeTheCompactProfileAndRefuseASerialTooLong
     wide.Plug(MakeChipProperty(0x10, "QX71", "1", 1));
     auto wideStation = wide.Station();
     ASSERT_TRUE(wideStation->Start(true).Ok());
-    const StationStep refused = wideStation->Step();
-    EXPECT_EQ(refused.unit.reason, "serial does not fit the chip (8 characters at most)");
+    const StationStep refused = wide.Step(*wideStation);
+    EXPECT_EQ(refused.unit.reason, "serial-does-not-fit 8");
     EXPECT_FALSE(refused.unit.serialNumber);
 }
 
@@ -387,7 +424,7 @@ void SetChipIdentity(StationBench& bench, const std::vector<std::string>& ports,
     }
 }
 
-TEST(ProductionStation, AChipBackUnderItsNewIdentityOrSeenThroughEachPortIsWorkedOnce) {
+TEST(StationScheduler, AChipBackUnderItsNewIdentityOrSeenThroughEachPortIsWorkedOnce) {
     StationBench bench;
     auto station = bench.Station();
     ASSERT_TRUE(station->Start(false).Ok());
@@ -398,13 +435,13 @@ TEST(ProductionStation, AChipBackUnderItsNewIdentityOrSeenThroughEachPortIsWorke
               bench.library.ChipOf(ports[0])->memory.begin());
     SetChipIdentity(bench, ports, "VID_5E2B&PID_6B26", "6C41300468", true);
     station->OnDeviceChange(kArrival);
-    ASSERT_EQ(station->Step().unit.serial, "LN30000");
+    ASSERT_EQ(bench.Step(*station).unit.serial, "LN30000");
 
     // The chip enumerates again with the customer's vendor ID and its new serial; its ports are
     // devices of their own now (the vendor ID is not the maker's).
     SetChipIdentity(bench, ports, "VID_1234&PID_0001", "LN30000", false);
     station->OnDeviceChange(kArrival);
-    EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+    EXPECT_EQ(bench.Step(*station).kind, StepKind::Idle);
 
     // Another such chip plugged fresh: one unit, not one a port.
     const std::vector<std::string> other = bench.AddDevice(kQx62, 2);
@@ -412,19 +449,19 @@ TEST(ProductionStation, AChipBackUnderItsNewIdentityOrSeenThroughEachPortIsWorke
               bench.library.ChipOf(other[0])->memory.begin());
     SetChipIdentity(bench, other, "VID_1234&PID_0001", "LN39000", false);
     station->OnDeviceChange(kArrival);
-    EXPECT_EQ(station->Step().unit.serial, "LN30001");
-    EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+    EXPECT_EQ(bench.Step(*station).unit.serial, "LN30001");
+    EXPECT_EQ(bench.Step(*station).kind, StepKind::Idle);
     EXPECT_EQ(station->Counts().passed, 2u);
 }
 
-TEST(ProductionStation, ABoardSwappedForOneOfTheSameIdentityBetweenTwoScansIsANewArrival) {
+TEST(StationScheduler, ABoardSwappedForOneOfTheSameIdentityBetweenTwoScansIsANewArrival) {
     StationBench bench;
     auto station = bench.Station();
     ASSERT_TRUE(station->Start(false).Ok());
     const std::vector<std::string> ports = bench.AddDevice(kQx62, 2);
     SetChipIdentity(bench, ports, "VID_5E2B&PID_6B26", "FACTORY1", true);
     station->OnDeviceChange(kArrival);
-    ASSERT_EQ(station->Step().unit.serial, "LN30000");
+    ASSERT_EQ(bench.Step(*station).unit.serial, "LN30000");
 
     // Unprogrammed boards share the factory serial: the next one has the same instance ID, and
     // both notices come before the station enumerates again.
@@ -439,8 +476,8 @@ TEST(ProductionStation, ABoardSwappedForOneOfTheSameIdentityBetweenTwoScansIsANe
     std::copy(fresh.bytes.begin(), fresh.bytes.end(),
               bench.library.ChipOf(ports[0])->memory.begin());
     station->OnDeviceChange(kArrival);
-    EXPECT_EQ(station->Step().unit.serial, "LN30001");
-    EXPECT_EQ(station->Step().kind, StationStepKind::Idle);
+    EXPECT_EQ(bench.Step(*station).unit.serial, "LN30001");
+    EXPECT_EQ(bench.Step(*station).kind, StepKind::Idle);
 }
 
 }  // namespace

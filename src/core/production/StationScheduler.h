@@ -1,30 +1,28 @@
 // SPDX-License-Identifier: Apache-2.0
-// The production station: for each chip that arrives while it runs, identify it, read it, take the
-// next serial from the job store in a committed transaction, write the golden profile with that
-// serial, verify it by reading it back, and log the unit.
+// The production station's scheduler: it takes the hot-plug notices, enumerates the chips, keeps
+// which were worked, which wait and which are in hand, and hands each waiting chip out as a unit
+// (StationUnit.h) with copies of all the unit needs. Units run on the shell's workers, several at
+// once; the scheduler itself has no thread or wait of its own and is called from one thread: the
+// shell feeds it notices, asks NextUnit for work, and gives it each unit's result.
 //
-// The station is a plain object with no thread or wait of its own, so a shell can run it on the
-// thread it likes: feed it the hot-plug notices (OnDeviceChange) and call Step until it is Idle.
-// Each Step works one whole unit; a shell that is asked to stop checks between steps, so a unit
-// always ends written, verified and logged.
+// Stopping hands out no more units; the units in hand end written, verified and logged.
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "core/commands/ConfigAccess.h"
 #include "core/discovery/CandidateSource.h"
 #include "core/discovery/DeviceChange.h"
 #include "core/discovery/DeviceDiscovery.h"
 #include "core/discovery/DiscoveryServices.h"
 #include "core/production/ProductionStore.h"
 #include "core/production/StationClock.h"
-#include "core/production/UnitReasons.h"
+#include "core/production/StationUnit.h"
 
 namespace lorvane {
 
@@ -36,12 +34,14 @@ struct StationServices {
     Sleeper& sleeper;
     ProductionStore& store;
     StationClock& clock;
+
+    UnitServices ForUnits() const { return UnitServices{ports, library, store, clock}; }
 };
 
 // A chip found present when the station started.
 struct PresentChip {
     std::string port;
-    std::string chipName;  // Latin-1
+    std::string chipName;  // Latin-1; empty when no port opened
     std::string instanceId;
 };
 
@@ -65,28 +65,6 @@ struct StationStart {
     std::vector<PresentChip> present;
 };
 
-enum class StationStepKind {
-    // No chip waits.
-    Idle,
-    // A chip was worked on and its unit logged.
-    Unit,
-    // The chip already holds the golden profile with a serial of the job that passed: it gets no
-    // second serial, and nothing is logged (`unit` names the chip and, in `serial`, what it holds).
-    AlreadyProgrammed,
-    // The store failed or refused (the job was closed, the connection lost): the station must
-    // stop. A unit whose serial was taken stays unconfirmed and is spoiled at the next start.
-    StoreFailed,
-};
-
-struct StationStep {
-    StationStepKind kind = StationStepKind::Idle;
-    UnitRecord unit;
-    StoreStatus status;
-    // StoreFailed after the unit ended (verified, or failed with its reason): only its log is
-    // missing, and `unit` is what is to be logged.
-    bool logPending = false;
-};
-
 // The units this run of the station logged.
 struct StationCounts {
     std::size_t passed = 0;
@@ -96,11 +74,13 @@ struct StationCounts {
 // How often a shell without a hot-plug monitor has the station enumerate again.
 inline constexpr std::chrono::milliseconds kRescanWithoutMonitor{1000};
 
-class ProductionStation {
+class StationScheduler {
   public:
-    ProductionStation(const StationServices& services, Job job, StationIdentity identity);
-    ProductionStation(const ProductionStation&) = delete;
-    ProductionStation& operator=(const ProductionStation&) = delete;
+    // At most `unitsAtOnce` units in hand at a time; 0: every chip present.
+    StationScheduler(const StationServices& services, Job job, StationIdentity identity,
+                     std::size_t unitsAtOnce = 0);
+    StationScheduler(const StationScheduler&) = delete;
+    StationScheduler& operator=(const StationScheduler&) = delete;
 
     // Takes the lease of the station's name (StationRunning while another run holds it), which
     // logs the units earlier runs of the name left unconfirmed as spoiled, then takes the chips
@@ -108,21 +88,41 @@ class ProductionStation {
     StoreResult<StationStart> Start(bool includePresent);
     // Renews the lease; a shell calls it every kLeaseRenewSeconds while the station runs.
     StoreStatus RenewLease();
-    // Ends the lease: the name is free for the next start.
+    // Ends the lease: the name is free for the next start. Called once no unit is in hand.
     StoreStatus Stop();
 
     // An arrival or removal of one of the maker's USB devices: the chips are enumerated again at
-    // the next step. Other notices are ignored.
+    // the next NextUnit. Other notices are ignored.
     void OnDeviceChange(const DeviceChangeNotice& notice);
-    // Enumerates again at the next step, as after an arrival (for shells without hot-plug, which
-    // ask for it every kRescanWithoutMonitor).
+    // Enumerates again at the next NextUnit, as after an arrival (for shells without hot-plug,
+    // which ask for it every kRescanWithoutMonitor).
     void RequestRescan() { rescanWanted_ = true; }
 
-    // Works the next arrived chip, if any.
-    StationStep Step();
+    // The next arrived chip to work, when one waits, the station is not stopping and the limit of
+    // units at once allows; enumerates first when asked to. The chip is in hand until UnitEnded.
+    std::optional<UnitAssignment> NextUnit();
+    // A unit in hand took its serial: the identity the chip will come back with is known.
+    void SerialTaken(const UnitResult& progress);
+    // A unit in hand has ended. A store failure stops the station; a chip the store's failure
+    // left unwritten waits again for the store's return.
+    void UnitEnded(const UnitResult& result);
+    // The store failed outside a unit (the lease, the shell's own reads): the station stops as
+    // after a unit's store failure.
+    void StoreFailed(const StoreStatus& status);
+    // The store is reachable again after a failure: units are handed out again.
+    void StoreBack() { storeFailure_.reset(); }
     // Programs chips that already hold the golden profile with a passed serial of the job again,
     // with a new serial (--reprogram).
     void ReprogramProgrammedChips() { reprogram_ = true; }
+
+    // No further units are handed out.
+    void RequestStop() { stopWanted_ = true; }
+    // Stopping (asked, the plan used up, the store failed) and no unit in hand: the run is over.
+    bool Done() const { return Stopping() && inHand_.empty(); }
+    bool Stopping() const { return stopWanted_ || storeFailure_ || PlanUsedUp(); }
+    std::size_t UnitsInHand() const { return inHand_.size(); }
+    // The first store failure of the run.
+    const std::optional<StoreStatus>& StoreFailure() const { return storeFailure_; }
 
     // The last serial was taken: no further unit can pass.
     bool PlanUsedUp() const { return job_.PlanUsedUp(); }
@@ -134,12 +134,7 @@ class ProductionStation {
     // Enumerates the chips; those not known yet join the queue when `queueNew`, else become
     // known. Chips that are gone are forgotten, so a chip plugged again is a new arrival.
     void Rescan(bool queueNew);
-    StationStep Produce(DeviceRecord& device);
-    template <typename Record>
-    StationStep ProduceWith(DeviceRecord& device, UnitRecord& unit);
-    template <typename... Arguments>
-    StationStep Fail(UnitRecord& unit, UnitFailure failure, Arguments... arguments);
-    StationStep Finish(UnitRecord& unit);
+    bool MayHandOut() const;
 
     StationServices services_;
     DeviceDiscovery discovery_;
@@ -147,29 +142,24 @@ class ProductionStation {
     StationIdentity identity_;
     // The lease of this run; 0 before Start.
     std::int64_t runId_ = 0;
-    PortHandle portHandle_ = kInvalidPortHandle;
-    std::size_t deviceCount_ = 0;
-    // The chips (instance IDs without an interface number) present at the last enumeration that
-    // were worked or left alone.
+    std::size_t unitsAtOnce_;
+    std::vector<DeviceRecord> devices_;
+    // The chips (keys, ChipKeyOf) present at the last enumeration that were worked or left alone.
     std::vector<std::string> known_;
     std::deque<std::string> waiting_;
-    // The IDs written chips will have when they come back under their new identity (a chip may
+    std::vector<std::string> inHand_;
+    // Chips in hand whose removal was noticed.
+    std::vector<std::string> removedInHand_;
+    // The keys written chips will have when they come back under their new identity (a chip may
     // enumerate again with the vendor ID, product ID and serial just written): seen, they are
     // known, not new.
     std::vector<std::string> expected_;
     bool rescanWanted_ = false;
     bool settleWanted_ = false;
     bool reprogram_ = false;
+    bool stopWanted_ = false;
+    std::optional<StoreStatus> storeFailure_;
     StationCounts counts_;
 };
-
-// The instance ID a chip of `instanceId` (USB\VID_xxxx&PID_xxxx\<serial>) has when it enumerates
-// again with the vendor ID, product ID and serial just written: its USB serial number is its
-// serial string. Empty unless the ID's tail is the old serial: a tail that names the bus path would
-// be the next board's in the same socket too, and an interface's or a port's own ID has another
-// form.
-std::string InstanceIdAfterWrite(std::string_view instanceId, std::string_view oldSerial,
-                                 std::uint16_t vendorId, std::uint16_t productId,
-                                 std::string_view newSerial);
 
 }  // namespace lorvane
