@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: Apache-2.0
-# Sourced by the scripts that show lorvane.exe under Wine: starts Xvfb on a free display of its
-# own, exports DISPLAY, and stops that server when the sourcing script exits. Needs $work, a
+# Sourced by the scripts that show a program on a virtual display (lorvane.exe under Wine, the
+# desktop program's X test): starts Xvfb on a free display of its own, exports DISPLAY, and stops
+# that server when the sourcing script exits. Needs $work, a
 # folder of the sourcing script's own.
 xvfb_ready=$work/xvfb-display
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$xvfb_ready" >/dev/null 2>&1 &

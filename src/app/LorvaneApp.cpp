@@ -38,6 +38,8 @@ struct CommandLine {
     QString productionScreenshotFile;
     // The Production window's store; empty: the default file.
     std::string productionStore;
+    // --production [JOB] [--station NAME] [--operator NAME]: the Production window at start.
+    std::optional<ProductionStartup> production;
 };
 
 // The backend the command line asks for (the real system, the default bench or a bench folder),
@@ -73,6 +75,23 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
                        "$XDG_DATA_HOME/lorvane/production.db)."),
         QStringLiteral("STORE"));
     parser.addOption(store);
+    const QCommandLineOption production(
+        QStringLiteral("production"),
+        QStringLiteral("Open the Production window at start beside the main window; with JOB, "
+                       "that job chosen in the operator's view (full screen, no job creation)."));
+    parser.addOption(production);
+    parser.addPositionalArgument(QStringLiteral("JOB"),
+                                 QStringLiteral("With --production: the job to choose."),
+                                 QStringLiteral("[JOB]"));
+    const QCommandLineOption station(
+        QStringLiteral("station"),
+        QStringLiteral("With --production: the station's name (default: the host name)."),
+        QStringLiteral("NAME"));
+    parser.addOption(station);
+    const QCommandLineOption operatorName(
+        QStringLiteral("operator"), QStringLiteral("With --production: who works the station."),
+        QStringLiteral("NAME"));
+    parser.addOption(operatorName);
     // A wrong command line ends with the usage status; process() would end with 1.
     if (!parser.parse(arguments)) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
@@ -80,7 +99,10 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
     }
     parser.process(arguments);  // prints the help or the version and exits when they are asked for
 
-    if (!parser.positionalArguments().isEmpty()) {
+    const QStringList positional = parser.positionalArguments();
+    const bool productionAsked = parser.isSet(production);
+    if (positional.size() > (productionAsked ? 1 : 0) ||
+        (!productionAsked && (parser.isSet(station) || parser.isSet(operatorName)))) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
         return std::nullopt;
     }
@@ -106,6 +128,11 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
     commandLine.screenshotFile = parser.value(screenshot);
     commandLine.productionScreenshotFile = parser.value(productionScreenshot);
     commandLine.productionStore = parser.value(store).toStdString();
+    if (productionAsked) {
+        commandLine.production = ProductionStartup{
+            positional.isEmpty() ? std::string() : positional[0].toStdString(),
+            parser.value(station).toStdString(), parser.value(operatorName).toStdString()};
+    }
     return commandLine;
 }
 
@@ -183,7 +210,7 @@ int CLorvaneApp::InitInstance() {
             return SaveScreenshot(dialog, commandLine->screenshotFile);
         if (!commandLine->productionScreenshotFile.isEmpty())
             return SaveProductionScreenshot(dialog, commandLine->productionScreenshotFile);
-        const int result = dialog.RunModal();
+        const int result = dialog.RunModal(commandLine->production);
         // Without the maker's library the user may go on with the default bench, as --simulate
         // (still recording into the --trace file, if one was given).
         if (result == kStartOnBenchResult) {

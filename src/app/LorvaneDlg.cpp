@@ -20,6 +20,7 @@
 #include <array>
 #include <iterator>
 
+#include <QEventLoop>
 #include "app/AboutDlg.h"
 #include "app/DevicesWindow.h"
 #include "app/EditValidator.h"
@@ -154,10 +155,22 @@ bool CLorvaneDlg::OnInitDialog() {
     return true;
 }
 
-int CLorvaneDlg::RunModal() {
+int CLorvaneDlg::RunModal(const std::optional<ProductionStartup>& production) {
     if (!OnInitDialog())
         return m_benchChosen ? kStartOnBenchResult : kLibraryMissingResult;
-    return exec();
+    // Not exec(): a modal dialog would block every other window of the program, the Production
+    // window beside it among them. The loop ends with the dialog's done().
+    setModal(false);
+    show();
+    if (production) {
+        OnProductionMode();
+        if (m_productionWindow)
+            m_productionWindow->UseAtStart(*production);
+    }
+    QEventLoop untilDone;
+    connect(this, &QDialog::finished, &untilDone, &QEventLoop::quit);
+    untilDone.exec();
+    return result();
 }
 
 void CLorvaneDlg::TellTheLibraryIsMissing() {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "app/DialogControls.h"
@@ -24,6 +25,7 @@
 #include "app/QtQuestionAsker.h"
 #include "app/QtTreeView.h"
 #include "core/dialog/MainDialogCore.h"
+#include "core/production/ProductionStartup.h"
 #include "platform/Backend.h"
 
 class QTreeWidget;
@@ -72,7 +74,9 @@ class CLorvaneDlg : public QDialog {
     bool OnInitDialog();
     // OnInitDialog, then the dialog until it ends; its result, kLibraryMissingResult when the
     // port library cannot be loaded, kStartOnBenchResult when the user then chose the bench.
-    int RunModal();
+    // With `production`, the Production window opens beside it as that asks. Every window of the
+    // program takes input meanwhile.
+    int RunModal(const std::optional<ProductionStartup>& production = std::nullopt);
 
     // Runs the handler of a button, toolbar or context-menu command.
     void OnCommand(int commandId);

@@ -90,6 +90,8 @@ const char* const kWaitingStyle = "background:#9e9e9e; color:white;";
 constexpr int kResultPointSize = 40;
 constexpr int kResultMinimumHeight = 170;
 constexpr int kDefaultSerialWidth = 4;
+constexpr Qt::Key kStartKey = Qt::Key_F5;
+constexpr Qt::Key kStopKey = Qt::Key_F6;
 
 enum UnitColumn { kTimeColumn, kSerialColumn, kPortColumn, kChipColumn, kOutcomeColumn };
 
@@ -132,6 +134,8 @@ ProductionWindow::ProductionWindow(const StationPlatform& platform, const std::s
       platform_(platform),
       stationRunning_(std::move(stationRunning)),
       jobs_(new QComboBox),
+      newJob_(new QGroupBox(Text(kNewJobTitle))),
+      operator_(new QLabel),
       newName_(new QLineEdit),
       profileFile_(new QLineEdit),
       browseProfile_(new QPushButton(Text(kBrowse))),
@@ -158,6 +162,9 @@ ProductionWindow::ProductionWindow(const StationPlatform& platform, const std::s
     connect(browseProfile_, &QPushButton::clicked, this, [this] { OnBrowseProfile(); });
     connect(createJob_, &QPushButton::clicked, this, [this] { OnCreateJob(); });
     connect(start_, &QPushButton::clicked, this, [this] { OnStart(); });
+    // Keys a foot switch or a programmable keypad can send; the buttons' texts name them.
+    start_->setShortcut(QKeySequence(kStartKey));
+    stop_->setShortcut(QKeySequence(kStopKey));
     connect(stop_, &QPushButton::clicked, this, [this] { OnStop(); });
     connect(export_, &QPushButton::clicked, this, [this] { OnExport(); });
     OpenStore(store);
@@ -184,8 +191,7 @@ void ProductionWindow::BuildLayout() {
     jobRow->addWidget(jobs_, 1);
     jobRow->addWidget(storeLabel_, 2);
 
-    auto* newJob = new QGroupBox(Text(kNewJobTitle));
-    auto* newJobForm = new QFormLayout(newJob);
+    auto* newJobForm = new QFormLayout(newJob_);
     newJobForm->addRow(Text(kNewJobName), newName_);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(profileFile_, 1);
@@ -206,6 +212,7 @@ void ProductionWindow::BuildLayout() {
     auto* stationRow = new QHBoxLayout;
     stationRow->addWidget(new QLabel(Text(kStationLabel)));
     stationRow->addWidget(stationName_, 1);
+    stationRow->addWidget(operator_);
     stationRow->addWidget(includePresent_);
     stationRow->addWidget(start_);
     stationRow->addWidget(stop_);
@@ -239,7 +246,7 @@ void ProductionWindow::BuildLayout() {
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(jobRow);
-    layout->addWidget(newJob);
+    layout->addWidget(newJob_);
     layout->addLayout(stationRow);
     layout->addWidget(result_);
     layout->addWidget(counts_);
@@ -247,6 +254,14 @@ void ProductionWindow::BuildLayout() {
     layout->addWidget(units_, 1);
     layout->addLayout(bottomRow);
     resize(760, 720);
+
+    // Tab goes through the window top to bottom, as a technician at the keyboard fills it in.
+    QWidget* const order[] = {jobs_,         newName_,     profileFile_,    browseProfile_,
+                              serialPrefix_, serialFirst_, serialWidth_,    serialLast_,
+                              createJob_,    stationName_, includePresent_, start_,
+                              stop_,         units_,       export_};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void ProductionWindow::OpenStore(const std::string& store) {
@@ -291,6 +306,23 @@ std::optional<JobView> ProductionWindow::SelectedJobView() {
         return std::nullopt;
     }
     return view.value;
+}
+
+void ProductionWindow::UseAtStart(const ProductionStartup& startup) {
+    if (!startup.station.empty())
+        stationName_->setText(Utf8(startup.station));
+    if (!startup.operatorName.empty())
+        operator_->setText(
+            Utf8(MessageText(MessageId::ProductionOperator, {startup.operatorName})));
+    if (!startup.OperatorMode())
+        return;
+    const int index = jobs_->findData(Utf8(startup.job));
+    if (index < 0)
+        return SetStatus(Utf8(MessageText(MessageId::ProductionNoSuchJob, {startup.job})));
+    jobs_->setCurrentIndex(index);
+    newJob_->hide();
+    showFullScreen();
+    start_->setFocus();
 }
 
 void ProductionWindow::OnJobSelected() {
@@ -489,8 +521,14 @@ bool ProductionWindow::ExportReport(const QString& file) {
 }
 
 void ProductionWindow::showEvent(QShowEvent* event) {
-    if (store_ && !worker_)
+    if (store_ && !worker_) {
         ReloadJobs(jobs_->currentData().toString());
+        // Without a job the first thing to do is to name one; with one, to start.
+        if (jobs_->count() == 0)
+            newName_->setFocus();
+        else
+            start_->setFocus();
+    }
     QWidget::showEvent(event);
 }
 

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "app/StationWorker.h"
+#include "core/production/ProductionStartup.h"
 #include "core/production/ProductionStore.h"
 #include "store/StoreAddress.h"
 
@@ -61,6 +63,10 @@ class ProductionWindow : public QWidget {
 
     // Starts the station on the selected job, as the Start button does.
     void StartStation() { OnStart(); }
+    // As the program's start asks (--production): the job chosen, the station named, and with a
+    // job the operator's view: the job's creation hidden, the whole screen.
+    void UseAtStart(const ProductionStartup& startup);
+    QGroupBox* NewJobGroup() const { return newJob_; }
 
     // Writes the selected job's report as CSV; false with the status line saying why.
     bool ExportReport(const QString& file);
@@ -107,6 +113,8 @@ class ProductionWindow : public QWidget {
     bool closeWhenStopped_ = false;
 
     QComboBox* jobs_;
+    QGroupBox* newJob_;
+    QLabel* operator_;
     QLineEdit* newName_;
     QLineEdit* profileFile_;
     QPushButton* browseProfile_;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSysInfo>
 #include <QTest>
+#include <QTimer>
 #include <filesystem>
 #include <memory>
 
@@ -84,6 +85,8 @@ class ProductionWindowTest : public QObject {
     void theMainDialogIsHeldWhileTheStationRuns();
     void theWindowStaysResponsiveWhileASlowChipIsWritten();
     void aJobThatCannotBeMadeIsRefused();
+    void aTechnicianTypesCreatesAndStartsBesideTheRunningMainWindow();
+    void theProgramCanOpenTheOperatorsViewOfAJobAtStart();
 };
 
 void ProductionWindowTest::aJobOnTheBenchPassesTwoChipsAndFailsAnotherFamily() {
@@ -260,6 +263,131 @@ void ProductionWindowTest::aJobThatCannotBeMadeIsRefused() {
     QVERIFY(window.isVisible());
     QCOMPARE(window.Jobs()->count(), 2);
     QCOMPARE(window.Jobs()->currentText(), QStringLiteral("LN3"));
+}
+
+namespace {
+
+// A click and typing as the window system delivers them: to the window, at the widget's place, so
+// that a window another one blocks (a modal dialog's run) gets none of them.
+void ClickThroughWindow(QWidget* widget) {
+    QWidget* window = widget->window();
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(window, widget->rect().center()));
+}
+
+void TypeThroughWindow(QWidget* widget, const QString& text) {
+    ClickThroughWindow(widget);
+    for (const QChar character : text)
+        QTest::keyClick(widget->window()->windowHandle(), character.toLatin1());
+}
+
+// Ends the dialog's run when the driving code leaves, however it leaves (a failed check returns).
+struct EndsTheDialog {
+    CLorvaneDlg& dialog;
+    ~EndsTheDialog() { dialog.done(0); }
+};
+
+}  // namespace
+
+void ProductionWindowTest::aTechnicianTypesCreatesAndStartsBesideTheRunningMainWindow() {
+    DialogOnBench bench;
+    QVERIFY(bench.dialog);
+    const std::filesystem::path golden = bench.Folder() / "golden.cfg";
+    WriteBytes(golden, kFullGolden);
+    bool driven = false;
+    // Driven from inside the main window's own run, as a person meets the two windows.
+    QTimer::singleShot(0, [&] {
+        const EndsTheDialog ends{*bench.dialog};
+        QVERIFY(QTest::qWaitForWindowExposed(bench.dialog.get()));
+        ClickThroughWindow(bench.dialog->ToolBar()->widgetForAction(
+            bench.ToolbarAction(CommandIds::kProductionMode)));
+        ProductionWindow* window = bench.dialog->Production();
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        TypeThroughWindow(window->NewJobName(), QStringLiteral("LN3"));
+        TypeThroughWindow(window->ProfileFile(), QString::fromStdString(golden.string()));
+        TypeThroughWindow(window->SerialPrefix(), QStringLiteral("LN3"));
+        ClickThroughWindow(window->CreateJobButton());
+        QCOMPARE(window->StatusLine()->text(), QStringLiteral("已创建任务 LN3"));
+        QCOMPARE(window->Jobs()->currentText(), QStringLiteral("LN3"));
+
+        QCOMPARE(window->StartButton()->text(), QStringLiteral("开始 (F5)"));
+        QCOMPARE(window->StopButton()->text(), QStringLiteral("停止 (F6)"));
+        QTest::keyClick(window->windowHandle(), Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(window->ResultPanel()->text(), QStringLiteral("等待芯片…"),
+                                  kUnitWaitMilliseconds);
+        QVERIFY(!bench.Enabled(ControlIds::kWriteButton));
+        QVERIFY(PlugQx62(bench.Bench(), "q0", 0, "WriteDelay=500\r\n"));
+        QTRY_COMPARE_WITH_TIMEOUT(window->ResultPanel()->text(),
+                                  QStringLiteral("正在写入 LN30000（端口 q0a）…"),
+                                  kUnitWaitMilliseconds);
+        QTRY_COMPARE_WITH_TIMEOUT(window->ResultPanel()->text(), QStringLiteral("PASS LN30000"),
+                                  kUnitWaitMilliseconds);
+        // The main window answers meanwhile: its tree follows the arrival.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            bench.Tree()
+                    ->findItems(QStringLiteral("q0a"), Qt::MatchContains | Qt::MatchRecursive)
+                    .size() > 0,
+            kUnitWaitMilliseconds);
+        QTest::keyClick(window->windowHandle(), Qt::Key_F6);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->StationRunning(), kUnitWaitMilliseconds);
+        QVERIFY(bench.Enabled(ControlIds::kWriteButton));
+        driven = true;
+    });
+    QCOMPARE(bench.dialog->RunModal(), 0);
+    QVERIFY(driven);
+}
+
+void ProductionWindowTest::theProgramCanOpenTheOperatorsViewOfAJobAtStart() {
+    struct Case {
+        ProductionStartup startup;
+        bool operatorView;
+        const char* status;
+    };
+    const Case cases[] = {
+        {{"LN3", "line-7", "Wang"}, true, ""},
+        {{"", "line-7", ""}, false, ""},
+        {{"LN9", "", ""}, false, "没有名为 LN9 的任务"},
+    };
+    for (const Case& c : cases) {
+        DialogOnBench bench;
+        QVERIFY(bench.dialog);
+        // The job, made by another program before the start.
+        {
+            std::string error;
+            const auto address =
+                store::ParseStoreAddress((bench.Folder() / "production.db").string(), error);
+            StoreStatus status;
+            const auto store = store::SociProductionStore::Open(
+                *address, store::StoreOpening::CreateWhenMissing, status);
+            QVERIFY(store);
+            JobRequest request;
+            request.name = "LN3";
+            request.profile = kFullGolden;
+            request.serialPrefix = "LN3";
+            request.serialWidth = 4;
+            QVERIFY(
+                store
+                    ->CreateJob(PlanJob(request).plan, {"", "host", "", "2026-12-21T10:00:00.000Z"})
+                    .Ok());
+        }
+        bool driven = false;
+        QTimer::singleShot(0, [&] {
+            const EndsTheDialog ends{*bench.dialog};
+            ProductionWindow* window = bench.dialog->Production();
+            QVERIFY(window);
+            QVERIFY(window->isVisible());
+            QCOMPARE(window->Jobs()->currentText(), QStringLiteral("LN3"));
+            QCOMPARE(window->NewJobGroup()->isVisible(), !c.operatorView);
+            QCOMPARE(window->isFullScreen(), c.operatorView);
+            if (!c.startup.station.empty())
+                QCOMPARE(window->StationName()->text(), QString::fromStdString(c.startup.station));
+            QCOMPARE(window->StatusLine()->text(), QString::fromUtf8(c.status));
+            driven = true;
+        });
+        QCOMPARE(bench.dialog->RunModal(c.startup), 0);
+        QVERIFY(driven);
+    }
 }
 
 QTEST_MAIN(ProductionWindowTest)
