@@ -123,8 +123,13 @@ bool WriteBytes(const fs::path& file, const TracedBytes& bytes) {
 
 std::optional<std::string> ImportTraceDevice(const fs::path& bench, const PortTrace& trace,
                                              std::string_view deviceName) {
-    if (!IsBenchEntryName(deviceName))
-        return "\"" + std::string(deviceName) + "\" is no plain device name";
+    if (!IsBenchEntryName(deviceName)) {
+        // Appended piece by piece: GCC 12's release build misreports a chain of string additions.
+        std::string refused = "\"";
+        refused += deviceName;
+        refused += "\" is no plain device name";
+        return refused;
+    }
     const fs::path target = bench / deviceName;
     std::error_code error;
     if (fs::exists(target, error))
