@@ -81,14 +81,15 @@ done
 "$bin/lorvane-cli" --bench "$work/gang-1" save "$work/golden.cfg" --force >/dev/null
 "$bin/lorvane-cli" job create gang --from "$work/golden.cfg" --serial-prefix G --serial-first 0 \
     --serial-width 9 --store "$store" >/dev/null
-# Fewer pairs: a station that works the chips in turn takes a unit's time a chip. A station that
-# cannot finish in a minute (one that works 16 chips at most never finishes 64) is no figure.
+# Each run programs the chips present again (--reprogram: they hold the job's serials from the run
+# before). Fewer pairs: a station that works the chips in turn takes a unit's time a chip, and one
+# that cannot finish in a minute is no figure.
 for devices in 16 64; do
     LORVANE_BENCHMARK_RUNS=3 figure_row "produce, $devices chips" "produce, 1 chip" \
         timeout 60 "$bin/lorvane-cli" --bench "$work/gang-$devices" produce gang --include-present \
-        --count "$devices" --store "$store" \
-        --floor "$bin/lorvane-cli" --bench "$work/gang-1" produce gang --include-present --count 1 \
-        --store "$store"
+        --reprogram --count "$devices" --store "$store" \
+        --floor "$bin/lorvane-cli" --bench "$work/gang-1" produce gang --include-present \
+        --reprogram --count 1 --store "$store"
 done
 
 # A copy of lorvane-cli and the port library of its own, so that the driver folders that
