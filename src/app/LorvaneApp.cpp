@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ struct CommandLine {
     std::string productionStore;
     // --production [JOB] [--station NAME] [--operator NAME]: the Production window at start.
     std::optional<ProductionStartup> production;
+    // FILE.cfg given: loaded into the form once the selected chip is read.
+    std::filesystem::path startFile;
 };
 
 // The backend the command line asks for (the real system, the default bench or a bench folder),
@@ -80,9 +83,11 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("Open the Production window at start beside the main window; with JOB, "
                        "that job chosen in the operator's view (full screen, no job creation)."));
     parser.addOption(production);
-    parser.addPositionalArgument(QStringLiteral("JOB"),
-                                 QStringLiteral("With --production: the job to choose."),
-                                 QStringLiteral("[JOB]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE.cfg|JOB"),
+        QStringLiteral("A configuration file to load into the form; with --production: the job "
+                       "to choose."),
+        QStringLiteral("[FILE.cfg | JOB]"));
     const QCommandLineOption station(
         QStringLiteral("station"),
         QStringLiteral("With --production: the station's name (default: the host name)."),
@@ -101,7 +106,9 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
 
     const QStringList positional = parser.positionalArguments();
     const bool productionAsked = parser.isSet(production);
-    if (positional.size() > (productionAsked ? 1 : 0) ||
+    // With --production the one argument is the job; without it, a .cfg to load into the form, as
+    // a file manager hands it over.
+    if (positional.size() > 1 ||
         (!productionAsked && (parser.isSet(station) || parser.isSet(operatorName)))) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.helpText()));
         return std::nullopt;
@@ -132,7 +139,8 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
         commandLine.production = ProductionStartup{
             positional.isEmpty() ? std::string() : positional[0].toStdString(),
             parser.value(station).toStdString(), parser.value(operatorName).toStdString()};
-    }
+    } else if (!positional.isEmpty())
+        commandLine.startFile = QFile::encodeName(positional.front()).toStdString();
     return commandLine;
 }
 
@@ -206,6 +214,8 @@ int CLorvaneApp::InitInstance() {
         CLorvaneDlg dialog({*backend, [&host] { return LoadPortLibrary(host); }, host.Drivers(),
                             host.Log(), host.Waits(), host.LanguageId(),
                             commandLine->productionStore});
+        if (!commandLine->startFile.empty())
+            dialog.LoadAtStart(commandLine->startFile);
         if (!commandLine->screenshotFile.isEmpty())
             return SaveScreenshot(dialog, commandLine->screenshotFile);
         if (!commandLine->productionScreenshotFile.isEmpty())

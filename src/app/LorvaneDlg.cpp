@@ -152,6 +152,8 @@ bool CLorvaneDlg::OnInitDialog() {
     // configuration port stays closed outside a read or write (MainDialogCore's config commands
     // hold it and start with none open).
     RunBlocking([this] { m_core->tree.RefreshDeviceTree(); });
+    if (m_startFiles.startFile)
+        OnCommand(CommandIds::kLoadConfig);
     return true;
 }
 
@@ -237,10 +239,11 @@ bool CLorvaneDlg::LoadPortLibrary() {
     if (!m_portLibrary)
         return false;
     platform::Backend& backend = m_platform.backend;
+    m_startFiles.next = m_files;
     m_core = std::make_unique<MainDialogCore>(MainDialogServices{
         m_form, m_treeView, backend.Candidates(), backend.Ports(), *m_portLibrary, m_platform.log,
-        m_platform.sleeper, *m_files, m_platform.driverSystem, *m_questions, backend.Host().Files(),
-        backend.DriverPackageRoot()});
+        m_platform.sleeper, m_startFiles, m_platform.driverSystem, *m_questions,
+        backend.Host().Files(), backend.DriverPackageRoot()});
     m_treeView.SetSelectionChanged([this] { OnTreeSelChanged(); });
     WatchFormEdits();
     // A double click on the tree does nothing beyond the selection it causes.

@@ -12,11 +12,13 @@
 #include <QToolBar>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/DialogControls.h"
 #include "app/FieldHelpFilter.h"
@@ -66,6 +68,9 @@ class CLorvaneDlg : public QDialog {
     // The file dialogs and the question the commands ask; by default the Qt ones. Set before
     // OnInitDialog.
     void SetFileChooser(FileChooser& files) { m_files = &files; }
+    // A .cfg file to load into the form once the start has read the selected chip (the program's
+    // file argument: a file manager opening a .cfg with Lorvane). Set before OnInitDialog.
+    void LoadAtStart(std::filesystem::path file) { m_startFiles.startFile = std::move(file); }
     void SetQuestionAsker(QuestionAsker& questions) { m_questions = &questions; }
 
     // Fills the form, builds the toolbar, loads the port library, starts the device notifications
@@ -140,6 +145,22 @@ class CLorvaneDlg : public QDialog {
     QtForm m_form;
     QtTreeView m_treeView;
     QtFileChooser m_qtFileChooser;
+    // The file dialogs the core asks: the start file once for the first Load, then m_files.
+    class StartFileChooser : public FileChooser {
+      public:
+        FileChooser* next = nullptr;
+        std::optional<std::filesystem::path> startFile;
+        std::optional<std::filesystem::path> ChooseSaveFile(std::string_view proposedName,
+                                                            std::string_view extension) override {
+            return next->ChooseSaveFile(proposedName, extension);
+        }
+        std::optional<std::filesystem::path> ChooseOpenFile(std::string_view extension) override {
+            if (startFile)
+                return std::exchange(startFile, std::nullopt);
+            return next->ChooseOpenFile(extension);
+        }
+    };
+    StartFileChooser m_startFiles;
     QtQuestionAsker m_qtQuestionAsker;
     FileChooser* m_files;
     QuestionAsker* m_questions;

@@ -78,6 +78,7 @@ class LorvaneDlgTest : public QObject {
     void writeStoresTheFormInTheChip();
     void restoreDefaultsFillsTheFamilyDefaults();
     void saveAndLoadRoundTrip();
+    void aStartFileIsLoadedIntoTheFormOnce();
     void cancelledFileDialogsChangeNothing();
     void saveDialogProposesTheChipNameWithTheExtension();
     void generateDriver_data();
@@ -294,6 +295,26 @@ void LorvaneDlgTest::restoreDefaultsFillsTheFamilyDefaults() {
     // Nothing reached the chip.
     bench.ClickButton(ControlIds::kReadButton);
     QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("4A6C2057"));
+}
+
+// The program's FILE.cfg argument: after the start has read the selected chip, the file is loaded
+// into the form without a file dialog; a later Load asks the dialog again.
+void LorvaneDlgTest::aStartFileIsLoadedIntoTheFormOnce() {
+    DialogOnBench bench;
+    const std::filesystem::path file = bench.Folder() / "opened.cfg";
+    std::ofstream(file, std::ios::binary)
+        << "[MODULE]\r\nChipType=QX62\r\nVid=1234\r\nPid=0001\r\nBCD=0100\r\nPower=100\r\n"
+           "Attributes=80\r\nCFG=E0\r\nSN=OPENED01\r\nPROD=Opened\r\nMAU=Maker\r\n";
+    bench.dialog->LoadAtStart(file);
+    QVERIFY(bench.Start());
+    QCOMPARE(bench.Text(ControlIds::kVidEdit), QStringLiteral("1234"));
+    QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("OPENED01"));
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("加载配置成功!"));
+    QVERIFY(bench.files.extensions.empty());
+
+    bench.ClickToolbar(CommandIds::kLoadConfig);
+    QCOMPARE(bench.files.extensions.size(), std::size_t{1});
+    QCOMPARE(bench.Text(ControlIds::kVidEdit), QStringLiteral("1234"));
 }
 
 void LorvaneDlgTest::saveAndLoadRoundTrip() {
