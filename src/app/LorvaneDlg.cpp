@@ -244,6 +244,12 @@ bool CLorvaneDlg::LoadPortLibrary() {
         m_form, m_treeView, backend.Candidates(), backend.Ports(), *m_portLibrary, m_platform.log,
         m_platform.sleeper, m_startFiles, m_platform.driverSystem, *m_questions,
         backend.Host().Files(), backend.DriverPackageRoot()});
+    // Every write from the window is kept in the user's history, as lorvane-cli's are.
+    if (const std::optional<std::filesystem::path> file =
+            platform::HistoryFile::UserHistoryFile()) {
+        m_history.emplace(*file);
+        m_core->KeepWritesIn(*m_history, "lorvane");
+    }
     m_treeView.SetSelectionChanged([this] { OnTreeSelChanged(); });
     WatchFormEdits();
     // A double click on the tree does nothing beyond the selection it causes.

@@ -29,6 +29,7 @@
 #include "core/dialog/MainDialogCore.h"
 #include "core/production/ProductionStartup.h"
 #include "platform/Backend.h"
+#include "platform/HistoryFile.h"
 
 class QTreeWidget;
 
@@ -167,6 +168,7 @@ class CLorvaneDlg : public QDialog {
     FieldHelpFilter m_fieldHelp;
     std::unique_ptr<PortLibrary> m_portLibrary;
     std::unique_ptr<MainDialogCore> m_core;
+    std::optional<platform::HistoryFile> m_history;
     std::unique_ptr<platform::HotplugMonitor> m_hotplugMonitor;
     std::unique_ptr<QSocketNotifier> m_hotplugNotifier;
     DevicesWindow* m_devicesWindow = nullptr;

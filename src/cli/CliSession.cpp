@@ -45,6 +45,11 @@ CliSession::CliSession(const CliRequest& request, std::unique_ptr<platform::Back
         MainDialogServices{form_, treeView_, backend_->Candidates(), backend_->Ports(), *library_,
                            host.Log(), host.Waits(), files_, driverSystem_, questions_,
                            host.Files(), backend_->DriverPackageRoot()});
+    if (const std::optional<std::filesystem::path> file =
+            platform::HistoryFile::UserHistoryFile()) {
+        history_.emplace(*file);
+        core_->KeepWritesIn(*history_, "lorvane-cli");
+    }
 }
 
 std::size_t CliSession::RebuildTree() {

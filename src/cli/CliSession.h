@@ -15,6 +15,7 @@
 #include "core/discovery/InMemoryTreeView.h"
 #include "core/form/InMemoryForm.h"
 #include "platform/Backend.h"
+#include "platform/HistoryFile.h"
 
 namespace lorvane::cli {
 
@@ -40,6 +41,8 @@ class CliSession {
     // The real files, as the core's commands read and replace them.
     ProfileStore& Files() const { return backend_->Host().Files(); }
     platform::HostSystem& Host() const { return backend_->Host(); }
+    // The user's history of writes; null when the system names no folder for it.
+    WriteHistory* History() { return history_ ? &*history_ : nullptr; }
     // The device the target selection chose (valid after SelectTarget).
     DeviceRecord& SelectedDevice();
     // Writes `record` to the selected device in one session and reads it back in a second, as a
@@ -61,6 +64,7 @@ class CliSession {
     CommandLineQuestions questions_;
     CommandLineDriverSystem driverSystem_;
     std::unique_ptr<MainDialogCore> core_;
+    std::optional<platform::HistoryFile> history_;
     std::optional<CommandResult> selectionRead_;
     // The target device's lock, held from its selection to the end of the command.
     std::unique_ptr<DeviceLock> deviceLock_;

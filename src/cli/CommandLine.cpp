@@ -264,6 +264,9 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     CLI::App* driver = app.add_subcommand(
         "generate-driver",
         "generate a driver package for the form's VID and PID and print its folder");
+    CLI::App* history = app.add_subcommand(
+        "history",
+        "show the history of writes and restores ($XDG_STATE_HOME/lorvane/history.jsonl)");
     CLI::App* udevRule = app.add_subcommand(
         "udev-rule", "print (or with --install add) the udev rule line for a chip's VID and PID");
     CLI::App* bench = app.add_subcommand(
@@ -411,13 +414,21 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     }
 
     const std::pair<CLI::App*, Command> commands[] = {
-        {list, Command::List},         {read, Command::Read},
-        {defaults, Command::Defaults}, {write, Command::Write},
-        {save, Command::Save},         {driver, Command::GenerateDriver},
-        {verify, Command::Verify},     {backup, Command::Backup},
-        {restore, Command::Restore},   {udevRule, Command::UdevRule},
-        {plug, Command::BenchPlug},    {unplug, Command::BenchUnplug},
-        {fault, Command::BenchFault},  {importTrace, Command::BenchImportTrace},
+        {list, Command::List},
+        {read, Command::Read},
+        {defaults, Command::Defaults},
+        {write, Command::Write},
+        {save, Command::Save},
+        {driver, Command::GenerateDriver},
+        {verify, Command::Verify},
+        {backup, Command::Backup},
+        {restore, Command::Restore},
+        {udevRule, Command::UdevRule},
+        {history, Command::History},
+        {plug, Command::BenchPlug},
+        {unplug, Command::BenchUnplug},
+        {fault, Command::BenchFault},
+        {importTrace, Command::BenchImportTrace},
     };
     for (const auto& [subcommand, command] : commands) {
         if (subcommand != nullptr && subcommand->parsed())

@@ -29,6 +29,7 @@ enum class Command {
     Restore,
     GenerateDriver,
     UdevRule,
+    History,
     BenchPlug,
     BenchUnplug,
     BenchFault,

@@ -26,6 +26,8 @@
 #include "core/text/Latin1.h"
 #include "core/text/PathText.h"
 #include "platform/Backend.h"
+#include "platform/HistoryFile.h"
+#include "platform/RealFiles.h"
 #include "platform/UsbIdentity.h"
 
 namespace lorvane::cli {
@@ -473,11 +475,34 @@ CommandReport RunRestore(CliSession& session, const CliRequest& request) {
         NameTarget(session, refused);
         return refused;
     }
+    const std::span<const std::uint8_t> chipRecord = ReadRecordBytes(device, layout);
+    const std::vector<std::uint8_t> before(chipRecord.begin(), chipRecord.end());
     const VerifiedWriteOutcome written =
         layout == ConfigLayout::Full ? RestoreRecord<ConfigRecord>(session, backup.record)
                                      : RestoreRecord<CompactConfigRecord>(session, backup.record);
-    // The form shows what the chip holds now.
-    RunCoreCommand(session, ControlIds::kReadButton);
+    // The form shows what the chip holds now, which is what the history keeps as after.
+    const CommandResult reread = RunCoreCommand(session, ControlIds::kReadButton);
+    if (WriteHistory* history = session.History()) {
+        HistoryEntry entry{history->Now(),
+                           history->UserName(),
+                           "lorvane-cli",
+                           "restore",
+                           session.Core().config.LastPort(),
+                           std::string(device.InstanceId()),
+                           Latin1ToUtf8(device.chip.ChipName()),
+                           device.chip.ChipType(),
+                           layout,
+                           before,
+                           {},
+                           written == VerifiedWriteOutcome::Verified   ? kRestoreVerifiedCode
+                           : written == VerifiedWriteOutcome::Mismatch ? "verifyMismatch"
+                                                                       : "writeFailed"};
+        if (reread.outcome == Outcome::ReadSucceeded) {
+            const std::span<const std::uint8_t> now = ReadRecordBytes(device, layout);
+            entry.after.assign(now.begin(), now.end());
+        }
+        history->Append(entry);
+    }
     CommandReport report;
     report.layout = layout;
     report.results["file"] = file;
@@ -567,6 +592,39 @@ CommandReport RunBench(const CliRequest& request) {
                       ExitStatus::Failure, kBenchRefusedCode);
     }
     report.lines.push_back(done + request.benchDevice + " (bench " + folder + ")");
+    return report;
+}
+
+CommandReport RunHistory() {
+    const std::optional<std::filesystem::path> file = platform::HistoryFile::UserHistoryFile();
+    if (!file)
+        return Failed("no history folder: neither XDG_STATE_HOME nor HOME names one",
+                      ExitStatus::Failure, kSetupFailedCode);
+    CommandReport report;
+    report.results["file"] = file->string();
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    constexpr std::size_t kHistoryLimit = 256 * 1024 * 1024;
+    const FileReadResult read = platform::RealFiles().ReadFile(*file, kHistoryLimit);
+    if (!read.Read() && read.outcome != FileReadOutcome::Missing)
+        return Failed("cannot read " + file->string(), ExitStatus::Failure, kSetupFailedCode);
+    std::string_view rest = read.bytes;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        const std::string_view line = rest.substr(0, end);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+        // A line cut by a crash, or written by hand, is left out rather than ending the list.
+        nlohmann::ordered_json entry = nlohmann::ordered_json::parse(line, nullptr, false);
+        if (entry.is_discarded() || !entry.is_object())
+            continue;
+        const auto text = [&entry](const char* key) { return entry.value(key, std::string()); };
+        report.lines.push_back(text("time") + "  " + text("user") + "  " + text("program") + "  " +
+                               text("action") + "  " + text("port") + "  " + text("chipName") +
+                               "  " + text("outcome"));
+        entries.push_back(std::move(entry));
+    }
+    if (entries.empty())
+        report.lines.push_back("No writes yet (" + file->string() + ")");
+    report.results["entries"] = entries;
     return report;
 }
 
@@ -699,8 +757,9 @@ int ReportUsageError(bool json, std::string_view error, std::ostream& out, std::
 int RunCommand(const CliRequest& request, std::ostream& out, std::ostream& err) {
     if (request.production.command != ProductionCommand::None)
         return RunProductionCommand(request, out, err);
-    if (request.command == Command::UdevRule) {
-        const CommandReport report = RunUdevRule(request);
+    if (request.command == Command::UdevRule || request.command == Command::History) {
+        const CommandReport report =
+            request.command == Command::History ? RunHistory() : RunUdevRule(request);
         Print(request, report, InMemoryForm(), out, err);
         return ExitCode(report.status);
     }

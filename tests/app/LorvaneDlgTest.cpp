@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -79,6 +81,7 @@ class LorvaneDlgTest : public QObject {
     void restoreDefaultsFillsTheFamilyDefaults();
     void saveAndLoadRoundTrip();
     void aStartFileIsLoadedIntoTheFormOnce();
+    void aWriteFromTheWindowIsKeptInTheHistory();
     void cancelledFileDialogsChangeNothing();
     void saveDialogProposesTheChipNameWithTheExtension();
     void generateDriver_data();
@@ -315,6 +318,28 @@ void LorvaneDlgTest::aStartFileIsLoadedIntoTheFormOnce() {
     bench.ClickToolbar(CommandIds::kLoadConfig);
     QCOMPARE(bench.files.extensions.size(), std::size_t{1});
     QCOMPARE(bench.Text(ControlIds::kVidEdit), QStringLiteral("1234"));
+}
+
+// The window keeps its writes in the same history as lorvane-cli, naming itself.
+void LorvaneDlgTest::aWriteFromTheWindowIsKeptInTheHistory() {
+    DialogOnBench bench;
+    const std::filesystem::path state = bench.Folder() / "state";
+    qputenv("XDG_STATE_HOME", QFile::encodeName(QString::fromStdString(state.string())));
+    const bool started = bench.Start();
+    QVERIFY(started);
+    bench.Select(bench.DeviceItem(kQx62Index));
+    auto* serial = bench.dialog->Controls().Get<QLineEdit>(ControlIds::kSerialEdit);
+    serial->setFocus();
+    serial->selectAll();
+    bench.Type(QStringLiteral("WIN0001"));
+    bench.ClickButton(ControlIds::kWriteButton);
+    qunsetenv("XDG_STATE_HOME");
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("写入配置成功"));
+    const std::string history = FileBytes(state / "lorvane" / "history.jsonl");
+    QCOMPARE(std::count(history.begin(), history.end(), '\n'), 1);
+    for (const char* part : {"\"program\":\"lorvane\"", "\"action\":\"write\"",
+                             "\"chipName\":\"QX62\"", "\"outcome\":\"writeSucceeded\""})
+        QVERIFY2(history.find(part) != std::string::npos, history.c_str());
 }
 
 void LorvaneDlgTest::saveAndLoadRoundTrip() {

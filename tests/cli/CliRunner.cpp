@@ -77,6 +77,8 @@ TemporaryFolder::~TemporaryFolder() {
 void CliBenchTest::SetUp() {
     setenv("LC_ALL", "C.UTF-8", 1);
     ASSERT_FALSE(scratch_.Path().empty());
+    // The history of writes goes to the test's folder, never the user's.
+    setenv("XDG_STATE_HOME", (scratch_.Path() / "state").c_str(), 1);
 }
 
 void CliBenchTest::CopyTemplateBench() const {

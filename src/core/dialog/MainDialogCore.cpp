@@ -2,9 +2,11 @@
 // Wiring of the main dialog's subsystems and the routes of the commands the core owns.
 #include "core/dialog/MainDialogCore.h"
 
+#include "core/family/ChipFamily.h"
 #include "core/form/ControlIds.h"
 #include "core/form/Messages.h"
 #include "core/form/StatusLine.h"
+#include "core/text/Latin1.h"
 
 namespace lorvane {
 
@@ -20,7 +22,7 @@ constexpr CommandRoute kCommandRoutes[] = {
     {CommandIds::kRefreshDevices,
      [](MainDialogCore& core) { return core.tree.OnRefreshDevices(); }},
     {ControlIds::kReadButton, [](MainDialogCore& core) { return core.config.OnReadConfig(); }},
-    {ControlIds::kWriteButton, [](MainDialogCore& core) { return core.config.OnWriteConfig(); }},
+    {ControlIds::kWriteButton, [](MainDialogCore& core) { return core.WriteCommand(); }},
     {ControlIds::kGenerateDriverButton,
      [](MainDialogCore& core) { return core.driver.OnGenerateDriver(); }},
     {CommandIds::kSaveConfig, [](MainDialogCore& core) { return core.files.OnSaveConfig(); }},
@@ -53,6 +55,57 @@ std::optional<CommandResult> MainDialogCore::OnCommand(int commandId) {
             return Settle(route.run(*this));
     }
     return std::nullopt;
+}
+
+CommandResult MainDialogCore::WriteCommand() {
+    return history_ != nullptr ? WriteKeptInHistory() : config.OnWriteConfig();
+}
+
+namespace {
+
+// The outcomes of a write that reached the chip; the others changed nothing in it.
+bool ReachedTheChip(Outcome outcome) {
+    return outcome == Outcome::WriteSucceeded || outcome == Outcome::WriteFailed ||
+           outcome == Outcome::VerifyReadFailed || outcome == Outcome::VerifyMismatch;
+}
+
+std::vector<std::uint8_t> RecordBytes(const DeviceRecord& device, ConfigLayout layout) {
+    if (layout == ConfigLayout::Full)
+        return {device.fullConfig.bytes.begin(), device.fullConfig.bytes.end()};
+    return {device.compactConfig.bytes.begin(), device.compactConfig.bytes.end()};
+}
+
+}  // namespace
+
+CommandResult MainDialogCore::WriteKeptInHistory() {
+    std::uint8_t index = 0;
+    const bool selected = tree.GetSelectedDevice(&index);
+    const DeviceRecord& device = tree.Devices()[index];
+    const std::optional<ConfigLayout> layout =
+        selected ? ReadWriteLayout(device.chip.ChipType()) : std::nullopt;
+    // The record as the last read left it: what the chip held before this write.
+    const std::vector<std::uint8_t> before =
+        layout ? RecordBytes(device, *layout) : std::vector<std::uint8_t>();
+    const CommandResult result = config.OnWriteConfig();
+    if (!layout || !ReachedTheChip(result.outcome))
+        return result;
+    HistoryEntry entry;
+    entry.time = history_->Now();
+    entry.user = history_->UserName();
+    entry.program = program_;
+    entry.action = "write";
+    entry.port = config.LastPort();
+    entry.instanceId = device.InstanceId();
+    entry.chipName = Latin1ToUtf8(device.chip.ChipName());
+    entry.chipType = device.chip.ChipType();
+    entry.layout = *layout;
+    entry.before = before;
+    // After a write the record holds what the chip gave back, when it gave anything.
+    if (result.outcome == Outcome::WriteSucceeded || result.outcome == Outcome::VerifyMismatch)
+        entry.after = RecordBytes(device, *layout);
+    entry.outcome = std::string(result.Code());
+    history_->Append(entry);
+    return result;
 }
 
 CommandResult MainDialogCore::Settle(CommandResult result) {

@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "core/commands/ConfigCommands.h"
 #include "core/commands/ConfigFileCommands.h"
+#include "core/commands/WriteHistory.h"
 #include "core/discovery/DeviceDiscovery.h"
 #include "core/discovery/DeviceTree.h"
 #include "core/driver/DriverGenerator.h"
@@ -41,6 +43,13 @@ class MainDialogCore {
     // id.
     std::optional<CommandResult> OnCommand(int commandId);
 
+    // From now on every write of a chip is kept in `history`, naming `program`.
+    void KeepWritesIn(WriteHistory& history, std::string program) {
+        history_ = &history;
+        program_ = std::move(program);
+    }
+    // The Write command: kept in the history when there is one.
+    CommandResult WriteCommand();
     // The user changed a field of the form (typed, picked an item, checked a box).
     void OnFormEdited() { formEdited_ = true; }
     // Whether the form holds edits not yet written to the chip or saved to a file: closing the
@@ -59,8 +68,12 @@ class MainDialogCore {
     // Follows a command's result: a form that now shows the chip or a file, or was written or
     // saved, holds no edits of its own; restored defaults are edits not yet written.
     CommandResult Settle(CommandResult result);
+    // The Write command, its chip's record before and after kept in the history.
+    CommandResult WriteKeptInHistory();
 
     QuestionAsker& questions_;
+    WriteHistory* history_ = nullptr;
+    std::string program_;
     bool formEdited_ = false;
 };
 
