@@ -2,6 +2,7 @@
 // Parsing the command line with CLI11.
 #include "cli/CommandLine.h"
 
+#include <algorithm>
 #include <array>
 #include <iostream>
 #include <sstream>
@@ -55,6 +56,54 @@ constexpr std::string_view kFooter =
     "\n"
     "Exit status: 0 when the command ended with its success message; 1 when it reported a\n"
     "failure (the message on standard error); 2 for a usage error.";
+
+constexpr std::string_view kTargetNote =
+    "TARGET: --device N (the index that `list` shows) or --port NAME (the device that owns that\n"
+    "port); without either, the device that the window selects after a rebuild (the last).\n";
+constexpr std::string_view kFieldNote =
+    "Field options set the form as typing into the window would, within the same limits (VID,\n"
+    "PID, bcdDevice 4 characters, power 3, manufacturer and product 18, serial 10): a longer\n"
+    "value is a usage error, never cut.\n";
+
+// Each command's own help text below its options: what it needs to be said, and an example.
+struct CommandFooter {
+    std::string_view command;
+    std::string_view notes;
+    std::string_view example;
+};
+
+constexpr CommandFooter kCommandFooters[] = {
+    {"list", "", "lorvane-cli --simulate list"},
+    {"read", kTargetNote, "lorvane-cli --simulate read --port ttyUSB5"},
+    {"defaults", kTargetNote, "lorvane-cli --simulate defaults --device 2"},
+    {"write", kFieldNote,
+     "lorvane-cli --simulate write --port ttyUSB5 --vid 1234 --pid 0001 --serial LN30041 "
+     "--auto-sn"},
+    {"save", kTargetNote, "lorvane-cli --simulate save golden.cfg --device 2 --force"},
+    {"verify", "Exit status: 0 when no field differs, 1 when one does, 2 for a usage error.\n",
+     "lorvane-cli --simulate verify --port ttyUSB5 --against golden.cfg"},
+    {"backup", kTargetNote, "lorvane-cli --simulate backup qx62.bin --port ttyUSB5"},
+    {"restore", kTargetNote, "lorvane-cli --simulate restore qx62.bin --port ttyUSB5"},
+    {"generate-driver", kTargetNote,
+     "lorvane-cli --simulate generate-driver --port ttyUSB5 --vid 1234 --pid 0001"},
+    {"udev-rule", "", "sudo lorvane-cli udev-rule --vid 1234 --pid 0001 --install"},
+    {"history", "", "lorvane-cli --json history"},
+    {"bench", "", "lorvane-cli --simulate bench fault 06-qx62 read on"},
+    {"job", "",
+     "lorvane-cli job create line3 --from golden.cfg --serial-prefix LN3 --serial-first 0 "
+     "--serial-width 4"},
+    {"produce", "", "lorvane-cli --simulate produce line3 --station bench-1"},
+    {"report", "", "lorvane-cli report line3 --csv line3.csv"},
+};
+
+std::string FooterOf(std::string_view command) {
+    for (const CommandFooter& footer : kCommandFooters) {
+        if (footer.command == command)
+            return std::string(footer.notes) + (footer.notes.empty() ? "" : "\n") + "Example:\n  " +
+                   std::string(footer.example);
+    }
+    return {};
+}
 
 // A text field option: the edit it types into and, for the three strings, the check box that it
 // checks (its --no- form unchecks it).
@@ -212,6 +261,70 @@ void AddTargetOptions(CLI::App& command, std::size_t& deviceIndex, std::string& 
                         "the device that owns this port (e.g. ttyUSB0 or /dev/ttyUSB0)")
             ->type_name("NAME");
     device->excludes(port);
+}
+
+// The edit distance between two names: the fewest insertions, deletions and replacements.
+std::size_t EditDistance(std::string_view a, std::string_view b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// The long option names of `command` and of every command below it.
+void CollectOptionNames(const CLI::App& command, std::vector<std::string>& names) {
+    for (const CLI::Option* option : command.get_options()) {
+        for (const std::string& name : option->get_lnames())
+            names.push_back("--" + name);
+    }
+    for (const CLI::App* below : command.get_subcommands({}))
+        CollectOptionNames(*below, names);
+}
+
+// The first option on the command line that neither the program nor the named command knows, as
+// "unknown option --devce (did you mean --device?)"; empty when every option is known. CLI11
+// would only say that the word and its value were not expected.
+std::string UnknownOption(int argc, char** argv, const CLI::App& app, const CLI::App* named) {
+    std::vector<std::string> known;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames())
+            known.push_back("--" + name);
+    }
+    if (named != nullptr)
+        CollectOptionNames(*named, known);
+    for (int i = 1; i < argc; ++i) {
+        std::string_view argument = argv[i];
+        if (argument == "--")
+            break;
+        if (!argument.starts_with("--"))
+            continue;
+        argument = argument.substr(0, argument.find('='));
+        if (std::ranges::find(known, argument) != known.end())
+            continue;
+        std::string message = "unknown option " + std::string(argument);
+        const std::string* nearest = nullptr;
+        std::size_t best = 3;  // more than two edits apart is no typo
+        for (const std::string& name : known) {
+            const std::size_t distance = EditDistance(argument, name);
+            if (distance < best) {
+                best = distance;
+                nearest = &name;
+            }
+        }
+        if (nearest != nullptr)
+            message += " (did you mean " + *nearest + "?)";
+        return message;
+    }
+    return {};
 }
 
 }  // namespace
@@ -384,6 +497,13 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
             ->required();
     }
 
+    // Each command shows its own notes and example, not the program's footer.
+    for (CLI::App* command : app.get_subcommands({})) {
+        command->footer(FooterOf(command->get_name()));
+        for (CLI::App* below : command->get_subcommands({}))
+            below->footer(FooterOf(command->get_name()));
+    }
+
     const auto refused = [&](std::string message) {
         return ParseOutcome{false, ExitCode(ExitStatus::UsageError), std::move(message),
                             AsksForJson(argc, argv)};
@@ -399,6 +519,13 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         if (!known)
             return refused("unknown command '" + word + "'; the commands are " + names);
     }
+    const CLI::App* namedCommand = nullptr;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        if (command->get_name() == word)
+            namedCommand = command;
+    }
+    if (const std::string unknown = UnknownOption(argc, argv, app, namedCommand); !unknown.empty())
+        return refused(unknown);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

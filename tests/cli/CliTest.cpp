@@ -130,6 +130,46 @@ TEST_F(CliTest, EveryJsonResultHasOneStyle) {
     }
 }
 
+// A mistyped option is named with the nearest one the command knows; an unknown one without a
+// near neighbour is named alone.
+TEST_F(CliTest, AnUnknownOptionIsNamedWithTheNearestKnownOne) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"read", "--devce", "3"}, "unknown option --devce (did you mean --device?)"},
+        {{"--simulat", "list"}, "unknown option --simulat (did you mean --simulate?)"},
+        {{"write", "--port", "ttyUSB5", "--any-famly"},
+         "unknown option --any-famly (did you mean --any-family?)"},
+        {{"job", "create", "x", "--serial-prefx", "A"},
+         "unknown option --serial-prefx (did you mean --serial-prefix?)"},
+        {{"read", "--bogus"}, "unknown option --bogus"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, 2) << c.message;
+        EXPECT_EQ(run.err, std::string("lorvane-cli: ") + c.message + "\n");
+    }
+}
+
+// Each command's help shows its own options and an example, not the program's footer.
+TEST_F(CliTest, EachCommandsHelpHasItsOwnExample) {
+    for (const char* command :
+         {"list", "read", "defaults", "write", "save", "verify", "backup", "restore",
+          "generate-driver", "udev-rule", "history", "bench", "job", "produce", "report"}) {
+        const CliRun help = Run({command, "--help"});
+        EXPECT_EQ(help.exitCode, 0) << command;
+        EXPECT_NE(help.out.find(std::string("Example:\n  ") + (command[0] == 'u' ? "sudo " : "") +
+                                "lorvane-cli "),
+                  std::string::npos)
+            << command << ": " << help.out;
+        EXPECT_EQ(help.out.find("Field options set the form exactly"), std::string::npos)
+            << command;
+    }
+    EXPECT_NE(Run({"write", "--help"}).out.find("--keep-serial"), std::string::npos);
+    EXPECT_NE(Run({"--help"}).out.find("Exit status:"), std::string::npos);
+}
+
 std::string FieldText(const nlohmann::json& report, const char* label) {
     return report["form"][label]["text"].get<std::string>();
 }
