@@ -29,6 +29,7 @@
 #include "platform/HistoryFile.h"
 #include "platform/RealFiles.h"
 #include "platform/UsbIdentity.h"
+#include "platform/bench/BenchDevice.h"
 
 namespace lorvane::cli {
 
@@ -541,6 +542,30 @@ CommandReport RunGenerateDriver(CliSession& session, const CliRequest& request) 
     return report;
 }
 
+// Why the bench did not make a change, as precisely as its folder tells.
+std::string BenchRefusal(const CliRequest& request, platform::BenchControl& bench) {
+    std::vector<std::string> names;
+    for (const std::filesystem::path& folder : platform::BenchDeviceFolders(bench.Folder()))
+        names.push_back(folder.filename().string());
+    std::ranges::sort(names);
+    const bool present = std::ranges::find(names, request.benchDevice) != names.end();
+    std::string devices;
+    for (const std::string& name : names)
+        devices += (devices.empty() ? "" : ", ") + name;
+    const std::string bench_ = "the bench " + bench.Folder().string();
+    if (request.command == Command::BenchPlug) {
+        if (present)
+            return request.benchDevice + " is plugged in already (" + bench_ +
+                   " has it; `bench unplug " + request.benchDevice + "` removes it)";
+        return bench_ + " cannot plug " + request.benchDevice +
+               ": the bench template has no device of that name";
+    }
+    if (!present)
+        return bench_ + " has no device " + request.benchDevice +
+               " (its devices: " + (devices.empty() ? "none" : devices) + ")";
+    return bench_ + " cannot change " + request.benchDevice + ": its description cannot be written";
+}
+
 CommandReport RunBench(const CliRequest& request) {
     std::string error;
     const std::unique_ptr<platform::Backend> backend =
@@ -587,10 +612,8 @@ CommandReport RunBench(const CliRequest& request) {
             break;
         }
     }
-    if (!changed) {
-        return Failed("the bench " + folder + " cannot make that change to " + request.benchDevice,
-                      ExitStatus::Failure, kBenchRefusedCode);
-    }
+    if (!changed)
+        return Failed(BenchRefusal(request, *bench), ExitStatus::Failure, kBenchRefusedCode);
     report.lines.push_back(done + request.benchDevice + " (bench " + folder + ")");
     return report;
 }

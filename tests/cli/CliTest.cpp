@@ -170,6 +170,24 @@ TEST_F(CliTest, EachCommandsHelpHasItsOwnExample) {
     EXPECT_NE(Run({"--help"}).out.find("Exit status:"), std::string::npos);
 }
 
+// A bench change that cannot be made says why.
+TEST_F(CliTest, ARefusedBenchChangeSaysWhy) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* reason;
+    } cases[] = {
+        {{"bench", "plug", kDualPortChipFolder}, "06-qx62 is plugged in already"},
+        {{"bench", "plug", "99-none"}, "the bench template has no device of that name"},
+        {{"bench", "unplug", "99-none"}, "has no device 99-none (its devices: 01-qx71, 02-qx72,"},
+        {{"bench", "fault", "99-none", "read", "on"}, "has no device 99-none"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = Run(c.arguments);
+        EXPECT_EQ(run.exitCode, 1) << c.reason;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+}
+
 std::string FieldText(const nlohmann::json& report, const char* label) {
     return report["form"][label]["text"].get<std::string>();
 }
