@@ -552,7 +552,7 @@ std::string BenchRefusal(const CliRequest& request, platform::BenchControl& benc
     std::string devices;
     for (const std::string& name : names)
         devices += (devices.empty() ? "" : ", ") + name;
-    const std::string bench_ = "the bench " + bench.Folder().string();
+    const std::string bench_ = "the bench " + Utf8FromPath(bench.Folder());
     if (request.command == Command::BenchPlug) {
         if (present)
             return request.benchDevice + " is plugged in already (" + bench_ +
