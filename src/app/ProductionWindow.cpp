@@ -2,6 +2,7 @@
 // The Production window's layout, its job commands and what it shows of the running station.
 #include "app/ProductionWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -22,9 +23,9 @@
 #include "core/form/Messages.h"
 #include "core/production/JobPlanning.h"
 #include "core/production/ReportCsv.h"
+#include "core/production/ResultPanel.h"
 #include "core/production/UnitReasons.h"
 #include "core/profile/ConfigFile.h"
-#include "core/text/Latin1.h"
 #include "store/SociProductionStore.h"
 #include "store/StoreLocation.h"
 
@@ -52,8 +53,6 @@ constexpr MessageId kStationLabel = MessageId::ProductionStationLabel;
 constexpr MessageId kIncludePresent = MessageId::ProductionIncludePresent;
 constexpr MessageId kStart = MessageId::ProductionStart;
 constexpr MessageId kStop = MessageId::ProductionStop;
-constexpr MessageId kWaiting = MessageId::ProductionWaiting;
-constexpr MessageId kIdle = MessageId::ProductionIdle;
 constexpr MessageId kCountsFormat = MessageId::ProductionCounts;
 constexpr MessageId kNextSerialFormat = MessageId::ProductionNextSerial;
 constexpr MessageId kPlanUsedUp = MessageId::ProductionPlanUsedUp;
@@ -88,7 +87,9 @@ const char* const kPassStyle = "background:#1e9e4a; color:white;";
 const char* const kFailStyle = "background:#c62828; color:white;";
 const char* const kWaitingStyle = "background:#9e9e9e; color:white;";
 constexpr int kResultPointSize = 40;
-constexpr int kResultMinimumHeight = 170;
+constexpr int kResultHeight = 110;
+constexpr int kDetailPointSize = 16;
+constexpr int kDetailLines = 4;
 constexpr int kDefaultSerialWidth = 4;
 constexpr Qt::Key kStartKey = Qt::Key_F5;
 constexpr Qt::Key kStopKey = Qt::Key_F6;
@@ -150,6 +151,8 @@ ProductionWindow::ProductionWindow(const StationPlatform& platform, const std::s
       start_(new QPushButton(Text(kStart))),
       stop_(new QPushButton(Text(kStop))),
       result_(new QLabel),
+      detail_(new QLabel),
+      sound_(new QCheckBox(Text(MessageId::ProductionSound))),
       counts_(new QLabel),
       nextSerial_(new QLabel),
       units_(new QTableWidget(0, static_cast<int>(std::size(kColumnTitles)))),
@@ -169,8 +172,7 @@ ProductionWindow::ProductionWindow(const StationPlatform& platform, const std::s
     connect(export_, &QPushButton::clicked, this, [this] { OnExport(); });
     OpenStore(store);
     SetRunningControls(false);
-    result_->setText(Text(kIdle));
-    result_->setStyleSheet(QString::fromLatin1(kWaitingStyle));
+    ShowPanel(IdlePanel());
 }
 
 ProductionWindow::~ProductionWindow() {
@@ -214,6 +216,7 @@ void ProductionWindow::BuildLayout() {
     stationRow->addWidget(stationName_, 1);
     stationRow->addWidget(operator_);
     stationRow->addWidget(includePresent_);
+    stationRow->addWidget(sound_);
     stationRow->addWidget(start_);
     stationRow->addWidget(stop_);
 
@@ -223,7 +226,17 @@ void ProductionWindow::BuildLayout() {
     result_->setFont(resultFont);
     result_->setAlignment(Qt::AlignCenter);
     result_->setWordWrap(true);
-    result_->setMinimumHeight(kResultMinimumHeight);
+    result_->setFixedHeight(kResultHeight);
+    // Room for a reason, a spoiled serial and the next step, whatever their length: the panel
+    // never changes its size, so nothing below it moves while the operator reads it.
+    QFont detailFont = detail_->font();
+    detailFont.setPointSize(kDetailPointSize);
+    detailFont.setBold(true);
+    detail_->setFont(detailFont);
+    detail_->setAlignment(Qt::AlignCenter);
+    detail_->setWordWrap(true);
+    detail_->setFixedHeight(QFontMetrics(detailFont).lineSpacing() * kDetailLines);
+    sound_->setChecked(true);
 
     QFont countsFont = counts_->font();
     countsFont.setPointSize(countsFont.pointSize() * 3 / 2);
@@ -249,6 +262,7 @@ void ProductionWindow::BuildLayout() {
     layout->addWidget(newJob_);
     layout->addLayout(stationRow);
     layout->addWidget(result_);
+    layout->addWidget(detail_);
     layout->addWidget(counts_);
     layout->addWidget(nextSerial_);
     layout->addWidget(units_, 1);
@@ -458,21 +472,33 @@ void ProductionWindow::ShowJob(const JobView& view) {
 }
 
 void ProductionWindow::ShowWaiting() {
-    result_->setText(Text(kWaiting));
-    result_->setStyleSheet(QString::fromLatin1(kWaitingStyle));
+    ShowPanel(WaitingPanel());
+}
+
+void ProductionWindow::ShowPanel(const lorvane::ResultPanel& panel) {
+    result_->setText(Utf8(panel.headline));
+    detail_->setText(Utf8(panel.detail));
+    const char* style = kWaitingStyle;
+    if (panel.state == PanelState::Pass)
+        style = kPassStyle;
+    else if (panel.state == PanelState::Fail)
+        style = kFailStyle;
+    result_->setStyleSheet(QString::fromLatin1(style));
+    detail_->setStyleSheet(QString::fromLatin1(style));
+    // One beep for a PASS, three for a FAIL, so that the operator hears which without looking.
+    if (sound_->isChecked() &&
+        (panel.state == PanelState::Pass || panel.state == PanelState::Fail)) {
+        for (int beep = 0; beep < (panel.state == PanelState::Pass ? 1 : 3); ++beep)
+            QApplication::beep();
+    }
 }
 
 void ProductionWindow::ShowProgramming(const UnitRecord& unit) {
-    result_->setText(Utf8(
-        MessageText(MessageId::ProductionProgramming, {Latin1ToUtf8(unit.serial), unit.port})));
-    result_->setStyleSheet(QString::fromLatin1(kWaitingStyle));
+    ShowPanel(ProgrammingPanel(unit));
 }
 
 void ProductionWindow::ShowUnit(const UnitRecord& unit) {
-    const bool passed = unit.outcome == UnitOutcome::Pass;
-    result_->setText(passed ? QStringLiteral("PASS ") + Latin1(unit.serial)
-                            : QStringLiteral("FAIL\n") + Utf8(UnitReasonText(unit.reason)));
-    result_->setStyleSheet(QString::fromLatin1(passed ? kPassStyle : kFailStyle));
+    ShowPanel(UnitPanel(unit));
 }
 
 void ProductionWindow::SetRunningControls(bool running) {

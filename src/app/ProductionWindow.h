@@ -23,6 +23,7 @@
 #include "app/StationWorker.h"
 #include "core/production/ProductionStartup.h"
 #include "core/production/ProductionStore.h"
+#include "core/production/ResultPanel.h"
 #include "store/StoreAddress.h"
 
 namespace lorvane {
@@ -55,6 +56,10 @@ class ProductionWindow : public QWidget {
     QPushButton* StartButton() const { return start_; }
     QPushButton* StopButton() const { return stop_; }
     QLabel* ResultPanel() const { return result_; }
+    // Below the result: a failed unit's reason, spoiled serial and next step.
+    QLabel* ResultDetail() const { return detail_; }
+    // Whether a PASS and a FAIL are heard.
+    QCheckBox* Sound() const { return sound_; }
     QLabel* Counts() const { return counts_; }
     QLabel* NextSerial() const { return nextSerial_; }
     QTableWidget* Units() const { return units_; }
@@ -97,6 +102,7 @@ class ProductionWindow : public QWidget {
     void OnStopped(const std::string& reason);
     void ShowJob(const JobView& view);
     void ShowWaiting();
+    void ShowPanel(const lorvane::ResultPanel& panel);
     void ShowProgramming(const UnitRecord& unit);
     void ShowUnit(const UnitRecord& unit);
     void SetRunningControls(bool running);
@@ -129,6 +135,8 @@ class ProductionWindow : public QWidget {
     QPushButton* start_;
     QPushButton* stop_;
     QLabel* result_;
+    QLabel* detail_;
+    QCheckBox* sound_;
     QLabel* counts_;
     QLabel* nextSerial_;
     QTableWidget* units_;

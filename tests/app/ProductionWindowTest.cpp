@@ -107,6 +107,8 @@ void ProductionWindowTest::aJobOnTheBenchPassesTwoChipsAndFailsAnotherFamily() {
     QCOMPARE(window.StatusLine()->text(), QStringLiteral("工位已启动; 已插入的芯片 11 个"));
     QVERIFY(!window.StartButton()->isEnabled());
 
+    const int panelHeight = window.ResultPanel()->height();
+    const int detailHeight = window.ResultDetail()->height();
     QVERIFY(PlugQx62(benchFolder, "q0", 0));
     QTRY_COMPARE_WITH_TIMEOUT(window.Units()->rowCount(), 1, kUnitWaitMilliseconds);
     QCOMPARE(window.ResultPanel()->text(), QStringLiteral("PASS LN30000"));
@@ -115,7 +117,12 @@ void ProductionWindowTest::aJobOnTheBenchPassesTwoChipsAndFailsAnotherFamily() {
     QCOMPARE(window.ResultPanel()->text(), QStringLiteral("PASS LN30001"));
     QVERIFY(station.bench.backend->Bench()->Plug("02-qx72"));
     QTRY_COMPARE_WITH_TIMEOUT(window.Units()->rowCount(), 3, kUnitWaitMilliseconds);
-    QCOMPARE(window.ResultPanel()->text(), QStringLiteral("FAIL\n芯片型号不对（本任务用于 QX62）"));
+    QCOMPARE(window.ResultPanel()->text(), QStringLiteral("FAIL"));
+    QCOMPARE(window.ResultDetail()->text(),
+             QStringLiteral("芯片型号不对（本任务用于 QX62）\n请把这块板放到一边"));
+    // The panel keeps its size whatever it says.
+    QCOMPARE(window.ResultPanel()->height(), panelHeight);
+    QCOMPARE(window.ResultDetail()->height(), detailHeight);
 
     // Newest first: time, serial, port, chip, outcome.
     QCOMPARE(station.Cell(0, 1), QString());
