@@ -58,7 +58,7 @@ for folder in "${folders[@]}"; do
 done
 [[ -n $installed ]] || { echo "msiexec installed nothing under Program Files"; exit 1; }
 for entry in bin/lorvane.exe bin/lorvane-cli.exe bin/simulator/ZQPORT.dll README-windows.txt \
-    LICENSE.txt share/lorvane/bench-template/06-qx62/device.ini \
+    LICENSE.txt THIRD-PARTY-NOTICES.txt share/lorvane/bench-template/06-qx62/device.ini \
     "share/lorvane/bench-template/ZOQDRV/QXMULTI/WIN 10&11&2016&2019"; do
     [[ -e $installed/$entry ]] || { echo "not installed: $entry"; exit 1; }
 done
