@@ -104,6 +104,51 @@ nlohmann::ordered_json ScriptFieldValue(const FormControls& form, const ScriptFi
     return text;
 }
 
+// Every labelled control under a stable ASCII key, the same in every language, beside the label
+// keys of "form" (some labels are Chinese in every language).
+struct ControlKey {
+    ControlId control;
+    const char* key;
+};
+
+constexpr ControlKey kControlKeys[] = {
+    {ControlIds::kVidEdit, "vid"},
+    {ControlIds::kPidEdit, "pid"},
+    {ControlIds::kBcdDeviceEdit, "bcd"},
+    {ControlIds::kMaxPowerEdit, "powerMa"},
+    {ControlIds::kPowerModeCombo, "powerMode"},
+    {ControlIds::kWakeupCombo, "wakeup"},
+    {ControlIds::kFlowControlCheck, "flowControl"},
+    {ControlIds::kManufacturerEdit, "manufacturer"},
+    {ControlIds::kProductEdit, "product"},
+    {ControlIds::kSerialEdit, "serial"},
+    {ControlIds::kAutoIncrementCheck, "autoSerial"},
+    {ControlIds::kReadButton, "readButton"},
+    {ControlIds::kWriteButton, "writeButton"},
+    {ControlIds::kRestoreButton, "restoreButton"},
+    {ControlIds::kGenerateDriverButton, "generateDriverButton"},
+};
+
+consteval bool EveryLabelledControlHasAKey() {
+    for (const LabelledControl& entry : kLabelledControls) {
+        bool found = false;
+        for (const ControlKey& key : kControlKeys)
+            found = found || key.control == entry.control;
+        if (!found)
+            return false;
+    }
+    return std::size(kControlKeys) == std::size(kLabelledControls);
+}
+static_assert(EveryLabelledControlHasAKey(), "one ASCII key for each labelled control");
+
+const char* KeyOf(ControlId control) {
+    for (const ControlKey& key : kControlKeys) {
+        if (key.control == control)
+            return key.key;
+    }
+    return "";
+}
+
 nlohmann::ordered_json FieldsJson(const FormControls& form, ConfigLayout layout) {
     nlohmann::ordered_json fields = nlohmann::ordered_json::object();
     for (const ScriptField& field : kScriptFields) {
@@ -123,6 +168,7 @@ nlohmann::ordered_json FieldsJson(const FormControls& form, ConfigLayout layout)
 nlohmann::ordered_json FormReportJson(const FormControls& form,
                                       std::optional<ConfigLayout> layout) {
     nlohmann::ordered_json controls = nlohmann::ordered_json::object();
+    nlohmann::ordered_json keyed = nlohmann::ordered_json::object();
     for (const LabelledControl& entry : kLabelledControls) {
         nlohmann::ordered_json control = nlohmann::ordered_json::object();
         if (HasText(entry))
@@ -131,11 +177,13 @@ nlohmann::ordered_json FormReportJson(const FormControls& form,
             control["checked"] = form.Checked(*checkBox);
         control["enabled"] = EntryEnabled(form, entry);
         controls[std::string(entry.label)] = control;
+        keyed[KeyOf(entry.control)] = control;
     }
     nlohmann::ordered_json report = nlohmann::ordered_json::object();
     if (layout)
         report["layout"] = LayoutName(*layout);
     report["form"] = controls;
+    report["controls"] = keyed;
     report["dump"] = form.Text(ControlIds::kDumpPane);
     if (layout)
         report["fields"] = FieldsJson(form, *layout);

@@ -18,6 +18,9 @@ namespace lorvane::cli {
 // {"layout", "form": {label: {"text", "checked", "enabled"}}, "dump", "fields"}; texts in UTF-8,
 // the dump pane as it stands (CR LF between its lines). `layout`: the one the command's result
 // names; without one there is no "layout" and no "fields" key.
+// "controls" holds the same controls as "form" under stable ASCII keys, the same in every
+// language: vid, pid, bcd, powerMa, powerMode, wakeup, flowControl, manufacturer, product, serial,
+// autoSerial, readButton, writeButton, restoreButton, generateDriverButton.
 // "fields" holds the form's fields under stable ASCII keys for scripts: vid, pid, bcd, powerMa,
 // powerMode, wakeup, flowControl, manufacturer, product, serial, each {"value", "enabled"} and,
 // for the three strings, "present". Fields the layout does not have (bcd, powerMode, wakeup,

@@ -188,6 +188,29 @@ TEST_F(CliTest, ARefusedBenchChangeSaysWhy) {
     }
 }
 
+// Every control of the form has a stable ASCII key in "controls", the same in both languages,
+// beside its label key in "form".
+TEST_F(CliTest, EveryControlHasAnAsciiKeyInEveryLanguage) {
+    const std::vector<std::string> keys = {
+        "vid",        "pid",         "bcd",          "powerMa",       "powerMode",
+        "wakeup",     "flowControl", "manufacturer", "product",       "serial",
+        "autoSerial", "readButton",  "writeButton",  "restoreButton", "generateDriverButton"};
+    for (const char* language : {"zh", "en"}) {
+        const nlohmann::json report =
+            RunJson({"--lang", language, "read", "--port", kDualPortChipPort}).Json();
+        std::vector<std::string> listed;
+        for (const auto& [key, control] : report["controls"].items())
+            listed.push_back(key);
+        std::vector<std::string> expected = keys;
+        std::sort(expected.begin(), expected.end());  // the test's JSON object sorts its keys
+        EXPECT_EQ(listed, expected) << language;
+        EXPECT_EQ(report["controls"]["flowControl"],
+                  report["form"]["CDC模式下启用(CTS/RTS)硬件流控"]);
+        EXPECT_EQ(report["controls"]["serial"], report["form"]["Serial String"]);
+        EXPECT_EQ(report["controls"]["writeButton"], report["form"]["写入配置"]);
+    }
+}
+
 std::string FieldText(const nlohmann::json& report, const char* label) {
     return report["form"][label]["text"].get<std::string>();
 }
