@@ -220,6 +220,8 @@ void StationUnit(benchmark::State& state) {
     StationScheduler station(fixture.Services(), fixture.CurrentJob(),
                              StationIdentity{"benchmark", "host", 1, "", 0});
     const UnitServices unitServices = fixture.Services().ForUnits();
+    // The same chip arrives each time, holding the serial of the unit before.
+    station.ReprogramProgrammedChips();
     station.Start(false);
     std::size_t passed = 0;
     std::vector<double> units;
