@@ -2,8 +2,11 @@
 # SPDX-License-Identifier: Apache-2.0
 # Sets everything up (scripts/setup.sh), runs the whole test suite (with a throwaway PostgreSQL
 # server, scripts/with-postgresql.sh; then the two Windows builds, whose tests run under Wine),
-# fuzzes each parser for a short while (the fuzz preset; scripts/fuzz.sh fuzzes longer), then builds
-# the Debian packages and checks them (scripts/test-packages.sh); fails when a test fails.
+# runs the core, platform, store and CLI suites under the address and undefined-behaviour
+# sanitizers (the asan preset) and the production station's threaded tests under the thread
+# sanitizer (the tsan preset), fuzzes each parser for a short while (the fuzz preset;
+# scripts/fuzz.sh fuzzes longer), then builds the Debian packages and checks them
+# (scripts/test-packages.sh); fails when a test fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh" dev
@@ -15,6 +18,10 @@ for preset in windows-x64 windows-x86; do
     ctest --preset "$preset"
     # lorvane.exe under Wine on a virtual X display, checked against lorvane-cli of the dev build.
     "$root/scripts/test-windows-dialog.sh" "$preset"
+done
+for preset in asan tsan; do
+    "$root/scripts/setup.sh" "$preset"
+    ctest --preset "$preset"
 done
 "$root/scripts/setup.sh" fuzz
 ctest --preset fuzz
