@@ -105,9 +105,15 @@ void AddProduceOptions(CLI::App& produce, ProductionRequest& request) {
                     "this station's name (default: the host name and the first free number)")
         ->type_name("NAME");
     AddOperatorOption(produce, request);
-    produce.add_flag("--reprogram", request.reprogram,
-                     "give a new serial even to a chip that already holds the job's profile and a "
-                     "serial the job passed (else it is reported \"already programmed\")");
+    CLI::Option* verifyOnly = produce.add_flag(
+        "--verify-only", request.verifyOnly,
+        "check each chip against the golden profile and the job's passed serials without "
+        "writing it, and log the check (CHECK-PASS, CHECK-FAIL)");
+    produce
+        .add_flag("--reprogram", request.reprogram,
+                  "give a new serial even to a chip that already holds the job's profile and a "
+                  "serial the job passed (else it is reported \"already programmed\")")
+        ->excludes(verifyOnly);
     // Each takes the words up to the next option: arguments that begin with "-" go in a script.
     produce
         .add_option("--on-pass", request.onPass,

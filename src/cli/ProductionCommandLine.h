@@ -5,7 +5,8 @@
 //   job list | job show NAME | job close NAME | job reopen NAME   [--store S]
 //   job release NAME --station S   [--store S]
 //   produce NAME [--station NAME] [--operator NAME] [--count N] [--jobs N] [--include-present]
-//           [--store S] [--reprogram] [--on-pass PROGRAM [ARG...]] [--on-fail PROGRAM [ARG...]]
+//           [--store S] [--reprogram | --verify-only]
+//           [--on-pass PROGRAM [ARG...]] [--on-fail PROGRAM [ARG...]]
 //   report NAME [--csv FILE] [--store S]
 // The commands that change a job take --operator too: the person the job's events name.
 #pragma once
@@ -58,6 +59,8 @@ struct ProductionRequest {
     bool includePresent = false;
     // Program chips that already hold the job's profile and a passed serial again.
     bool reprogram = false;
+    // Check each chip against the golden profile and the store without writing.
+    bool verifyOnly = false;
     // The line's programs run for each passed or failed unit (--on-pass, --on-fail).
     std::vector<std::string> onPass;
     std::vector<std::string> onFail;

@@ -211,7 +211,7 @@ Json UnitJson(const UnitRecord& unit, const std::string& jobName) {
     return Json{{"job", jobName},
                 {"station", unit.station},
                 {"outcome", NameOf(unit.outcome)},
-                {"serial", unit.serialNumber ? Json(Latin1ToUtf8(unit.serial)) : Json(nullptr)},
+                {"serial", !unit.serial.empty() ? Json(Latin1ToUtf8(unit.serial)) : Json(nullptr)},
                 {"reason", UnitReasonText(unit.reason)},
                 {"reasonCode", unit.reason},
                 {"port", unit.port},
@@ -251,7 +251,7 @@ std::string UnitLine(const UnitRecord& unit) {
     // Appended piece by piece: GCC 12's release build reports a false -Wrestrict error on
     // " " + a temporary.
     std::string line = NameOf(unit.outcome);
-    line.append(" ").append(unit.serialNumber ? Shown(unit.serial) : std::string("-"));
+    line.append(" ").append(!unit.serial.empty() ? Shown(unit.serial) : std::string("-"));
     line.append(" ").append(TerminalSafe(unit.port));
     line.append(" ").append(unit.chipName.empty() ? "?" : Shown(unit.chipName));
     if (!unit.reason.empty())
@@ -642,7 +642,9 @@ class StationRun {
     void RunLineEquipment(UnitRecord& unit) {
         const ProductionRequest& request = output_.request.production;
         const LineProgram& program =
-            unit.outcome == UnitOutcome::Pass ? request.onPass : request.onFail;
+            unit.outcome == UnitOutcome::Pass || unit.outcome == UnitOutcome::CheckPass
+                ? request.onPass
+                : request.onFail;
         if (program.empty())
             return;
         unit.hookNote =
@@ -806,6 +808,8 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
         station = std::make_unique<StationScheduler>(services, job, identity, request.jobs);
         if (request.reprogram)
             station->ReprogramProgrammedChips();
+        if (request.verifyOnly)
+            station->VerifyOnly();
         started = station->Start(request.includePresent);
         // A station of this host that was killed holds its name until the lease expires; a
         // process that is gone holds nothing.
@@ -815,6 +819,8 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
             station = std::make_unique<StationScheduler>(services, job, identity, request.jobs);
             if (request.reprogram)
                 station->ReprogramProgrammedChips();
+            if (request.verifyOnly)
+                station->VerifyOnly();
             started = station->Start(request.includePresent);
         }
         if (started.status.problem != StoreProblem::StationRunning)

@@ -294,11 +294,12 @@ struct UnitValues {
 };
 
 // Inserts the unit's row and returns its id. Without a number the unit took no serial: its
-// serial_number is NULL and its serial empty.
+// serial_number is NULL.
 long long InsertUnit(soci::session& sql, UnitValues& values, std::optional<long long> number) {
     long long numberValue = number.value_or(0);
     soci::indicator numberIndicator = number ? soci::i_ok : soci::i_null;
-    std::string serial = number ? values.serial : std::string();
+    // A unit that took no serial has none, but a check keeps the serial the chip holds.
+    std::string serial = values.serial;
     long long id = 0;
     sql << "INSERT INTO production_unit (job_id, station, serial_number, serial, outcome,"
            " reason, port, instance_id, chip_type, chip_name, firmware, record_before,"

@@ -392,6 +392,50 @@ TEST_F(ProductionCliTest, ARePluggedProgrammedChipGetsNoSecondSerialUnlessReprog
         << reprogrammed.out;
 }
 
+TEST_F(ProductionCliTest, VerifyOnlyChecksEachChipAgainstTheProfileAndTheStoreWithoutWriting) {
+    ASSERT_EQ(CreateJob("job").exitCode, 0);
+    ASSERT_EQ(CreateJob("other").exitCode, 0);
+    ASSERT_TRUE(PlugQx62(Bench(), "q0", 0));
+    ASSERT_EQ(
+        Run({"produce", "job", "--station", "s1", "--include-present", "--count", "1"}).exitCode,
+        0);
+    ASSERT_TRUE(PlugQx62(Bench(), "q1", 1));
+    const std::string fresh = ReadFile(Bench() / "q1" / "memory.bin");
+    const CliRun checked = Run({"produce", "job", "--station", "s1", "--verify-only",
+                                "--include-present", "--count", "2"});
+    EXPECT_EQ(checked.exitCode, 1) << checked.err;
+    EXPECT_NE(checked.out.find("CHECK-PASS LN30000 q0a QX62\n"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find("CHECK-FAIL 6C41300476 q1a QX62 "), std::string::npos)
+        << checked.out;
+    EXPECT_EQ(ReadFile(Bench() / "q1" / "memory.bin"), fresh);
+    // The same chip checked against a job that never passed its serial.
+    const CliRun other = Run({"produce", "other", "--station", "s1", "--verify-only",
+                              "--include-present", "--count", "2"});
+    EXPECT_NE(other.out.find("CHECK-FAIL LN30000 q0a QX62 "), std::string::npos) << other.out;
+    // The reasons as the log keeps them: a code and its arguments.
+    std::vector<std::string> reasons;
+    for (const std::string job : {"job", "other"}) {
+        const auto store = OpenStore();
+        for (const UnitRecord& unit : store->ListUnits(store->FindJob(job).value.id, 0).value) {
+            if (unit.outcome == UnitOutcome::CheckFail)
+                reasons.push_back(unit.port + " " + unit.reason);
+        }
+    }
+    std::sort(reasons.begin(), reasons.end());
+    ASSERT_EQ(reasons.size(), 3u);
+    EXPECT_EQ(reasons[0], "q0a check-serial-not-passed");
+    EXPECT_EQ(reasons[1].rfind("q1a check-differs ", 0), 0u) << reasons[1];
+    EXPECT_EQ(reasons[1], reasons[2]);
+
+    const CliRun shown = Run({"--json", "job", "show", "job"});
+    EXPECT_EQ(shown.Json()["job"]["nextSerial"], "LN30001");
+    EXPECT_EQ(shown.Json()["counts"]["passed"], 1);
+    EXPECT_EQ(shown.Json()["counts"]["failed"], 0);
+    const CliRun report = Run({"report", "job"});
+    EXPECT_NE(report.out.find("s1  CHECK-PASS LN30000 q0a QX62"), std::string::npos) << report.out;
+    EXPECT_EQ(Run({"produce", "job", "--verify-only", "--reprogram"}).exitCode, 2);
+}
+
 TEST_F(ProductionCliTest, OnlyJobCreateMakesAStoreAndTheReadingCommandsWorkOnAReadOnlyFile) {
     const std::string typo = (Scratch() / "typo.db").string();
     for (const std::vector<std::string>& command : {std::vector<std::string>{"job", "list"},

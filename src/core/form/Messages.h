@@ -179,6 +179,8 @@ enum class MessageId {
     UnitStationStopped,
     UnitDeviceBusy,
     UnitReleased,
+    UnitCheckDiffers,
+    UnitCheckSerialNotPassed,
 };
 
 enum class Language { Chinese, English };
@@ -412,6 +414,10 @@ inline constexpr MessageRow kMessages[] = {
      "The chip is busy: another program's command holds it"},
     {MessageId::UnitReleased, "已释放: 取用该序列号的工位不会再运行",
      "Released: the station that took it will not run again"},
+    {MessageId::UnitCheckDiffers, "芯片与标准配置不一致（第 %s 字节: 标准 %s，芯片 %s）",
+     "The chip differs from the golden profile (byte %s: profile %s, chip %s)"},
+    {MessageId::UnitCheckSerialNotPassed, "芯片的序列号不是该任务已通过的单元",
+     "The chip's serial is no passed unit of the job"},
 };
 
 consteval bool RowsFollowTheIds() {

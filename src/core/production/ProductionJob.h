@@ -53,6 +53,10 @@ enum class UnitOutcome {
     Fail,
     // The station stopped while the unit ran: its serial was taken and never confirmed.
     Spoiled,
+    // A check of a verify-only station, which writes nothing and takes no serial: the chip holds
+    // the golden profile with a serial the job passed, or (CheckFail, with the reason) it does not.
+    CheckPass,
+    CheckFail,
 };
 
 struct UnitOutcomeName {
@@ -66,6 +70,8 @@ inline constexpr UnitOutcomeName kUnitOutcomeNames[] = {
     {UnitOutcome::Pass, "PASS"},
     {UnitOutcome::Fail, "FAIL"},
     {UnitOutcome::Spoiled, "SPOILED"},
+    {UnitOutcome::CheckPass, "CHECK-PASS"},
+    {UnitOutcome::CheckFail, "CHECK-FAIL"},
 };
 
 constexpr const char* NameOf(UnitOutcome outcome) {

@@ -136,7 +136,7 @@ std::optional<UnitAssignment> StationScheduler::NextUnit() {
         // In hand, then known once its unit has ended: a chip that stays plugged is worked once.
         inHand_.push_back(key);
         return UnitAssignment{job_, UnitOwner{identity_.name, runId_, identity_.operatorName},
-                              *device, reprogram_};
+                              *device, reprogram_, verifyOnly_};
     }
     return std::nullopt;
 }
@@ -172,7 +172,7 @@ void StationScheduler::UnitEnded(const UnitResult& result) {
         return StoreFailed(result.status);
     if (result.end == UnitEnd::AlreadyProgrammed)
         return;
-    if (result.unit.outcome == UnitOutcome::Pass)
+    if (result.unit.outcome == UnitOutcome::Pass || result.unit.outcome == UnitOutcome::CheckPass)
         ++counts_.passed;
     else
         ++counts_.failed;

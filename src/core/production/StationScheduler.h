@@ -114,6 +114,9 @@ class StationScheduler {
     // Programs chips that already hold the golden profile with a passed serial of the job again,
     // with a new serial (--reprogram).
     void ReprogramProgrammedChips() { reprogram_ = true; }
+    // Checks each chip against the golden profile and the store instead of programming it
+    // (--verify-only).
+    void VerifyOnly() { verifyOnly_ = true; }
 
     // No further units are handed out.
     void RequestStop() { stopWanted_ = true; }
@@ -157,6 +160,7 @@ class StationScheduler {
     bool rescanWanted_ = false;
     bool settleWanted_ = false;
     bool reprogram_ = false;
+    bool verifyOnly_ = false;
     bool stopWanted_ = false;
     std::optional<StoreStatus> storeFailure_;
     StationCounts counts_;

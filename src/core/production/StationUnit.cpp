@@ -48,6 +48,7 @@ class Unit {
           job_(assignment.job),
           device_(assignment.device),
           reprogram_(assignment.reprogram),
+          verifyOnly_(assignment.verifyOnly),
           serialTaken_(serialTaken) {
         result_.chipKey = ChipKeyOf(device_);
         UnitRecord& unit = result_.unit;
@@ -104,6 +105,8 @@ class Unit {
                 return Fail(UnitFailure::ReadFailed);
         }
         unit.recordBefore = HexTextOf(record);
+        if (verifyOnly_)
+            return Check(record);
 
         // A chip taken out and put back after its unit passed already holds the profile and its
         // serial: a second serial would leave the first orphaned in the customer's records.
@@ -172,6 +175,36 @@ class Unit {
         return Fail(UnitFailure::WriteFailed);
     }
 
+    // The chip against the golden profile with the serial it holds, and that serial against the
+    // job's PASS units; nothing is written.
+    template <typename Record>
+    UnitResult Check(const Record& record) {
+        UnitRecord& unit = result_.unit;
+        unit.serial = SerialOf(record);
+        Record golden = record;
+        if (!BuildUnitRecord(job_.plan.profile, DefaultsAndFileLayout(unit.chipType), unit.serial,
+                             golden))
+            return Fail(UnitFailure::ProfileIncomplete);
+        unit.outcome = UnitOutcome::CheckFail;
+        for (std::size_t i = 0; i < Record::kSize; ++i) {
+            if (golden.bytes[i] != record.bytes[i]) {
+                unit.reason = UnitReasonCode(
+                    UnitFailure::CheckDiffers,
+                    {std::to_string(i), HexByte(golden.bytes[i]), HexByte(record.bytes[i])});
+                return Finish();
+            }
+        }
+        const StoreResult<bool> passed = services_.store.HoldsPassedSerial(job_.id, unit.serial);
+        if (!passed.Ok())
+            return StoreFailedUnwritten(passed.status);
+        if (!passed.value) {
+            unit.reason = UnitReasonCode(UnitFailure::CheckSerialNotPassed);
+            return Finish();
+        }
+        unit.outcome = UnitOutcome::CheckPass;
+        return Finish();
+    }
+
     UnitResult Fail(UnitFailure failure, std::initializer_list<std::string_view> arguments = {}) {
         result_.unit.outcome = UnitOutcome::Fail;
         result_.unit.reason = UnitReasonCode(failure, arguments);
@@ -204,6 +237,7 @@ class Unit {
     Job job_;
     DeviceRecord device_;
     bool reprogram_;
+    bool verifyOnly_;
     const SerialTaken& serialTaken_;
     UnitResult result_;
 };

@@ -41,6 +41,9 @@ struct UnitAssignment {
     // Program a chip that already holds the golden profile with a passed serial of the job again,
     // with a new serial (--reprogram).
     bool reprogram = false;
+    // Check the chip against the golden profile and the store instead of programming it: no
+    // write, no serial; the check is logged as CHECK-PASS or CHECK-FAIL (--verify-only).
+    bool verifyOnly = false;
 };
 
 enum class UnitEnd {

@@ -19,7 +19,7 @@ struct UnitReasonRow {
     bool afterWrite;
 };
 
-constexpr std::array<UnitReasonRow, 16> kUnitReasons{{
+constexpr std::array<UnitReasonRow, 18> kUnitReasons{{
     {UnitFailure::NotSupported, "not-supported", MessageId::UnitNotSupported, false},
     {UnitFailure::WrongFamily, "wrong-family", MessageId::UnitWrongFamily, false},
     {UnitFailure::NoLayout, "no-layout", MessageId::UnitNoLayout, false},
@@ -37,6 +37,9 @@ constexpr std::array<UnitReasonRow, 16> kUnitReasons{{
     {UnitFailure::StationStopped, "station-stopped", MessageId::UnitStationStopped, true},
     {UnitFailure::DeviceBusy, "device-busy", MessageId::UnitDeviceBusy, false},
     {UnitFailure::Released, "released", MessageId::UnitReleased, true},
+    {UnitFailure::CheckDiffers, "check-differs", MessageId::UnitCheckDiffers, false},
+    {UnitFailure::CheckSerialNotPassed, "check-serial-not-passed",
+     MessageId::UnitCheckSerialNotPassed, false},
 }};
 
 consteval bool EveryFailureHasOneRow() {

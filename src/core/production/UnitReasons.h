@@ -30,6 +30,10 @@ enum class UnitFailure {
     DeviceBusy,
     // A job's release logged a unit its station will not confirm as spoiled.
     Released,
+    // A verify-only check: the byte's offset, the profile's byte and the chip's, in hex.
+    CheckDiffers,
+    // A verify-only check: the chip's serial is on no PASS unit of the job.
+    CheckSerialNotPassed,
 };
 
 // The reason as the log stores it.
