@@ -408,6 +408,13 @@ int RunReport(const Output& output, ProductionStore& store, const Job& job) {
     if (!events.Ok())
         return StoreFailure(output, events.status);
     const std::optional<std::string>& csvFile = output.request.production.csvFile;
+    // "-" is standard output, as for other tools: the CSV alone, so that it can be piped.
+    if (csvFile && *csvFile == "-") {
+        if (output.Json())
+            return output.Fail("--csv - and --json would both write to standard output");
+        output.out << ReportCsv(job, units.value);
+        return ExitCode(ExitStatus::Success);
+    }
     if (csvFile) {
         if (!platform::RealFiles().ReplaceFile(*csvFile, ReportCsv(job, units.value)))
             return output.Fail("cannot write " + *csvFile);

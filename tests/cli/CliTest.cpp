@@ -211,6 +211,25 @@ TEST_F(CliTest, EveryControlHasAnAsciiKeyInEveryLanguage) {
     }
 }
 
+// "-" as the report's CSV file is standard output: the CSV alone, no file named "-".
+TEST_F(CliTest, ADashIsStandardOutputForTheReportsCsv) {
+    const std::string store = (Scratch() / "jobs.db").string();
+    const std::string golden = (Scratch() / "golden.cfg").string();
+    ASSERT_EQ(Run({"save", golden, "--port", "ttyUSB5"}).exitCode, 0);
+    ASSERT_EQ(Run({"job", "create", "line3", "--from", golden, "--serial-prefix", "LN3",
+                   "--serial-first", "0", "--serial-width", "4", "--store", store})
+                  .exitCode,
+              0);
+    const CliRun csv = Run({"report", "line3", "--csv", "-", "--store", store});
+    EXPECT_EQ(csv.exitCode, 0) << csv.err;
+    const std::string fileCsv = (Scratch() / "line3.csv").string();
+    ASSERT_EQ(Run({"report", "line3", "--csv", fileCsv, "--store", store}).exitCode, 0);
+    EXPECT_FALSE(csv.out.empty());
+    EXPECT_EQ(csv.out, ReadFile(fileCsv));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "-"));
+    EXPECT_EQ(Run({"--json", "report", "line3", "--csv", "-", "--store", store}).exitCode, 1);
+}
+
 std::string FieldText(const nlohmann::json& report, const char* label) {
     return report["form"][label]["text"].get<std::string>();
 }
