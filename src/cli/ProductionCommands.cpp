@@ -23,6 +23,7 @@
 #include "cli/LineProgramRunner.h"
 #include "cli/StopRequests.h"
 #include "cli/TerminalText.h"
+#include "core/form/Messages.h"
 #include "core/production/GivenNames.h"
 #include "core/production/JobPlanning.h"
 #include "core/production/ReportCsv.h"
@@ -677,10 +678,13 @@ class StationRun {
         if (!progress_)
             return;
         const StationCounts& counts = station_.Counts();
-        output_.out << "\r\033[K" << Stored(station_.CurrentJob().plan.name) << " @ "
-                    << Stored(station_.StationName()) << ": " << counts.passed << " passed, "
-                    << counts.failed << " failed, next " << NextSerial(station_.CurrentJob())
-                    << " - waiting for a chip (Ctrl-C stops)" << std::flush;
+        output_.out << "\r\033[K"
+                    << MessageText(
+                           MessageId::StationProgress,
+                           {Stored(station_.CurrentJob().plan.name), Stored(station_.StationName()),
+                            std::to_string(counts.passed), std::to_string(counts.failed),
+                            NextSerial(station_.CurrentJob())})
+                    << std::flush;
         shown_ = true;
     }
     void ClearProgress() {
@@ -716,8 +720,9 @@ class StationRun {
                 << Json{{"ok", Status() == ExitStatus::Success}, {"summary", summary}}.dump()
                 << std::endl;
         } else {
-            output_.out << "Station " << Stored(station_.StationName()) << ": " << run.passed
-                        << " passed, " << run.failed << " failed.";
+            output_.out << MessageText(MessageId::StationSummary,
+                                       {Stored(station_.StationName()), std::to_string(run.passed),
+                                        std::to_string(run.failed)});
             if (!spoiled_.empty())
                 output_.out << " Spoiled serials: " << JoinedSerials(spoiled_) << ".";
             if (counts.Ok())

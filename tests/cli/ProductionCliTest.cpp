@@ -215,7 +215,8 @@ TEST_F(ProductionCliTest, EveryChipPresentIsWorkedAtOnceUnlessJobsLimitsIt) {
         arguments.insert(arguments.end(), c.jobs.begin(), c.jobs.end());
         const CliRun run = Run(arguments);
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-        EXPECT_NE(run.out.find("Station s1: 4 passed, 0 failed."), std::string::npos) << run.out;
+        // The summary in the locale's language (C: Chinese).
+        EXPECT_NE(run.out.find("工位 s1: 通过 4，失败 0。"), std::string::npos) << run.out;
 
         const auto store = OpenStore();
         const std::vector<UnitRecord> units =
@@ -267,8 +268,7 @@ TEST_F(ProductionCliTest, ChipsPluggedWhileTheStationRunsArePassedAndCtrlCStopsI
     }
     station.Signal(SIGINT);
     EXPECT_EQ(station.Wait(), 0) << ReadFile(log);
-    EXPECT_NE(ReadFile(log).find("Station s1: 3 passed, 0 failed."), std::string::npos)
-        << ReadFile(log);
+    EXPECT_NE(ReadFile(log).find("工位 s1: 通过 3，失败 0。"), std::string::npos) << ReadFile(log);
 }
 
 TEST_F(ProductionCliTest, KillNineAtRandomMomentsNeverHandsOutASerialTwice) {

@@ -162,6 +162,9 @@ enum class MessageId {
     ProductionSpoiledSerial,
     ProductionSetBoardAside,
     ProductionSound,
+    // lorvane-cli produce's progress line and stop summary.
+    StationProgress,
+    StationSummary,
     // Why a production unit failed, in a technician's words (UnitReasons.h).
     UnitNotSupported,
     UnitWrongFamily,
@@ -388,6 +391,9 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::ProductionSpoiledSerial, "作废的序列号: %s", "Spoiled serial: %s"},
     {MessageId::ProductionSetBoardAside, "请把这块板放到一边", "Set this board aside"},
     {MessageId::ProductionSound, "提示音", "Sound"},
+    {MessageId::StationProgress, "%s @ %s: 通过 %s，失败 %s，下一个 %s — 等待芯片（Ctrl-C 停止）",
+     "%s @ %s: %s passed, %s failed, next %s - waiting for a chip (Ctrl-C stops)"},
+    {MessageId::StationSummary, "工位 %s: 通过 %s，失败 %s。", "Station %s: %s passed, %s failed."},
     {MessageId::UnitNotSupported, "芯片不支持配置", "The chip does not support configuration"},
     {MessageId::UnitWrongFamily, "芯片型号不对（本任务用于 %s）",
      "Wrong chip type (this job is for %s)"},
