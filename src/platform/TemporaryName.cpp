@@ -14,7 +14,8 @@ constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr std::size_t kRandomDigits = 8;
 
 std::string RandomDigits() {
-    static std::mt19937 generator{std::random_device{}()};
+    // One generator a thread: the station's units write files at the same time.
+    thread_local std::mt19937 generator{std::random_device{}()};
     std::uniform_int_distribution<unsigned> digit(0, 15);
     std::string digits;
     for (std::size_t i = 0; i < kRandomDigits; ++i)
