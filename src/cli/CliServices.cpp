@@ -41,11 +41,12 @@ bool CommandLineQuestions::AskYesNo(std::string_view, std::string_view) {
     return answerYes_;
 }
 
-void CommandLineDriverSystem::StartInstaller(const std::filesystem::path& program,
-                                             std::string_view argument,
-                                             const std::filesystem::path& workingFolder) {
-    installerStarted_ = true;
-    platform_.StartInstaller(program, argument, workingFolder);
+std::optional<std::uint32_t> CommandLineDriverSystem::RunInstaller(
+    const std::filesystem::path& program, std::string_view argument,
+    const std::filesystem::path& workingFolder) {
+    installerRun_ = true;
+    installerExitCode_ = platform_.RunInstaller(program, argument, workingFolder);
+    return installerExitCode_;
 }
 
 }  // namespace lorvane::cli

@@ -4,6 +4,7 @@
 // command-line tool does not open but reports.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -58,17 +59,21 @@ class CommandLineDriverSystem : public DriverSystem {
     LocalTime Now() override { return platform_.Now(); }
     std::filesystem::path ProgramFolder() override { return platform_.ProgramFolder(); }
     void ShowFolder(const std::filesystem::path& folder) override { shownFolder_ = folder; }
-    void StartInstaller(const std::filesystem::path& program, std::string_view argument,
-                        const std::filesystem::path& workingFolder) override;
+    std::optional<std::uint32_t> RunInstaller(const std::filesystem::path& program,
+                                              std::string_view argument,
+                                              const std::filesystem::path& workingFolder) override;
 
     // The folder the generation finished with; empty until one did.
     const std::optional<std::filesystem::path>& ShownFolder() const { return shownFolder_; }
-    bool InstallerStarted() const { return installerStarted_; }
+    // Whether the installer was run, and its exit code when it was seen to end with one.
+    bool InstallerRun() const { return installerRun_; }
+    const std::optional<std::uint32_t>& InstallerExitCode() const { return installerExitCode_; }
 
   private:
     DriverSystem& platform_;
     std::optional<std::filesystem::path> shownFolder_;
-    bool installerStarted_ = false;
+    bool installerRun_ = false;
+    std::optional<std::uint32_t> installerExitCode_;
 };
 
 }  // namespace lorvane::cli

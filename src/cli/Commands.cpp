@@ -528,16 +528,19 @@ CommandReport RunGenerateDriver(CliSession& session, const CliRequest& request) 
     std::string error;
     if (!ApplyFieldEdits(session.Form(), request.fieldEdits, error))
         return Failed(error, ExitStatus::UsageError, kUsageErrorCode);
-    // A finished generation leaves the status line as it was; it ends by showing the new folder.
+    // A finished generation shows the new folder; without an install it leaves the status line as
+    // it was, an install puts the installer's result there (a failed one fails the command).
     CommandReport report = FromResult(RunCoreCommand(session, ControlIds::kGenerateDriverButton));
     NameTarget(session, report);
-    const auto& folder = session.DriverSystem().ShownFolder();
-    if (report.status == ExitStatus::Success && folder) {
+    const CommandLineDriverSystem& drivers = session.DriverSystem();
+    if (const auto& folder = drivers.ShownFolder()) {
         report.results["folder"] = folder->string();
-        report.results["installerStarted"] = session.DriverSystem().InstallerStarted();
+        report.results["installerRun"] = drivers.InstallerRun();
+        if (drivers.InstallerRun())
+            report.results["installerExitCode"] =
+                drivers.InstallerExitCode() ? nlohmann::ordered_json(*drivers.InstallerExitCode())
+                                            : nlohmann::ordered_json(nullptr);
         report.lines.push_back(folder->string());
-        if (session.DriverSystem().InstallerStarted())
-            report.lines.push_back("Installer started");
     }
     return report;
 }

@@ -45,10 +45,11 @@ void RecordingDriverSystem::ShowFolder(const std::filesystem::path& folder) {
     shownFolders.push_back(folder);
 }
 
-void RecordingDriverSystem::StartInstaller(const std::filesystem::path& program,
-                                           std::string_view argument,
-                                           const std::filesystem::path& workingFolder) {
+std::optional<std::uint32_t> RecordingDriverSystem::RunInstaller(
+    const std::filesystem::path& program, std::string_view argument,
+    const std::filesystem::path& workingFolder) {
     installerStarts.push_back({program, std::string(argument), workingFolder});
+    return 0;
 }
 
 std::unique_ptr<PortLibrary> LoadInstalledPortLibrary() {

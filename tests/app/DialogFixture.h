@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -57,8 +58,10 @@ class RecordingDriverSystem : public DriverSystem {
     LocalTime Now() override;
     std::filesystem::path ProgramFolder() override { return programFolder_; }
     void ShowFolder(const std::filesystem::path& folder) override;
-    void StartInstaller(const std::filesystem::path& program, std::string_view argument,
-                        const std::filesystem::path& workingFolder) override;
+    // Records the run; the installer ends with exit code 0.
+    std::optional<std::uint32_t> RunInstaller(const std::filesystem::path& program,
+                                              std::string_view argument,
+                                              const std::filesystem::path& workingFolder) override;
 
   private:
     std::filesystem::path programFolder_;

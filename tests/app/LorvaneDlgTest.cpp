@@ -414,17 +414,19 @@ void LorvaneDlgTest::generateDriver() {
     bench.questions.answer = install;
     bench.ClickButton(ControlIds::kGenerateDriverButton);
 
-    // The new folder is shown before the question; the status line keeps the read's message.
+    // The new folder is shown before the question. Without an install the status line keeps the
+    // read's message; an install puts the installer's result there.
     QCOMPARE(bench.driverSystem->shownFolders.size(), std::size_t{1});
     const std::filesystem::path folder = bench.driverSystem->shownFolders.front();
     QVERIFY(std::filesystem::is_directory(folder));
     QCOMPARE(folder.parent_path(), bench.Folder() / "program");
     QCOMPARE(bench.questions.captions, std::vector<std::string>{"Lorvane"});
-    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("读取配置成功"));
     if (!install) {
+        QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("读取配置成功"));
         QVERIFY(bench.driverSystem->installerStarts.empty());
         return;
     }
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("驱动安装程序已成功结束(退出代码0)"));
     QCOMPARE(bench.driverSystem->installerStarts.size(), std::size_t{1});
     const InstallerStart& start = bench.driverSystem->installerStarts.front();
     QCOMPARE(start.program, folder / "SETUP.EXE");

@@ -798,21 +798,6 @@ TEST_F(CliTest, AMissingMakersLibraryPointsToItsPlaceAndTheBench) {
     EXPECT_EQ(Run({"read"}, program).err.find("--simulate"), std::string::npos);
 }
 
-// The installer stand-in writes installer.log into its folder when it starts, which the command
-// does not wait for.
-// The installer runs on its own and writes its line piece by piece: wait for the whole line.
-std::string WaitForInstallerLog(const fs::path& folder) {
-    std::string log;
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        if (fs::exists(folder / "installer.log"))
-            log = ReadFile(folder / "installer.log");
-        if (!log.empty() && log.back() == '\n')
-            break;
-        usleep(50 * 1000);
-    }
-    return log;
-}
-
 TEST_F(CliTest, GenerateDriverPrintsTheNewFolderAndInstallsOnlyWhenAsked) {
     const fs::path program = InstallProgramCopy(Scratch() / "app", true);
     const CliRun run = Run({"--json", "generate-driver", "--port", kDualPortChipPort, "--vid",
@@ -821,7 +806,8 @@ TEST_F(CliTest, GenerateDriverPrintsTheNewFolderAndInstallsOnlyWhenAsked) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const nlohmann::json report = run.Json();
     EXPECT_TRUE(report["ok"].get<bool>());
-    EXPECT_FALSE(report["installerStarted"].get<bool>());
+    EXPECT_FALSE(report["installerRun"].get<bool>());
+    EXPECT_FALSE(report.contains("installerExitCode"));
     const fs::path folder = report["folder"].get<std::string>();
     EXPECT_EQ(folder.parent_path(), program.parent_path());
     const std::string inf = ReadFile(folder / "QX75SER.INF");
@@ -831,15 +817,34 @@ TEST_F(CliTest, GenerateDriverPrintsTheNewFolderAndInstallsOnlyWhenAsked) {
     ASSERT_EQ(install.exitCode, 0) << install.err;
     const fs::path octalFolder = install.out.substr(0, install.out.find('\n'));
     EXPECT_EQ(install.out, octalFolder.string() +
-                               "\nInstaller started\nDevice 8: QX78 FwVer:3.0, port ttyUSB13\n"
-                               "操作状态:读取配置成功\n");
-    EXPECT_NE(WaitForInstallerLog(octalFolder).find("QXQUIET.EXE with 1 argument(s): [/s]"),
+                               "\nDevice 8: QX78 FwVer:3.0, port ttyUSB13\n"
+                               "操作状态:驱动安装程序已成功结束(退出代码0)\n");
+    // The installer stand-in writes installer.log into its folder; it was waited for.
+    EXPECT_NE(ReadFile(octalFolder / "installer.log").find("QXQUIET.EXE with 1 argument(s): [/s]"),
               std::string::npos);
     EXPECT_FALSE(fs::exists(folder / "installer.log"));
 
     const CliRun unsupported = Run({"generate-driver", "--port", kUnsupportedChipPort}, program);
     EXPECT_EQ(unsupported.exitCode, 1);
     EXPECT_EQ(unsupported.err, "操作状态:QX70芯片不支持配置\n");
+}
+
+// An installer that ends with another exit code than 0 fails the command: the folder is still
+// printed, the exit code is on the status line and in the report.
+TEST_F(CliTest, GenerateDriverReportsAFailedInstall) {
+    const fs::path program = InstallProgramCopy(Scratch() / "app", true);
+    const fs::path installer = Bench() / "ZOQDRV" / "QXMULTI" / "QXQUIET.EXE";
+    std::ofstream(installer, std::ios::trunc) << "#!/bin/sh\nexit 3\n";
+    const CliRun run =
+        Run({"--json", "generate-driver", "--port", kOctalChipPort, "--install"}, program);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    const nlohmann::json report = run.Json();
+    EXPECT_FALSE(report["ok"].get<bool>());
+    EXPECT_EQ(report["outcome"], "installFailed");
+    EXPECT_EQ(report["status"], "操作状态:驱动安装失败,安装程序的退出代码为3");
+    EXPECT_TRUE(report["installerRun"].get<bool>());
+    EXPECT_EQ(report["installerExitCode"], 3);
+    EXPECT_TRUE(fs::is_directory(report["folder"].get<std::string>()));
 }
 
 // The packages a generation left in the program folder by name: every folder, hidden work folders

@@ -3,7 +3,9 @@
 // platform and question, a profile store that can fail on purpose, and a temporary program folder.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,15 +34,19 @@ class RecordingDriverSystem : public DriverSystem {
     std::filesystem::path programFolder;
     std::vector<std::filesystem::path> shownFolders;
     std::vector<InstallerStart> installerStarts;
+    // What the installer's run ends with: an exit code, or none (not started or no exit code).
+    std::optional<std::uint32_t> installerExitCode = 0;
 
     LocalTime Now() override { return now; }
     std::filesystem::path ProgramFolder() override { return programFolder; }
     void ShowFolder(const std::filesystem::path& folder) override {
         shownFolders.push_back(folder);
     }
-    void StartInstaller(const std::filesystem::path& program, std::string_view argument,
-                        const std::filesystem::path& workingFolder) override {
+    std::optional<std::uint32_t> RunInstaller(const std::filesystem::path& program,
+                                              std::string_view argument,
+                                              const std::filesystem::path& workingFolder) override {
         installerStarts.push_back({program, std::string(argument), workingFolder});
+        return installerExitCode;
     }
 };
 

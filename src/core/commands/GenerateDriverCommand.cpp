@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // OnGenerateDriver, the command of the Generate-driver button: checks the selection, copies the
-// package, rewrites its INF files, shows the new folder and offers to start its installer.
+// package, rewrites its INF files, shows the new folder and offers to run its installer.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "core/commands/SelectedChip.h"
@@ -58,9 +60,17 @@ CommandResult DriverGenerator::OnGenerateDriver() {
 
     const std::filesystem::path folder = PathFromUtf8(driverFolder_);
     system_.ShowFolder(folder);
-    if (questions_.AskYesNo(kProgramCaption, MessageTemplate(MessageId::InstallQuestion)))
-        system_.StartInstaller(folder / package.installer, kInstallerArgument, folder);
-    return {Outcome::DriverGenerated};
+    if (!questions_.AskYesNo(kProgramCaption, MessageTemplate(MessageId::InstallQuestion)))
+        return {Outcome::DriverGenerated};
+    // Only an installer seen ending with exit code 0 counts as an install.
+    const std::filesystem::path installer = folder / package.installer;
+    const std::optional<std::uint32_t> exitCode =
+        system_.RunInstaller(installer, kInstallerArgument, folder);
+    if (!exitCode)
+        return {ShowOutcome(form_, Outcome::InstallerNotRun, {Utf8FromPath(installer)})};
+    if (*exitCode != 0)
+        return {ShowOutcome(form_, Outcome::InstallFailed, {std::to_string(*exitCode)})};
+    return {ShowOutcome(form_, Outcome::DriverInstalled)};
 }
 
 }  // namespace lorvane

@@ -2,7 +2,9 @@
 // What driver generation needs from the platform and from the window.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace lorvane {
@@ -25,10 +27,12 @@ class DriverSystem {
     virtual std::filesystem::path ProgramFolder() = 0;
     // Opens the folder in the desktop's file manager; started directly, no shell; not reported.
     virtual void ShowFolder(const std::filesystem::path& folder) = 0;
-    // Starts the installer as a process of its own with the one argument and the working folder;
-    // no shell, hidden, not waited for, not reported.
-    virtual void StartInstaller(const std::filesystem::path& program, std::string_view argument,
-                                const std::filesystem::path& workingFolder) = 0;
+    // Runs the installer as a process of its own with the one argument and the working folder
+    // (no shell, hidden) and waits for it to end. Its exit code; none when it could not be started
+    // or ended without one (killed by a signal).
+    virtual std::optional<std::uint32_t> RunInstaller(
+        const std::filesystem::path& program, std::string_view argument,
+        const std::filesystem::path& workingFolder) = 0;
 };
 
 class QuestionAsker {

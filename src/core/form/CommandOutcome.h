@@ -59,6 +59,10 @@ enum class Outcome {
     GenerationFailed,
     // The package was copied and rewritten and its folder shown; the status line is not touched.
     DriverGenerated,
+    // Generated, and the installer it ran ended with exit code 0, non-zero, or not at all.
+    DriverInstalled,
+    InstallFailed,
+    InstallerNotRun,
     // The device list was rebuilt and the new selection ran no read.
     ListRebuilt,
     // The device list was rebuilt while the form held edits: the device stayed selected, the form
@@ -116,6 +120,9 @@ inline constexpr OutcomeRow kOutcomes[] = {
     {Outcome::LoadedOtherFamily, "loadedOtherFamily", true, MessageId::LoadedOtherFamily},
     {Outcome::GenerationFailed, "generationFailed", false, MessageId::GenerationFailed},
     {Outcome::DriverGenerated, "driverGenerated", true, std::nullopt},
+    {Outcome::DriverInstalled, "driverInstalled", true, MessageId::InstallSucceeded},
+    {Outcome::InstallFailed, "installFailed", false, MessageId::InstallFailed},
+    {Outcome::InstallerNotRun, "installerNotRun", false, MessageId::InstallerNotRun},
     {Outcome::ListRebuilt, "listRebuilt", true, std::nullopt},
     {Outcome::ListChanged, "listChanged", true, MessageId::ListChanged},
     {Outcome::DeviceBusy, "deviceBusy", false, MessageId::DeviceBusy},

@@ -73,6 +73,9 @@ enum class MessageId {
     LoadedOtherFamily,
     GenerationFailed,
     InstallQuestion,
+    InstallSucceeded,
+    InstallFailed,
+    InstallerNotRun,
     ListChanged,
     CloseWithEdits,
     DevicesLeftOut,
@@ -279,10 +282,20 @@ inline constexpr MessageRow kMessages[] = {
      "Configuration loaded! The file is for a %s chip, this chip is a %s"},
     {MessageId::GenerationFailed, "生成新驱动失败！", "Generating the new driver failed!"},
     {MessageId::InstallQuestion,
-     "驱动修改已完成，只支持32位操作系統，如需要支持64位，需要给驱动做微软数字签名。\r\n"
+     "驱动修改已完成。修改后的INF与驱动包的数字签名不再相符，64位Windows 10和11只安装已签名的驱动："
+     "测试时可开启测试签名模式，正式使用请向厂商索取为新ID签名的驱动包。\r\n"
      "現在是否立刻安装?",
-     "The driver has been modified. It supports 32-bit systems only; for 64-bit systems the driver "
-     "needs a Microsoft digital signature.\r\nInstall it now?"},
+     "The driver has been modified. A rewritten INF no longer matches the package's digital "
+     "signature, and 64-bit Windows 10 and 11 install signed drivers only: for testing, turn on "
+     "test signing; for use, ask the maker for a package signed for the new IDs.\r\n"
+     "Install it now?"},
+    // The installer was waited for: its exit code decides, and a failure shows it.
+    {MessageId::InstallSucceeded, "驱动安装程序已成功结束(退出代码0)",
+     "The driver installer finished successfully (exit code 0)"},
+    {MessageId::InstallFailed, "驱动安装失败,安装程序的退出代码为%d",
+     "Installing the driver failed: the installer's exit code is %d"},
+    {MessageId::InstallerNotRun, "驱动安装程序%s未能启动或未正常结束",
+     "The driver installer %s could not be started or did not end normally"},
     {MessageId::ListChanged, "设备列表已更新,表单中未写入的修改已保留",
      "The device list changed; the edits not yet written stay in the form"},
     {MessageId::CloseWithEdits, "配置已修改，尚未写入芯片或保存到文件，是否关闭?",

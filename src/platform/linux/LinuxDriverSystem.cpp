@@ -18,7 +18,7 @@
 #include "platform/OwnFolder.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserDataFolder.h"
-#include "platform/linux/DetachedProcess.h"
+#include "platform/linux/ProgramStart.h"
 
 namespace lorvane::platform {
 
@@ -100,7 +100,7 @@ std::filesystem::path LinuxDriverSystem::ProgramFolder() {
 }
 
 void LinuxDriverSystem::ShowFolder(const std::filesystem::path& folder) {
-    StartDetached(DetachedProcess{
+    StartDetached(ProgramStart{
         .program = kFileManagerOpener,
         .searchPath = true,
         .arguments = {folder.string()},
@@ -109,16 +109,19 @@ void LinuxDriverSystem::ShowFolder(const std::filesystem::path& folder) {
     });
 }
 
-void LinuxDriverSystem::StartInstaller(const std::filesystem::path& program,
-                                       std::string_view argument,
-                                       const std::filesystem::path& workingFolder) {
-    StartDetached(DetachedProcess{
+std::optional<std::uint32_t> LinuxDriverSystem::RunInstaller(
+    const std::filesystem::path& program, std::string_view argument,
+    const std::filesystem::path& workingFolder) {
+    const std::optional<int> exitStatus = RunToEnd(ProgramStart{
         .program = program.string(),
         .searchPath = false,
         .arguments = {std::string(argument)},
         .workingFolder = workingFolder,
         .hidden = true,
     });
+    if (!exitStatus)
+        return std::nullopt;
+    return static_cast<std::uint32_t>(*exitStatus);
 }
 
 }  // namespace lorvane::platform

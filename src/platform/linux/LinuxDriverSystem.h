@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // What driver generation needs from Linux: the local time, the folder for new driver folders, the
-// file manager and the installer start.
+// file manager and the installer run.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "core/driver/DriverServices.h"
@@ -17,8 +19,11 @@ class LinuxDriverSystem : public DriverSystem {
     std::filesystem::path ProgramFolder() override;
     // xdg-open on the folder.
     void ShowFolder(const std::filesystem::path& folder) override;
-    void StartInstaller(const std::filesystem::path& program, std::string_view argument,
-                        const std::filesystem::path& workingFolder) override;
+    // The installer started directly (no shell), its standard streams on /dev/null, and waited
+    // for.
+    std::optional<std::uint32_t> RunInstaller(const std::filesystem::path& program,
+                                              std::string_view argument,
+                                              const std::filesystem::path& workingFolder) override;
 };
 
 // `executableFolder` when the program runs from a folder of the user's own (a build tree, an

@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: Apache-2.0
 // Discovery's and driver generation's services on Windows (see WindowsServices.h). No command
-// shell is involved: ShellExecuteW takes the program, its argument and its folder apart, so spaces
-// and "&" in folder names are taken literally.
+// shell is involved: ShellExecuteW and CreateProcessW take the program, its argument and its
+// folder apart, so spaces and "&" in folder names are taken literally.
 #include "platform/windows/WindowsServices.h"
 
 #include <windows.h>
 // After <windows.h>, which it needs.
 #include <shellapi.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -71,11 +73,30 @@ void WindowsDriverSystem::ShowFolder(const std::filesystem::path& folder) {
     ShellExecuteW(nullptr, L"explore", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-void WindowsDriverSystem::StartInstaller(const std::filesystem::path& program,
-                                         std::string_view argument,
-                                         const std::filesystem::path& workingFolder) {
-    ShellExecuteW(nullptr, L"open", program.c_str(), WideFromUtf8(argument).c_str(),
-                  workingFolder.c_str(), SW_HIDE);
+std::optional<std::uint32_t> WindowsDriverSystem::RunInstaller(
+    const std::filesystem::path& program, std::string_view argument,
+    const std::filesystem::path& workingFolder) {
+    // The program is named apart from the command line, so no search and no reading of spaces in
+    // the path as argument breaks. The command line still starts with the program's own name,
+    // quoted (a Windows path holds no quote), as programs expect; CreateProcessW may write into
+    // it, so it is a buffer of our own.
+    std::wstring commandLine = L"\"" + program.wstring() + L"\" " + WideFromUtf8(argument);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        workingFolder.c_str(), &startup, &process))
+        return std::nullopt;
+    CloseHandle(process.hThread);
+    std::optional<std::uint32_t> exitCode;
+    DWORD code = 0;
+    if (WaitForSingleObject(process.hProcess, INFINITE) == WAIT_OBJECT_0 &&
+        GetExitCodeProcess(process.hProcess, &code))
+        exitCode = code;
+    CloseHandle(process.hProcess);
+    return exitCode;
 }
 
 }  // namespace lorvane::platform

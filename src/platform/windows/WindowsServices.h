@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
 // The small services of discovery and driver generation on Windows: the debug line through
-// OutputDebugStringW, Sleep, the local time, the folder for new driver folders, and the Explorer
-// and installer starts through ShellExecuteW.
+// OutputDebugStringW, Sleep, the local time, the folder for new driver folders, Explorer through
+// ShellExecuteW and the installer run through CreateProcessW.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "core/discovery/DiscoveryServices.h"
@@ -31,9 +33,10 @@ class WindowsDriverSystem : public DriverSystem {
     std::filesystem::path ProgramFolder() override;
     // Explorer on the folder ("explore").
     void ShowFolder(const std::filesystem::path& folder) override;
-    // The installer with its argument and working folder, hidden, not waited for.
-    void StartInstaller(const std::filesystem::path& program, std::string_view argument,
-                        const std::filesystem::path& workingFolder) override;
+    // The installer with its argument and working folder, hidden (CreateProcessW), waited for.
+    std::optional<std::uint32_t> RunInstaller(const std::filesystem::path& program,
+                                              std::string_view argument,
+                                              const std::filesystem::path& workingFolder) override;
 };
 
 }  // namespace lorvane::platform

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // The Generate-driver command: its checks and messages, the refusal of hostile texts before
-// anything is copied, and the question with the installer start.
+// anything is copied, and the question with the installer run and its result.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -16,9 +18,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* kReady = "操作状态:就绪";
 constexpr const char* kFailed = "操作状态:生成新驱动失败！";
+// The question tells why 64-bit Windows refuses the rewritten package and what helps.
 constexpr const char* kQuestion =
-    "驱动修改已完成，只支持32位操作系統，如需要支持64位，需要给驱动做微软数字签名。\r\n"
+    "驱动修改已完成。修改后的INF与驱动包的数字签名不再相符，64位Windows 10和11只安装已签名的驱动："
+    "测试时可开启测试签名模式，正式使用请向厂商索取为新ID签名的驱动包。\r\n"
     "現在是否立刻安装?";
+constexpr const char* kInstalled = "操作状态:驱动安装程序已成功结束(退出代码0)";
 
 void ExpectNothingMade(const DriverFixture& fixture) {
     EXPECT_TRUE(fixture.ProgramFolderEntries().empty());
@@ -148,8 +153,7 @@ TEST_P(GenerateDriverQuestion, YesStartsThePackagesInstallerInTheNewFolder) {
     EXPECT_EQ(fixture.system.installerStarts[0].argument, "/s");
     EXPECT_EQ(fixture.system.installerStarts[0].workingFolder, folder);
     EXPECT_TRUE(fs::exists(folder / c.installer));
-    // Success leaves the status line as it was.
-    EXPECT_EQ(fixture.StatusLine(), kReady);
+    EXPECT_EQ(fixture.StatusLine(), kInstalled);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GenerateDriverQuestion,
@@ -157,6 +161,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, GenerateDriverQuestion,
                                            InstallerCase{"Qx75", 0x40, "SETUP.EXE"},
                                            InstallerCase{"MultiPort", 0xE1, "QXQUIET.EXE"}),
                          [](const auto& info) { return std::string(info.param.label); });
+
+struct InstallerEnd {
+    const char* label;
+    std::optional<std::uint32_t> exitCode;
+    Outcome outcome;
+    // The status line's text after "操作状态:"; a "%s" stands for the installer's path.
+    std::string status;
+};
+
+// Only exit code 0 is an install; any other end is shown as it was seen.
+TEST(GenerateDriver, TheInstallersEndDecidesTheOutcome) {
+    const InstallerEnd ends[] = {
+        {"exit code 0", 0, Outcome::DriverInstalled, "驱动安装程序已成功结束(退出代码0)"},
+        {"exit code 1", 1, Outcome::InstallFailed, "驱动安装失败,安装程序的退出代码为1"},
+        {"reboot required", 3010, Outcome::InstallFailed, "驱动安装失败,安装程序的退出代码为3010"},
+        {"crashed", 0xC0000005u, Outcome::InstallFailed,
+         "驱动安装失败,安装程序的退出代码为3221225477"},
+        {"not started", std::nullopt, Outcome::InstallerNotRun,
+         "驱动安装程序%s未能启动或未正常结束"},
+    };
+    for (const InstallerEnd& end : ends) {
+        DriverFixture fixture;
+        fixture.questions.answer = true;
+        fixture.system.installerExitCode = end.exitCode;
+        fixture.SelectChip(0x40, "QX75");
+
+        const CommandResult result = fixture.driver.OnGenerateDriver();
+
+        const fs::path installer = fs::path(fixture.driver.DriverFolder()) / "SETUP.EXE";
+        std::string status = end.status;
+        if (const auto at = status.find("%s"); at != std::string::npos)
+            status.replace(at, 2, installer.string());
+        EXPECT_EQ(result.outcome, end.outcome) << end.label;
+        EXPECT_EQ(result.Succeeded(), end.exitCode == 0u) << end.label;
+        EXPECT_EQ(fixture.StatusLine(), "操作状态:" + status) << end.label;
+        EXPECT_EQ(fixture.system.installerStarts.size(), 1u) << end.label;
+    }
+}
 
 TEST(GenerateDriver, NoLeavesTheFolderShownAndInstallsNothing) {
     DriverFixture fixture;

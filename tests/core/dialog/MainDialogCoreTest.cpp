@@ -27,8 +27,10 @@ class NoDriverSystem : public DriverSystem {
     LocalTime Now() override { return {}; }
     std::filesystem::path ProgramFolder() override { return {}; }
     void ShowFolder(const std::filesystem::path&) override {}
-    void StartInstaller(const std::filesystem::path&, std::string_view,
-                        const std::filesystem::path&) override {}
+    std::optional<std::uint32_t> RunInstaller(const std::filesystem::path&, std::string_view,
+                                              const std::filesystem::path&) override {
+        return std::nullopt;
+    }
 };
 
 class NoQuestions : public QuestionAsker {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // LinuxDriverSystem: local time, the folder for new driver folders, and the two program starts
-// (file manager and installer), checked through a recorder program that notes how it was started.
+// (file manager, and the installer run to its end), checked through a recorder program that notes
+// how it was started.
 #include "platform/linux/LinuxDriverSystem.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -80,7 +82,7 @@ bool NoChildLeft() {
     return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD;
 }
 
-TEST(LinuxDriverSystemTest, InstallerStartsDirectlyHiddenInItsFolder) {
+TEST(LinuxDriverSystemTest, InstallerRunsDirectlyHiddenInItsFolderToItsEnd) {
     TemporaryFolder temporary;
     // Spaces and shell characters reach the program literally.
     const fs::path folder = temporary.path / "QX75Ser_20211029090507 & $(touch x);'";
@@ -89,12 +91,43 @@ TEST(LinuxDriverSystemTest, InstallerStartsDirectlyHiddenInItsFolder) {
     ScopedEnvironment recordTo("LAUNCH_RECORD", record.c_str());
 
     LinuxDriverSystem system;
-    system.StartInstaller(LAUNCH_RECORDER, "/s", folder);
+    EXPECT_EQ(system.RunInstaller(LAUNCH_RECORDER, "/s", folder), 0u);
 
-    EXPECT_EQ(WaitForRecord(record),
+    // Waited for: the record is there as soon as the run returns.
+    std::ifstream file(record);
+    std::stringstream notes;
+    notes << file.rdbuf();
+    EXPECT_EQ(notes.str(),
               "arg=/s\ncwd=" + folder.string() + "\nstdin=null\nstdout=null\nstderr=null\n");
     EXPECT_FALSE(fs::exists(folder / "x"));
     EXPECT_TRUE(NoChildLeft());
+}
+
+struct InstallerEnding {
+    const char* label;
+    const char* script;
+    fs::perms permissions;
+    std::optional<std::uint32_t> exitCode;
+};
+
+TEST(LinuxDriverSystemTest, InstallerRunGivesItsExitCodeOrNone) {
+    const InstallerEnding endings[] = {
+        {"exit code 7", "#!/bin/sh\nexit 7\n", fs::perms::owner_all, 7},
+        {"exit code 255", "#!/bin/sh\nexit 255\n", fs::perms::owner_all, 255},
+        {"killed", "#!/bin/sh\nkill -KILL $$\n", fs::perms::owner_all, std::nullopt},
+        {"not executable", "#!/bin/sh\nexit 0\n", fs::perms::owner_read | fs::perms::owner_write,
+         std::nullopt},
+    };
+    for (const InstallerEnding& ending : endings) {
+        TemporaryFolder temporary;
+        const fs::path installer = temporary.path / "SETUP.EXE";
+        std::ofstream(installer) << ending.script;
+        fs::permissions(installer, ending.permissions);
+        LinuxDriverSystem system;
+        EXPECT_EQ(system.RunInstaller(installer, "/s", temporary.path), ending.exitCode)
+            << ending.label;
+        EXPECT_TRUE(NoChildLeft()) << ending.label;
+    }
 }
 
 TEST(LinuxDriverSystemTest, ShowFolderStartsXdgOpenFromThePath) {
@@ -118,8 +151,10 @@ TEST(LinuxDriverSystemTest, StartsThatFailLeaveNothingBehind) {
     TemporaryFolder temporary;
     ScopedEnvironment path("PATH", temporary.path.c_str());  // no xdg-open on it
     LinuxDriverSystem system;
-    system.StartInstaller(temporary.path / "SETUP.EXE", "/s", temporary.path);
-    system.StartInstaller(LAUNCH_RECORDER, "/s", temporary.path / "missing folder");
+    EXPECT_EQ(system.RunInstaller(temporary.path / "SETUP.EXE", "/s", temporary.path),
+              std::nullopt);
+    EXPECT_EQ(system.RunInstaller(LAUNCH_RECORDER, "/s", temporary.path / "missing folder"),
+              std::nullopt);
     system.ShowFolder(temporary.path);
     EXPECT_TRUE(NoChildLeft());
 }

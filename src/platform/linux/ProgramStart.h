@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// Starting another program as a process of its own: directly (an argument vector, never a shell),
-// not waited for, and without leaving a zombie behind.
+// Starting another program as a process of its own, directly (an argument vector, never a shell):
+// detached, without leaving a zombie behind, or run to its end.
 #pragma once
 
 #include <filesystem>
@@ -10,7 +10,7 @@
 
 namespace lorvane::platform {
 
-struct DetachedProcess {
+struct ProgramStart {
     // A path, or with searchPath a program name looked up in PATH.
     std::string program;
     bool searchPath = false;
@@ -20,7 +20,11 @@ struct DetachedProcess {
     bool hidden = false;
 };
 
-// True when the program was started.
-bool StartDetached(const DetachedProcess& process);
+// True when the program was started; it is not waited for.
+bool StartDetached(const ProgramStart& process);
+
+// Starts the program and waits for it to end. Its exit status; none when it could not be started
+// or was ended by a signal.
+std::optional<int> RunToEnd(const ProgramStart& process);
 
 }  // namespace lorvane::platform
