@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: Apache-2.0
 # Installs the Debian packages that are missing (and only those), then configures and builds the
-# given CMake preset (default: dev). The run preset (the programs without the tests) needs only
-# scripts/packages.txt; every other preset scripts/test-packages.txt too. Safe to run again: with
+# given CMake preset (default: dev); a Windows preset with the store's libraries, which it builds
+# once. The run preset (the programs without the tests) needs only scripts/packages.txt; every
+# other preset scripts/test-packages.txt too. Safe to run again: with
 # everything in place it only builds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,5 +33,12 @@ if ((${#missing[@]})); then
 fi
 
 cd "$root"
-cmake --preset "$preset" >/dev/null
+# The Windows builds link the production store's libraries, built once for each architecture from
+# Debian's source packages into a cache folder (a rerun with nothing changed returns at once).
+configure=()
+case $preset in
+windows-x64) configure=(-DLORVANE_WINDOWS_STORE="$("$root/scripts/build-windows-store-libraries.sh" x86_64)") ;;
+windows-x86) configure=(-DLORVANE_WINDOWS_STORE="$("$root/scripts/build-windows-store-libraries.sh" i686)") ;;
+esac
+cmake --preset "$preset" "${configure[@]}" >/dev/null
 cmake --build --preset "$preset"

@@ -337,6 +337,9 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
                          "print the version and exit");
     app.require_subcommand(1);
     app.fallthrough();
+    // The same options on every system: "/c" is an argument (a line program's, say), not an
+    // option, on Windows too.
+    app.allow_windows_style_options(false);
 
     // The platform's options, declared from its table and handed back to it as given.
     std::vector<CLI::Option*> backendOptions;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
-// Running a line program for a unit on POSIX: posix_spawnp with the argument vector (no shell),
-// the station's environment plus the unit's fields, its standard output sent to the station's
-// standard error (the station's own output stays one line a unit), and a time limit.
+// Running a line program for a unit: the argument vector as it stands (no shell; posix_spawnp on
+// POSIX, CreateProcessW with the vector quoted as Windows programs parse a command line), the
+// station's environment plus the unit's fields, its standard output sent to the station's standard
+// error (the station's own output stays one line a unit), and a time limit.
 #pragma once
 
 #include <chrono>

@@ -2,11 +2,6 @@
 // The job, produce and report commands over the SOCI store and the platform's backend.
 #include "cli/ProductionCommands.h"
 
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 #include <algorithm>
@@ -35,6 +30,7 @@
 #include "core/text/Latin1.h"
 #include "platform/Backend.h"
 #include "platform/RealFiles.h"
+#include "platform/StationProcess.h"
 #include "platform/UnitWorkers.h"
 #include "platform/UserDataFolder.h"
 #include "store/LockedProductionStore.h"
@@ -129,13 +125,6 @@ int StoreFailure(const Output& output, const StoreStatus& status) {
                            : ExitStatus::Failure);
 }
 
-std::string HostName() {
-    char name[256] = {};
-    if (gethostname(name, sizeof name - 1) != 0 || name[0] == '\0')
-        return "station";
-    return name;
-}
-
 // The station's journal, in the program's data folder beside the default store (the folder is
 // made when missing); empty when the system names no such folder.
 std::filesystem::path JournalFileFor(const std::string& stationName) {
@@ -147,20 +136,11 @@ std::filesystem::path JournalFileFor(const std::string& stationName) {
     return UnitJournalFile(*folder, stationName);
 }
 
-// Whether a process of this host still runs (it may be another user's).
-bool ProcessRuns(std::int64_t process) {
-    return process > 0 && (kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM);
-}
-
 // Who a job's event names: the operator given, else the system's user name.
 EventOrigin OriginOf(const ProductionRequest& request, std::string station) {
-    std::string who = request.operatorName;
-    for (const char* variable : {"USER", "LOGNAME"}) {
-        const char* value = std::getenv(variable);
-        if (who.empty() && value != nullptr)
-            who = value;
-    }
-    return EventOrigin{who, HostName(), std::move(station), UtcClock().Now()};
+    const std::string who =
+        request.operatorName.empty() ? platform::UserName() : request.operatorName;
+    return EventOrigin{who, platform::HostName(), std::move(station), UtcClock().Now()};
 }
 
 std::string SerialRange(const Job& job) {
@@ -168,7 +148,7 @@ std::string SerialRange(const Job& job) {
     std::string range =
         Shown(SerialText(plan, plan.first)) + ".." + Shown(SerialText(plan, plan.last));
     if (plan.IsList())
-        range += FormattedText(" (a list of %zu)", plan.list.size());
+        range += " (a list of " + std::to_string(plan.list.size()) + ")";
     return range;
 }
 
@@ -185,11 +165,11 @@ Json CountsJson(const JobCounts& counts) {
 }
 
 std::string CountsText(const JobCounts& counts) {
-    std::string text = FormattedText("%zu passed, %zu failed, %zu serials spoiled", counts.passed,
-                                     counts.failed, counts.spoiledSerials);
+    std::string text = std::to_string(counts.passed) + " passed, " + std::to_string(counts.failed) +
+                       " failed, " + std::to_string(counts.spoiledSerials) + " serials spoiled";
     if (counts.inProgress > 0)
-        text += FormattedText(", %zu in progress", counts.inProgress);
-    return text + FormattedText(", %llu left", static_cast<unsigned long long>(counts.left));
+        text += ", " + std::to_string(counts.inProgress) + " in progress";
+    return text + ", " + std::to_string(counts.left) + " left";
 }
 
 Json JobJson(const Job& job) {
@@ -464,7 +444,7 @@ class StationRun {
           units_(units),
           monitor_(monitor),
           journal_(journal),
-          progress_(!output.Json() && isatty(STDOUT_FILENO) == 1) {}
+          progress_(!output.Json() && platform::StandardOutputShowsProgressLine()) {}
 
     int Run() {
         const std::optional<std::size_t> count = output_.request.production.count;
@@ -663,15 +643,9 @@ class StationRun {
 
     // Waits up to `milliseconds` for hot-plug events and hands them to the scheduler.
     void TakeDeviceChanges(int milliseconds) {
-        if (monitor_ == nullptr) {
-            poll(nullptr, 0, milliseconds);
-            return;
-        }
-        pollfd events{monitor_->FileDescriptor(), POLLIN, 0};
-        if (poll(&events, 1, milliseconds) > 0) {
+        if (platform::WaitForHotplugEvents(monitor_, std::chrono::milliseconds(milliseconds)))
             for (const DeviceChangeNotice& notice : monitor_->TakeEvents())
                 station_.OnDeviceChange(notice);
-        }
     }
 
     void ShowProgress() {
@@ -799,7 +773,7 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
     const StationServices services{
         backend->Candidates(),   backend->Ports(), *library, backend->Host().Log(),
         backend->Host().Waits(), shared,           clock};
-    const std::string host = HostName();
+    const std::string host = platform::HostName();
     // Started before the chips are listed, so no arrival falls between the two.
     const std::unique_ptr<platform::HotplugMonitor> monitor = backend->CreateHotplugMonitor();
     // Without --station the name is the host's and the first number no running station of the
@@ -815,8 +789,7 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
         const JournalReplay replay = journal.StoreWaiting(store);
         for (const UnitRecord& unit : replay.stored)
             output.out << "Logged from the journal: " << UnitLine(unit) << std::endl;
-        StationIdentity identity{name, host, static_cast<std::int64_t>(getpid()),
-                                 request.operatorName};
+        StationIdentity identity{name, host, platform::CurrentProcessId(), request.operatorName};
         station = std::make_unique<StationScheduler>(services, job, identity, request.jobs);
         if (request.reprogram)
             station->ReprogramProgrammedChips();
@@ -826,7 +799,8 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
         // A station of this host that was killed holds its name until the lease expires; a
         // process that is gone holds nothing.
         if (started.status.problem == StoreProblem::StationRunning &&
-            started.value.holderHost == host && !ProcessRuns(started.value.holderProcess)) {
+            started.value.holderHost == host &&
+            !platform::ProcessRuns(started.value.holderProcess)) {
             identity.endedProcess = started.value.holderProcess;
             station = std::make_unique<StationScheduler>(services, job, identity, request.jobs);
             if (request.reprogram)

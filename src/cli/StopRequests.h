@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// Ctrl-C (SIGINT) and SIGTERM for a running station: the first asks it to stop once the unit in
-// hand is written, verified and logged; the second ends the program at once (status 130), and the
-// unit in hand is logged as spoiled when the station starts again.
+// Ctrl-C for a running station (SIGINT and SIGTERM on POSIX, Ctrl-C and Ctrl-Break in a Windows
+// console): the first asks it to stop once the unit in hand is written, verified and logged; the
+// second ends the program at once (status 130), and the unit in hand is logged as spoiled when the
+// station starts again.
 #pragma once
 
 namespace lorvane::cli {
 
-// Installs the handlers; blocking waits return early (EINTR) when a request comes.
+// Installs the handlers; on POSIX blocking waits return early (EINTR) when a request comes.
 void InstallStopRequests();
 bool StopRequested();
 

@@ -18,6 +18,7 @@
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
 #include "core/text/TextNumbers.h"
+#include "store/StoreSession.h"
 
 namespace lorvane::store {
 
@@ -376,11 +377,10 @@ StoreStatus SociProductionStore::Reconnect() {
 StoreStatus SociProductionStore::Connect(bool readOnly) {
     readOnly_ = readOnly;
     return Guarded([&]() {
-        const char* backend = address_.engine == StoreEngine::Sqlite ? "sqlite3" : "postgresql";
         std::string connection = address_.connection;
         if (readOnly && address_.engine == StoreEngine::Sqlite)
             connection += " readonly=1";
-        sql_ = std::make_unique<soci::session>(backend, connection);
+        sql_ = OpenStoreSession(address_.engine, connection);
         if (address_.engine == StoreEngine::Sqlite) {
             soci::session& sql = *sql_;
             // Outside any transaction: WAL keeps readers and the writer apart, synchronous FULL

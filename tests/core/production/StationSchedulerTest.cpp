@@ -15,6 +15,7 @@
 #include "core/record/StringBlock.h"
 #include "core/text/TextNumbers.h"
 #include "store/SociProductionStore.h"
+#include "store/StoreSession.h"
 #include "support/GoldenProfiles.h"
 #include "support/TempFolder.h"
 #include "support/TestBench.h"
@@ -107,7 +108,9 @@ struct StationBench : TestBench {
         const auto run = store->StartRun({job.id, station, "host-b", 99, "", "t"}, "stopped");
         EXPECT_TRUE(run.Ok()) << run.status.message;
         if (!live) {
-            soci::session sql("sqlite3", "db=\"" + (folder / "production.db").string() + "\"");
+            const std::unique_ptr<soci::session> session = store::OpenStoreSession(
+                store::StoreEngine::Sqlite, "db=\"" + (folder / "production.db").string() + "\"");
+            soci::session& sql = *session;
             long long id = run.value.runId;
             sql << "UPDATE production_lease SET heartbeat = heartbeat - 1000 WHERE id = :id",
                 soci::use(id);

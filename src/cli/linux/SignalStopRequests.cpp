@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The stop requests over sigaction.
+// The stop requests over sigaction (see StopRequests.h).
 #include "cli/StopRequests.h"
 
 #include <signal.h>

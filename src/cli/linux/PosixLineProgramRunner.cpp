@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The line program over posix_spawnp and waitpid.
+// The line program over posix_spawnp and waitpid (see LineProgramRunner.h).
 #include "cli/LineProgramRunner.h"
 
 #include <signal.h>
