@@ -603,10 +603,8 @@ class StationRun {
             ReportReplay(replay);
             return true;
         }
-        storeFailure_ = FormattedText(
-            "stopped while the store was unreachable; %zu unit(s) wait "
-            "in the journal",
-            journal_.Waiting().size());
+        storeFailure_ = "stopped while the store was unreachable; " +
+                        std::to_string(journal_.Waiting().size()) + " unit(s) wait in the journal";
         return false;
     }
 

@@ -5,9 +5,12 @@
 
 #include <soci/soci.h>
 
+#include <memory>
+
 #include "core/production/UnitJournal.h"
 #include "platform/RealFiles.h"
 #include "store/SociProductionStore.h"
+#include "store/StoreSession.h"
 #include "support/TempFolder.h"
 
 namespace lorvane::testing {
@@ -94,7 +97,9 @@ TEST(UnitJournal, KeepsUnitsAcrossProcessesUntilTheStoreTakesThemOnce) {
     ASSERT_EQ(journal.Waiting().size(), 2u);
     // The second unit was spoiled meanwhile by another start of its name.
     {
-        soci::session sql("sqlite3", "db=\"" + (folder / "production.db").string() + "\"");
+        const std::unique_ptr<soci::session> session = store::OpenStoreSession(
+            store::StoreEngine::Sqlite, "db=\"" + (folder / "production.db").string() + "\"");
+        soci::session& sql = *session;
         long long id = units[1].id;
         sql << "UPDATE production_unit SET outcome = 'SPOILED' WHERE id = :id", soci::use(id);
     }
