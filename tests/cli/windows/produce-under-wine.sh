@@ -89,7 +89,7 @@ units=$(grep -c '"outcome"' "$work/out.txt" || true)
 grep -q '"outcome":"FAIL".*"hookNote":"cmd.exe: exit status 3"' "$work/out.txt" ||
     grep -q '"hookNote":"cmd.exe: exit status 3".*"outcome":"FAIL"' "$work/out.txt" ||
     fail "the failed unit does not note its line program's exit status"
-# The faulty chip took W0000 and spoiled it; the arrivals got W0001 and W0002, each once.
+# The faulty chip took W0000 and spoiled it; the arrivals got W0001 and W0002, one each.
 passed=$(grep '"outcome":"PASS"' "$work/out.txt" | grep -o '"serial":"W[0-9]*"' | sort | tr '\n' ' ')
 [[ $passed == '"serial":"W0001" "serial":"W0002" ' ]] || fail "passed serials: $passed"
 grep -q '"spoiledSerials":\["W0000"\]' "$work/out.txt" || fail "W0000 is not listed as spoiled"
@@ -98,7 +98,12 @@ for serial in W0001 W0002; do
 done
 
 # The chips hold their serials, and the report says what the station said.
-for chip in 21-second0:W0001 22-third0:W0002; do
+# (The two arrivals may be programmed in either order.)
+pairs=$(grep '"outcome":"PASS"' "$work/out.txt" |
+    sed -n 's/.*"serial":"\([^"]*\)".*"port":"\([^"]*\)".*/\2:\1/p' | sort)
+[[ $(cut -d: -f1 <<<"$pairs" | tr '\n' ' ') == '21-second0 22-third0 ' ]] ||
+    fail "passed ports: $pairs"
+for chip in $pairs; do
     cli read --port "${chip%:*}" 2>/dev/null | grep -qx "\[x\] Serial String: ${chip#*:}" ||
         fail "the chip on ${chip%:*} does not hold ${chip#*:}"
 done
