@@ -788,24 +788,22 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
         for (const UnitRecord& unit : replay.stored)
             output.out << "Logged from the journal: " << UnitLine(unit) << std::endl;
         StationIdentity identity{name, host, platform::CurrentProcessId(), request.operatorName};
-        station = std::make_unique<StationScheduler>(services, job, identity, request.jobs);
-        if (request.reprogram)
-            station->ReprogramProgrammedChips();
-        if (request.verifyOnly)
-            station->VerifyOnly();
-        started = station->Start(request.includePresent);
-        // A station of this host that was killed holds its name until the lease expires; a
-        // process that is gone holds nothing.
-        if (started.status.problem == StoreProblem::StationRunning &&
-            started.value.holderHost == host &&
-            !platform::ProcessRuns(started.value.holderProcess)) {
-            identity.endedProcess = started.value.holderProcess;
+        const auto startStation = [&] {
             station = std::make_unique<StationScheduler>(services, job, identity, request.jobs);
             if (request.reprogram)
                 station->ReprogramProgrammedChips();
             if (request.verifyOnly)
                 station->VerifyOnly();
             started = station->Start(request.includePresent);
+        };
+        startStation();
+        // A station of this host that was killed holds its name until the lease expires; a
+        // process that is gone holds nothing.
+        if (started.status.problem == StoreProblem::StationRunning &&
+            started.value.holderHost == host &&
+            !platform::ProcessRuns(started.value.holderProcess)) {
+            identity.endedProcess = started.value.holderProcess;
+            startStation();
         }
         if (started.status.problem != StoreProblem::StationRunning)
             break;

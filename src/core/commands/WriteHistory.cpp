@@ -5,27 +5,17 @@
 #include <string_view>
 
 #include "core/text/FormattedText.h"
+#include "core/text/JsonText.h"
 #include "core/text/TextNumbers.h"
 
 namespace lorvane {
 
 namespace {
 
-// A JSON string: quotes, backslashes and control characters escaped, every other byte as it is.
 std::string JsonString(std::string_view text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (byte < 0x20) {
-            quoted += FormattedText("\\u%04X", static_cast<unsigned>(byte));
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
+    std::string quoted;
+    AppendJsonString(quoted, text);
+    return quoted;
 }
 
 std::string HexBytes(std::span<const std::uint8_t> bytes) {

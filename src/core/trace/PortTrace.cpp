@@ -6,6 +6,7 @@
 #include <charconv>
 #include <map>
 
+#include "core/text/JsonText.h"
 #include "core/text/TextNumbers.h"
 
 namespace lorvane {
@@ -42,22 +43,7 @@ class LineWriter {
 
     void Text(std::string_view key, std::string_view value) {
         Key(key);
-        line_ += '"';
-        for (const char c : value) {
-            const auto byte = static_cast<unsigned char>(c);
-            if (c == '"' || c == '\\') {
-                line_ += '\\';
-                line_ += c;
-            } else if (byte < 0x20) {
-                constexpr char kDigits[] = "0123456789ABCDEF";
-                line_ += "\\u00";
-                line_ += kDigits[byte >> 4];
-                line_ += kDigits[byte & 0xF];
-            } else {
-                line_ += c;
-            }
-        }
-        line_ += '"';
+        AppendJsonString(line_, value);
     }
     void Number(std::string_view key, long long value) {
         Key(key);
