@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // What a running production station asks of its operating system: the host's and its own process's
-// names for its lease, whether another station's process still runs, the wait for the next
-// hot-plug event, and whether its standard output shows a progress line. POSIX and Windows each
-// implement it (linux/PosixStationProcess.cpp, windows/WindowsStationProcess.cpp).
+// names for its lease, whether another station's process still runs (ProcessRuns.h), the wait for
+// the next hot-plug event, and whether its standard output shows a progress line. POSIX and Windows
+// each implement it (linux/PosixStationProcess.cpp, windows/WindowsStationProcess.cpp).
 #pragma once
 
 #include <chrono>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/Backend.h"
+#include "platform/ProcessRuns.h"
 
 namespace lorvane::platform {
 
@@ -18,8 +19,6 @@ std::string HostName();
 // The user the program runs as (empty when the system does not say), UTF-8.
 std::string UserName();
 std::int64_t CurrentProcessId();
-// Whether a process of this host with that id still runs (it may be another user's).
-bool ProcessRuns(std::int64_t process);
 
 // Waits at most `limit` for `monitor`'s events (only the time when there is no monitor); true when
 // events wait. On POSIX a stop signal ends the wait early; on Windows a Ctrl-C is seen after it.

@@ -24,6 +24,7 @@
 // Copying: the source is opened as for reading, then copied with copy_file_range, as cp copies:
 // the kernel moves the bytes, and shares the blocks on a file system that can; read and write
 // where the kernel cannot copy between the two files.
+#include "platform/ProcessRuns.h"
 #include "platform/RealFiles.h"
 #include "platform/TemporaryName.h"
 
@@ -105,9 +106,9 @@ OpenedFile OpenRegularFile(const fs::path& file) {
     return {FileReadOutcome::Read, std::move(fd), status};
 }
 
-bool ProcessRuns(std::uint64_t process) {
-    const auto id = static_cast<pid_t>(process);
-    return id == ::getpid() || ::kill(id, 0) == 0 || errno != ESRCH;
+// The process ids in temporaries' and work folders' names.
+bool NamedProcessRuns(std::uint64_t process) {
+    return ProcessRuns(static_cast<std::int64_t>(process));
 }
 
 struct Owner {
@@ -196,7 +197,7 @@ struct TemporaryFile {
 };
 
 std::optional<TemporaryFile> CreateTemporaryFile(const fs::path& target) {
-    RemoveStaleTemporaries(target, ProcessRuns);
+    RemoveStaleTemporaries(target, NamedProcessRuns);
     const fs::path folder = target.parent_path();
     for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
         fs::path candidate = folder / TemporaryName(target.filename().string(),
@@ -370,7 +371,7 @@ class PosixFiles : public ProfileStore {
 
     std::optional<fs::path> CreateWorkFolder(const fs::path& final) override {
         const fs::path folder = FolderOf(final);
-        RemoveStaleWorkFolders(folder, ProcessRuns, IsOwnFolder);
+        RemoveStaleWorkFolders(folder, NamedProcessRuns, IsOwnFolder);
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
             fs::path candidate = folder / TemporaryName(final.filename().string(),
                                                         static_cast<std::uint64_t>(::getpid()));
@@ -435,6 +436,10 @@ class PosixFiles : public ProfileStore {
 };
 
 }  // namespace
+
+bool ProcessRuns(std::int64_t process) {
+    return process > 0 && (::kill(static_cast<pid_t>(process), 0) == 0 || errno != ESRCH);
+}
 
 ProfileStore& RealFiles() {
     static PosixFiles store;

@@ -30,10 +30,6 @@ std::int64_t CurrentProcessId() {
     return static_cast<std::int64_t>(getpid());
 }
 
-bool ProcessRuns(std::int64_t process) {
-    return process > 0 && (kill(static_cast<pid_t>(process), 0) == 0 || errno == EPERM);
-}
-
 // A stop signal interrupts poll (the handlers are installed without SA_RESTART).
 bool WaitForHotplugEvents(HotplugMonitor* monitor, std::chrono::milliseconds limit) {
     const int milliseconds = static_cast<int>(limit.count());

@@ -28,6 +28,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/ProcessRuns.h"
 #include "platform/RealFiles.h"
 #include "platform/TemporaryName.h"
 
@@ -65,18 +66,9 @@ class FileHandle {
     HANDLE handle_;
 };
 
-bool ProcessRuns(std::uint64_t process) {
-    if (process == GetCurrentProcessId())
-        return true;
-    const HANDLE handle =
-        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
-    if (handle == nullptr)
-        // No such process; any other refusal (access denied) means that one runs.
-        return GetLastError() != ERROR_INVALID_PARAMETER;
-    DWORD exitCode = 0;
-    const bool runs = GetExitCodeProcess(handle, &exitCode) == 0 || exitCode == STILL_ACTIVE;
-    CloseHandle(handle);
-    return runs;
+// The process ids in temporaries' and work folders' names.
+bool NamedProcessRuns(std::uint64_t process) {
+    return ProcessRuns(static_cast<std::int64_t>(process));
 }
 
 // Whether the target may be replaced: missing, a link, or a regular file that is not read-only.
@@ -207,7 +199,7 @@ class WindowsFiles : public ProfileStore {
         // Nothing is built for a target that could not be replaced.
         if (!Replaceable(file))
             return FileReplaceOutcome::NotCreated;
-        RemoveStaleTemporaries(file, ProcessRuns);
+        RemoveStaleTemporaries(file, NamedProcessRuns);
         const fs::path folder = file.parent_path();
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
             const fs::path temporary =
@@ -235,7 +227,7 @@ class WindowsFiles : public ProfileStore {
 
     std::optional<fs::path> CreateWorkFolder(const fs::path& final) override {
         const fs::path folder = FolderOf(final);
-        RemoveStaleWorkFolders(folder, ProcessRuns, IsRealFolder);
+        RemoveStaleWorkFolders(folder, NamedProcessRuns, IsRealFolder);
         for (int attempt = 0; attempt < kTemporaryNameAttempts; ++attempt) {
             const fs::path candidate =
                 folder / TemporaryName(final.filename().string(), GetCurrentProcessId());
@@ -308,6 +300,22 @@ class WindowsFiles : public ProfileStore {
 };
 
 }  // namespace
+
+bool ProcessRuns(std::int64_t process) {
+    if (process <= 0 || process > static_cast<std::int64_t>(MAXDWORD))
+        return false;
+    if (static_cast<DWORD>(process) == GetCurrentProcessId())
+        return true;
+    const HANDLE handle =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
+    if (handle == nullptr)
+        // No such process; any other refusal (access denied) means that one runs.
+        return GetLastError() != ERROR_INVALID_PARAMETER;
+    DWORD exitCode = 0;
+    const bool runs = GetExitCodeProcess(handle, &exitCode) == 0 || exitCode == STILL_ACTIVE;
+    CloseHandle(handle);
+    return runs;
+}
 
 ProfileStore& RealFiles() {
     static WindowsFiles store;

@@ -33,21 +33,6 @@ std::int64_t CurrentProcessId() {
     return static_cast<std::int64_t>(GetCurrentProcessId());
 }
 
-// A process that cannot be opened for want of rights still runs; one that ended but whose handle
-// another process keeps answers STILL_ACTIVE no longer.
-bool ProcessRuns(std::int64_t process) {
-    if (process <= 0 || process > static_cast<std::int64_t>(MAXDWORD))
-        return false;
-    const HANDLE opened =
-        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process));
-    if (opened == nullptr)
-        return GetLastError() == ERROR_ACCESS_DENIED;
-    DWORD code = 0;
-    const bool runs = GetExitCodeProcess(opened, &code) && code == STILL_ACTIVE;
-    CloseHandle(opened);
-    return runs;
-}
-
 bool WaitForHotplugEvents(HotplugMonitor* monitor, std::chrono::milliseconds limit) {
     const auto milliseconds = static_cast<DWORD>(limit.count());
     if (monitor == nullptr) {
