@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: Apache-2.0
 // One store connection shared by the station's workers: every call runs alone, under one lock.
-// A store call is short (one transaction) beside a unit's time on its chip, so the units still
-// work their chips at once.
+// A store call is short (one transaction) beside a unit's time on its chip, but each commit waits
+// for the disk, and the units of a full fixture take their serials and log their results at
+// nearly the same moment: so the units' TakeSerial and RecordUnit are committed in groups. The
+// first caller that finds no commit under way commits its call and every call queued by then in
+// one transaction; the calls that arrive meanwhile queue for the next. No call waits for a timer,
+// and each returns only once its transaction is committed.
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 #include "core/production/ProductionStore.h"
 
@@ -19,8 +25,47 @@ class LockedProductionStore : public ProductionStore {
         return (store_.*method)(std::forward<Arguments>(arguments)...);
     }
 
+    // A call waiting in the queue, and whether a group has committed it.
+    struct QueuedCall {
+        UnitStoreCall call;
+        bool committed = false;
+    };
+
+    void CommitWithOthers(QueuedCall& mine) {
+        std::unique_lock queue(queueLock_);
+        queued_.push_back(&mine);
+        groupDone_.wait(queue, [this, &mine] { return mine.committed || !committing_; });
+        if (mine.committed)
+            return;
+        // The call is still queued and no group is being committed: this caller commits the
+        // group, its own call among it.
+        committing_ = true;
+        std::vector<QueuedCall*> group;
+        group.swap(queued_);
+        queue.unlock();
+        std::vector<UnitStoreCall*> calls;
+        calls.reserve(group.size());
+        for (QueuedCall* const queued : group)
+            calls.push_back(&queued->call);
+        {
+            const std::lock_guard guard(lock_);
+            store_.CommitUnitCalls(calls);
+        }
+        queue.lock();
+        for (QueuedCall* const queued : group)
+            queued->committed = true;
+        committing_ = false;
+        queue.unlock();
+        groupDone_.notify_all();
+    }
+
     ProductionStore& store_;
     mutable std::mutex lock_;
+    // The units' calls waiting for the next group; a group is committed while `committing_`.
+    std::mutex queueLock_;
+    std::condition_variable groupDone_;
+    std::vector<QueuedCall*> queued_;
+    bool committing_ = false;
 
   public:
     explicit LockedProductionStore(ProductionStore& store) : store_(store) {}
@@ -60,10 +105,17 @@ class LockedProductionStore : public ProductionStore {
     }
     StoreResult<std::optional<std::uint64_t>> TakeSerial(const Job& job,
                                                          UnitRecord& unit) override {
-        return Locked(&ProductionStore::TakeSerial, job, unit);
+        QueuedCall queued{{UnitStoreCall::Kind::TakeSerial, &job, &unit, {}, {}}};
+        CommitWithOthers(queued);
+        return {queued.call.status, queued.call.taken};
     }
     StoreStatus RecordUnit(UnitRecord& unit) override {
-        return Locked(&ProductionStore::RecordUnit, unit);
+        QueuedCall queued{{UnitStoreCall::Kind::RecordUnit, nullptr, &unit, {}, {}}};
+        CommitWithOthers(queued);
+        return queued.call.status;
+    }
+    void CommitUnitCalls(std::span<UnitStoreCall* const> calls) override {
+        Locked(&ProductionStore::CommitUnitCalls, calls);
     }
     StoreStatus NoteHook(const UnitRecord& unit) override {
         return Locked(&ProductionStore::NoteHook, unit);

@@ -10,6 +10,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -801,82 +802,113 @@ StoreResult<SpoiledUnits> SociProductionStore::ReleaseStation(std::int64_t jobId
 
 StoreResult<std::optional<std::uint64_t>> SociProductionStore::TakeSerial(const Job& job,
                                                                           UnitRecord& unit) {
-    StoreResult<std::optional<std::uint64_t>> result;
-    result.status = Guarded([&]() {
-        soci::session& sql = *sql_;
-        soci::transaction transaction(sql);
-        long long jobId = job.id;
-        long long run = unit.runId;
-        long long live = 0;
-        sql << "SELECT COUNT(*) FROM production_lease WHERE id = :run AND ended_at IS NULL",
-            soci::use(run), soci::into(live);
-        if (live == 0) {
-            transaction.rollback();
-            return Problem(StoreProblem::LeaseLost,
-                           "another start of this station's name took its units over");
-        }
-        long long number = 0;
-        // One statement counts the row up and says which number it handed out; concurrent
-        // stations queue on the row's lock, and a station that dies holds none.
-        sql << "UPDATE production_job SET next_number = next_number + 1"
-               " WHERE id = :id AND closed_at IS NULL AND next_number <= serial_last"
-               " RETURNING next_number - 1",
-            soci::use(jobId), soci::into(number);
-        if (!sql.got_data()) {
-            std::string closedAt;
-            soci::indicator closed = soci::i_null;
-            sql << "SELECT closed_at FROM production_job WHERE id = :id", soci::use(jobId),
-                soci::into(closedAt, closed);
-            transaction.rollback();
-            if (closed == soci::i_ok)
-                return Problem(StoreProblem::JobClosed, "job " + job.plan.name + " is closed");
-            return StoreStatus{};
-        }
-        unit.jobId = job.id;
-        unit.outcome = UnitOutcome::Taken;
-        unit.serialNumber = static_cast<std::uint64_t>(number);
-        unit.serial = SerialText(job.plan.serials, *unit.serialNumber);
-        UnitValues values(unit);
-        const long long id = InsertUnit(sql, values, number);
-        transaction.commit();
-        unit.id = id;
-        result.value = unit.serialNumber;
-        return StoreStatus{};
-    });
-    return result;
+    UnitStoreCall call{UnitStoreCall::Kind::TakeSerial, &job, &unit, {}, {}};
+    UnitStoreCall* const calls[] = {&call};
+    CommitUnitCalls(calls);
+    return {call.status, call.taken};
 }
 
 StoreStatus SociProductionStore::RecordUnit(UnitRecord& unit) {
-    return Guarded([&]() {
+    UnitStoreCall call{UnitStoreCall::Kind::RecordUnit, nullptr, &unit, {}, {}};
+    UnitStoreCall* const calls[] = {&call};
+    CommitUnitCalls(calls);
+    return call.status;
+}
+
+void SociProductionStore::CommitUnitCalls(std::span<UnitStoreCall* const> calls) {
+    // Each call works on a copy of its unit, which replaces the unit once the transaction is
+    // committed: a unit whose transaction was lost must not show a serial or a row id it does
+    // not have.
+    std::vector<UnitRecord> changed;
+    changed.reserve(calls.size());
+    const StoreStatus engine = Guarded([&]() {
         soci::session& sql = *sql_;
-        UnitValues values(unit);
-        if (unit.id != 0) {
-            // One statement, atomic on its own; it changes the row only while the unit is still
-            // Taken by this run, so a run that lost its lease cannot undo another's spoiling.
-            std::string taken = NameOf(UnitOutcome::Taken);
-            soci::statement statement =
-                (sql.prepare << "UPDATE production_unit SET outcome = :outcome, reason = :reason,"
-                                " port = :port, record_after = :after, ended_at = :ended,"
-                                " hook_note = :note"
-                                " WHERE id = :id AND outcome = :taken AND run_id = :run",
-                 soci::use(values.outcome), soci::use(values.reason), soci::use(values.port),
-                 soci::use(values.recordAfter), soci::use(values.endedAt),
-                 soci::use(values.hookNote), soci::use(values.id), soci::use(taken),
-                 soci::use(values.runId));
-            statement.execute(true);
-            if (statement.get_affected_rows() == 0) {
-                return Problem(StoreProblem::UnitNotOwned,
-                               "the unit " + Latin1ToUtf8(unit.serial) +
-                                   " is no longer this station's to log: another start of its "
-                                   "name spoiled it");
-            }
-            return StoreStatus{};
+        soci::transaction transaction(sql);
+        for (UnitStoreCall* const call : calls) {
+            UnitRecord& unit = changed.emplace_back(*call->unit);
+            call->taken.reset();
+            call->status = call->kind == UnitStoreCall::Kind::TakeSerial
+                               ? TakeSerialIn(*call->job, unit, call->taken)
+                               : RecordUnitIn(unit);
         }
-        // One statement, atomic on its own.
-        const long long id = InsertUnit(sql, values, std::nullopt);
-        unit.id = id;
+        transaction.commit();
         return StoreStatus{};
     });
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        UnitStoreCall& call = *calls[i];
+        if (!engine.Ok()) {
+            call.status = engine;
+            call.taken.reset();
+        } else if (call.status.Ok()) {
+            *call.unit = std::move(changed[i]);
+        }
+    }
+}
+
+StoreStatus SociProductionStore::TakeSerialIn(const Job& job, UnitRecord& unit,
+                                              std::optional<std::uint64_t>& taken) {
+    // A refusal returns before anything is changed, so the calls committed with it stand.
+    soci::session& sql = *sql_;
+    long long jobId = job.id;
+    long long run = unit.runId;
+    long long live = 0;
+    sql << "SELECT COUNT(*) FROM production_lease WHERE id = :run AND ended_at IS NULL",
+        soci::use(run), soci::into(live);
+    if (live == 0)
+        return Problem(StoreProblem::LeaseLost,
+                       "another start of this station's name took its units over");
+    long long number = 0;
+    // One statement counts the row up and says which number it handed out; concurrent
+    // stations queue on the row's lock, and a station that dies holds none.
+    sql << "UPDATE production_job SET next_number = next_number + 1"
+           " WHERE id = :id AND closed_at IS NULL AND next_number <= serial_last"
+           " RETURNING next_number - 1",
+        soci::use(jobId), soci::into(number);
+    if (!sql.got_data()) {
+        std::string closedAt;
+        soci::indicator closed = soci::i_null;
+        sql << "SELECT closed_at FROM production_job WHERE id = :id", soci::use(jobId),
+            soci::into(closedAt, closed);
+        if (closed == soci::i_ok)
+            return Problem(StoreProblem::JobClosed, "job " + job.plan.name + " is closed");
+        return StoreStatus{};
+    }
+    unit.jobId = job.id;
+    unit.outcome = UnitOutcome::Taken;
+    unit.serialNumber = static_cast<std::uint64_t>(number);
+    unit.serial = SerialText(job.plan.serials, *unit.serialNumber);
+    UnitValues values(unit);
+    unit.id = InsertUnit(sql, values, number);
+    taken = unit.serialNumber;
+    return StoreStatus{};
+}
+
+StoreStatus SociProductionStore::RecordUnitIn(UnitRecord& unit) {
+    soci::session& sql = *sql_;
+    UnitValues values(unit);
+    if (unit.id != 0) {
+        // The row changes only while the unit is still Taken by this run, so a run that lost its
+        // lease cannot undo another's spoiling.
+        std::string taken = NameOf(UnitOutcome::Taken);
+        soci::statement statement =
+            (sql.prepare << "UPDATE production_unit SET outcome = :outcome, reason = :reason,"
+                            " port = :port, record_after = :after, ended_at = :ended,"
+                            " hook_note = :note"
+                            " WHERE id = :id AND outcome = :taken AND run_id = :run",
+             soci::use(values.outcome), soci::use(values.reason), soci::use(values.port),
+             soci::use(values.recordAfter), soci::use(values.endedAt), soci::use(values.hookNote),
+             soci::use(values.id), soci::use(taken), soci::use(values.runId));
+        statement.execute(true);
+        if (statement.get_affected_rows() == 0) {
+            return Problem(StoreProblem::UnitNotOwned,
+                           "the unit " + Latin1ToUtf8(unit.serial) +
+                               " is no longer this station's to log: another start of its "
+                               "name spoiled it");
+        }
+        return StoreStatus{};
+    }
+    unit.id = InsertUnit(sql, values, std::nullopt);
+    return StoreStatus{};
 }
 
 StoreStatus SociProductionStore::NoteHook(const UnitRecord& unit) {

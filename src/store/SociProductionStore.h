@@ -54,6 +54,7 @@ class SociProductionStore : public ProductionStore {
                                              const EventOrigin& origin) override;
     StoreResult<std::optional<std::uint64_t>> TakeSerial(const Job& job, UnitRecord& unit) override;
     StoreStatus RecordUnit(UnitRecord& unit) override;
+    void CommitUnitCalls(std::span<UnitStoreCall* const> calls) override;
     StoreStatus NoteHook(const UnitRecord& unit) override;
     StoreResult<bool> HoldsPassedSerial(std::int64_t jobId, std::string_view serial) override;
     StoreResult<JobCounts> CountUnits(const Job& job) override;
@@ -71,6 +72,9 @@ class SociProductionStore : public ProductionStore {
     // transaction.
     SpoiledUnits SpoilTaken(long long jobId, const std::string& station, const std::string& reason,
                             const std::string& at);
+    // One call of CommitUnitCalls inside its transaction, on the unit's copy.
+    StoreStatus TakeSerialIn(const Job& job, UnitRecord& unit, std::optional<std::uint64_t>& taken);
+    StoreStatus RecordUnitIn(UnitRecord& unit);
     void AddEvent(long long jobId, JobEventKind kind, const EventOrigin& origin,
                   const std::string& detail);
     // Runs `work`, turning the engine's exceptions into EngineFailed with their message (any

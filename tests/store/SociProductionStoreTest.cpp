@@ -8,7 +8,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "store/LockedProductionStore.h"
 #include "store/SociProductionStore.h"
 #include "support/TempFolder.h"
 
@@ -203,6 +206,107 @@ TEST(SociProductionStore, AClosedJobHandsOutNoSerial) {
     EXPECT_EQ(events[3].origin.who, "carol");
     EXPECT_EQ(events[3].origin.host, "host-c");
     EXPECT_EQ(events[3].origin.at, carol.at);
+}
+
+TEST(SociProductionStore, CallsCommittedTogetherEachHaveTheResultTheyHaveAlone) {
+    SqliteStore sqlite;
+    const Job job = sqlite.CreateJob("job", SerialPlan{"LN3", 9998, 4, 9999});
+    const std::int64_t run = sqlite.Run(job, "a");
+    UnitRecord logged = UnitOf("a", run);
+    ASSERT_TRUE(sqlite.store->TakeSerial(job, logged).Ok());
+    logged.outcome = UnitOutcome::Pass;
+    ASSERT_TRUE(sqlite.store->RecordUnit(logged).Ok());
+
+    UnitRecord first = UnitOf("a", run), second = UnitOf("a", run), late = UnitOf("a", run);
+    UnitRecord loggedAgain = logged;
+    loggedAgain.outcome = UnitOutcome::Fail;
+    UnitRecord noSerial = UnitOf("a", run);
+    noSerial.jobId = job.id;
+    noSerial.reason = "wrong family";
+    using Kind = UnitStoreCall::Kind;
+    UnitStoreCall calls[] = {{Kind::TakeSerial, &job, &first, {}, {}},
+                             {Kind::RecordUnit, nullptr, &loggedAgain, {}, {}},
+                             {Kind::RecordUnit, nullptr, &noSerial, {}, {}},
+                             {Kind::TakeSerial, &job, &late, {}, {}}};
+    UnitStoreCall* const group[] = {&calls[0], &calls[1], &calls[2], &calls[3]};
+    sqlite.store->CommitUnitCalls(group);
+
+    EXPECT_TRUE(calls[0].status.Ok());
+    EXPECT_EQ(calls[0].taken, 9999u);
+    EXPECT_EQ(first.serial, "LN39999");
+    EXPECT_EQ(first.outcome, UnitOutcome::Taken);
+    // Refused: the unit is no longer Taken; the calls around it stand.
+    EXPECT_EQ(calls[1].status.problem, StoreProblem::UnitNotOwned);
+    EXPECT_TRUE(calls[2].status.Ok());
+    EXPECT_NE(noSerial.id, 0);
+    // The plan was used up by the first call of the group.
+    EXPECT_TRUE(calls[3].status.Ok());
+    EXPECT_FALSE(calls[3].taken);
+    EXPECT_EQ(late.id, 0);
+    EXPECT_FALSE(late.serialNumber);
+
+    // Committed: another connection sees them.
+    const auto units = sqlite.Open()->ListUnits(job.id, 0).value;
+    ASSERT_EQ(units.size(), 3u);
+    EXPECT_EQ(units[0].outcome, UnitOutcome::Pass);
+    EXPECT_EQ(units[1].serial, "LN39999");
+    EXPECT_EQ(units[1].outcome, UnitOutcome::Taken);
+    EXPECT_EQ(units[2].reason, "wrong family");
+}
+
+TEST(SociProductionStore, AnEngineFailureInAGroupCommitsNoneOfItsCallsAndLeavesTheirUnits) {
+    SqliteStore sqlite;
+    const Job job = sqlite.CreateJob("job", SerialPlan{"LN3", 0, 4, 9999});
+    const std::int64_t run = sqlite.Run(job, "a");
+    UnitRecord taking = UnitOf("a", run);
+    // A unit of a job the store does not hold: its row breaks the job's foreign key.
+    UnitRecord orphan = UnitOf("a", run);
+    orphan.jobId = job.id + 100;
+    using Kind = UnitStoreCall::Kind;
+    UnitStoreCall calls[] = {{Kind::TakeSerial, &job, &taking, {}, {}},
+                             {Kind::RecordUnit, nullptr, &orphan, {}, {}}};
+    UnitStoreCall* const group[] = {&calls[0], &calls[1]};
+    sqlite.store->CommitUnitCalls(group);
+
+    for (const UnitStoreCall& call : calls)
+        EXPECT_EQ(call.status.problem, StoreProblem::EngineFailed);
+    EXPECT_FALSE(calls[0].taken);
+    // The units show nothing the store does not hold.
+    EXPECT_FALSE(taking.serialNumber);
+    EXPECT_EQ(taking.id, 0);
+    EXPECT_EQ(orphan.id, 0);
+    EXPECT_TRUE(sqlite.store->ListUnits(job.id, 0).value.empty());
+    EXPECT_EQ(sqlite.store->FindJob("job").value.nextNumber, 0u);
+}
+
+TEST(LockedProductionStore, UnitsCallingAtOnceEachGetACommittedSerialOfTheirOwn) {
+    SqliteStore sqlite;
+    const Job job = sqlite.CreateJob("job", SerialPlan{"LN3", 0, 4, 9999});
+    const std::int64_t run = sqlite.Run(job, "a");
+    LockedProductionStore shared(*sqlite.store);
+    constexpr int kUnits = 24;
+    std::vector<UnitRecord> units(kUnits, UnitOf("a", run));
+    std::vector<StoreStatus> taken(kUnits), logged(kUnits);
+    {
+        std::vector<std::jthread> workers;
+        for (int i = 0; i < kUnits; ++i)
+            workers.emplace_back([&, i] {
+                taken[i] = shared.TakeSerial(job, units[i]).status;
+                units[i].outcome = UnitOutcome::Pass;
+                logged[i] = shared.RecordUnit(units[i]);
+            });
+    }
+    std::set<std::string> serials;
+    for (int i = 0; i < kUnits; ++i) {
+        EXPECT_TRUE(taken[i].Ok()) << taken[i].message;
+        EXPECT_TRUE(logged[i].Ok()) << logged[i].message;
+        serials.insert(units[i].serial);
+    }
+    EXPECT_EQ(serials.size(), static_cast<std::size_t>(kUnits));
+    EXPECT_EQ(*serials.rbegin(), "LN30023");
+    const JobCounts counts = sqlite.Open()->CountUnits(job).value;
+    EXPECT_EQ(counts.passed, static_cast<std::size_t>(kUnits));
+    EXPECT_EQ(counts.inProgress, 0u);
 }
 
 TEST(SociProductionStore, ALiveNameIsRefusedAndOnlyAnExpiredRunsUnitsAreSpoiledOrReleased) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -86,6 +87,18 @@ struct StoreResult {
     bool Ok() const { return status.Ok(); }
 };
 
+// One unit's TakeSerial or RecordUnit among others committed together (CommitUnitCalls).
+struct UnitStoreCall {
+    enum class Kind { TakeSerial, RecordUnit };
+    Kind kind = Kind::RecordUnit;
+    // TakeSerial's job.
+    const Job* job = nullptr;
+    UnitRecord* unit = nullptr;
+    // Set by the store: what the call alone returns (TakeSerial's number in `taken`).
+    StoreStatus status;
+    std::optional<std::uint64_t> taken;
+};
+
 class ProductionStore {
   public:
     virtual ~ProductionStore() = default;
@@ -134,6 +147,11 @@ class ProductionStore {
     // (UnitNotOwned otherwise), or adds a unit that failed before it took a serial (filling its
     // id).
     virtual StoreStatus RecordUnit(UnitRecord& unit) = 0;
+    // Several units' TakeSerial and RecordUnit in one transaction with one commit, so that units
+    // that end at once wait for the disk once: each call has the effect and the result it has
+    // alone (a refusal changes nothing), and changes its unit only once everything is committed.
+    // When the engine fails, nothing is committed and every call has the failure.
+    virtual void CommitUnitCalls(std::span<UnitStoreCall* const> calls) = 0;
     // Stores the unit's hookNote on its row, for the unit's run.
     virtual StoreStatus NoteHook(const UnitRecord& unit) = 0;
     // Whether the job holds a PASS unit of the serial (Latin-1): a chip that carries it was
