@@ -15,7 +15,9 @@ int StartFolderWatch(const std::filesystem::path& bench);
 // Watches a device folder as well (its description may be written after the folder appears);
 // nothing where the bench watch covers its subfolders already.
 void WatchDeviceFolder(int watch, const std::filesystem::path& folder);
-// Whether changes waited; takes them without blocking.
+// Whether changes waited that may change the bench's devices; takes them without blocking. On
+// Linux only a folder of the bench or a device's description counts, not a chip's other files;
+// Windows' notification names nothing, so there every change counts.
 bool TakeFolderChanges(int watch);
 void StopFolderWatch(int watch);
 

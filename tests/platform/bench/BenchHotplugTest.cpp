@@ -11,6 +11,7 @@
 #include "platform/bench/BenchEditor.h"
 #include "platform/bench/BenchFolder.h"
 #include "platform/bench/BenchHotplugMonitor.h"
+#include "platform/bench/FolderWatch.h"
 
 namespace lorvane {
 namespace {
@@ -87,6 +88,27 @@ TEST_F(BenchHotplug, ARemovalByHandStillKnowsTheVendorIdAndFaultsAreNoEvents) {
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].eventCode, kDeviceRemoveComplete);
     EXPECT_EQ(events[0].broadcast.interfaceName, kQx62Interface);
+}
+
+TEST_F(BenchHotplug, AChipsMemoryAndPortFilesAreNoChangeOfTheBenchButItsDescriptionIs) {
+    const fs::path device = bench.Device("06-qx62");
+    const int watch = platform::StartFolderWatch(bench.Folder());
+    ASSERT_GE(watch, 0);
+    platform::WatchDeviceFolder(watch, device);
+
+    // What a write and a command's device lock do: the memory replaced through a temporary, a
+    // port file opened for writing and closed.
+    fs::copy_file(device / "memory.bin", device / ".memory.bin.tmp");
+    fs::rename(device / ".memory.bin.tmp", device / "memory.bin");
+    std::ofstream(device / "ttyUSB5", std::ios::app).close();
+    EXPECT_FALSE(platform::TakeFolderChanges(watch));
+
+    std::ofstream(device / "device.ini", std::ios::app).close();
+    EXPECT_TRUE(platform::TakeFolderChanges(watch));
+    EXPECT_FALSE(platform::TakeFolderChanges(watch)) << "taken";
+    fs::create_directory(bench.Folder() / ".plug-work");
+    EXPECT_TRUE(platform::TakeFolderChanges(watch));
+    platform::StopFolderWatch(watch);
 }
 
 }  // namespace
