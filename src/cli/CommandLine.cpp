@@ -445,6 +445,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
 
     std::string ruleVendor;
     std::string rulePid;
+    std::string rulesFolder;
     if (named(udevRule)) {
         const CLI::Validator usbId(
             [](const std::string& text) {
@@ -455,8 +456,13 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         udevRule->add_option("--vid", ruleVendor, "the chip's vendor ID")->required()->check(usbId);
         udevRule->add_option("--pid", rulePid, "the chip's product ID (default: any)")
             ->check(usbId);
-        udevRule->add_flag("--install", request.installRule,
-                           "add the line to the local rules file (needs root)");
+        CLI::Option* install = udevRule->add_flag(
+            "--install", request.installRule, "add the line to the local rules file (needs root)");
+        udevRule
+            ->add_option("--rules-dir", rulesFolder,
+                         "the folder of the local rules file (default /etc/udev/rules.d)")
+            ->type_name("DIR")
+            ->needs(install);
     }
 
     const ProductionSubcommands production = AddProductionCommands(app, request.production, word);
@@ -597,6 +603,8 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         request.ruleVendorId = *platform::ParseUsbIdText(ruleVendor);
     if (!rulePid.empty())
         request.ruleProductId = platform::ParseUsbIdText(rulePid);
+    if (!rulesFolder.empty())
+        request.rulesFolder = PathFromUtf8(rulesFolder);
     // UTF-8 on every system: the Windows program converts its wide arguments.
     request.traceToImport = std::filesystem::path(std::u8string(
         reinterpret_cast<const char8_t*>(traceToImport.data()), traceToImport.size()));

@@ -69,6 +69,9 @@ struct CliRequest {
     std::uint16_t ruleVendorId = 0;
     std::optional<std::uint16_t> ruleProductId;
     bool installRule = false;
+    // udev-rule --install --rules-dir: the folder the local rules file goes into instead of the
+    // system's.
+    std::optional<std::filesystem::path> rulesFolder;
     // bench plug (a template device), unplug, fault and import-trace (a bench device).
     std::string benchDevice;
     std::string faultKind;

@@ -654,6 +654,21 @@ CommandReport RunHistory() {
     return report;
 }
 
+// Whether one of the text's lines (LF or CR LF ended) is `line`: a longer line that contains it, a
+// comment that quotes it, is another line.
+bool HoldsLine(std::string_view text, std::string_view line) {
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        std::string_view each = text.substr(0, end);
+        if (!each.empty() && each.back() == '\r')
+            each.remove_suffix(1);
+        if (each == line)
+            return true;
+        text.remove_prefix(std::min(end + 1, text.size()));
+    }
+    return false;
+}
+
 CommandReport RunUdevRule(const CliRequest& request) {
     std::string error;
     const std::unique_ptr<platform::Backend> backend =
@@ -672,14 +687,16 @@ CommandReport RunUdevRule(const CliRequest& request) {
         report.lines.push_back(*rule);
         return report;
     }
-    const std::filesystem::path file = host.PortAccessRulesFile();
-    report.results["file"] = file.string();
+    const std::filesystem::path systemFile = host.PortAccessRulesFile();
+    const std::filesystem::path file =
+        request.rulesFolder ? *request.rulesFolder / systemFile.filename() : systemFile;
+    report.results["file"] = Utf8FromPath(file);
     ProfileStore& files = host.Files();
     const FileReadResult existing = files.ReadFile(file, kConfigFileLimit);
     if (!existing.Read() && existing.outcome != FileReadOutcome::Missing)
-        return Failed("cannot read " + file.string(), ExitStatus::Failure, kSetupFailedCode);
-    if (existing.bytes.find(*rule) != std::string::npos) {
-        report.lines.push_back(file.string() + " holds the line already");
+        return Failed("cannot read " + Utf8FromPath(file), ExitStatus::Failure, kSetupFailedCode);
+    if (HoldsLine(existing.bytes, *rule)) {
+        report.lines.push_back(Utf8FromPath(file) + " holds the line already");
         return report;
     }
     std::string content = existing.bytes;
@@ -687,9 +704,10 @@ CommandReport RunUdevRule(const CliRequest& request) {
         content += '\n';
     content += *rule + "\n";
     if (!files.ReplaceFile(file, content))
-        return Failed("cannot write " + file.string() + " (it needs root)", ExitStatus::Failure,
-                      kSetupFailedCode);
-    report.lines.push_back("Added to " + file.string() +
+        return Failed(
+            "cannot write " + Utf8FromPath(file) + (request.rulesFolder ? "" : " (it needs root)"),
+            ExitStatus::Failure, kSetupFailedCode);
+    report.lines.push_back("Added to " + Utf8FromPath(file) +
                            "; run `udevadm control --reload` and "
                            "plug the chip in again");
     return report;

@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "CliRunner.h"
@@ -117,6 +119,66 @@ TEST_F(CliTest, WritingAnUncoveredVendorIdTellsTheUdevRuleLine) {
     EXPECT_EQ(printed.out, line + "\n");
     EXPECT_EQ(Run({"udev-rule", "--vid", "12345"}).exitCode, 2);
     EXPECT_EQ(Run({"udev-rule"}).exitCode, 2);
+}
+
+// udev-rule --install --rules-dir adds the line to the local rules file in that folder, readable
+// by everyone as udev's rules are; a second install leaves the file as it is, another ID adds its
+// own line; a folder that cannot be written is said.
+TEST_F(CliTest, UdevRuleInstallsIntoTheGivenFolderOnce) {
+    const fs::path folder = Scratch() / "rules.d";
+    fs::create_directory(folder);
+    const fs::path file = folder / "71-lorvane-local.rules";
+    const std::string line =
+        "SUBSYSTEM==\"tty\", SUBSYSTEMS==\"usb\", ATTRS{idVendor}==\"1234\", "
+        "GROUP=\"lorvane\", MODE=\"0660\", TAG+=\"uaccess\"";
+    const std::vector<std::string> install{"udev-rule", "--vid",       "1234",
+                                           "--install", "--rules-dir", folder.string()};
+    const mode_t umaskBefore = ::umask(022);
+    const CliRun first = Run(install);
+    const CliRun second = Run(install);
+    const CliRun other = Run({"udev-rule", "--vid", "1234", "--pid", "0001", "--install",
+                              "--rules-dir", folder.string()});
+    ::umask(umaskBefore);
+    EXPECT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.out.find("Added to " + file.string()), std::string::npos) << first.out;
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0644));
+    EXPECT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_NE(second.out.find("holds the line already"), std::string::npos) << second.out;
+    EXPECT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_EQ(ReadFile(file), line + "\n" +
+                                  "SUBSYSTEM==\"tty\", SUBSYSTEMS==\"usb\", "
+                                  "ATTRS{idVendor}==\"1234\", ATTRS{idProduct}==\"0001\", "
+                                  "GROUP=\"lorvane\", MODE=\"0660\", TAG+=\"uaccess\"\n");
+
+    // A line that only quotes the rule (a comment) is no installed rule.
+    const fs::path quoted = Scratch() / "quoted.d";
+    fs::create_directory(quoted);
+    std::ofstream(quoted / "71-lorvane-local.rules") << "# " << line << "\n";
+    ASSERT_EQ(
+        Run({"udev-rule", "--vid", "1234", "--install", "--rules-dir", quoted.string()}).exitCode,
+        0);
+    EXPECT_EQ(ReadFile(quoted / "71-lorvane-local.rules"), "# " + line + "\n" + line + "\n");
+
+    // --rules-dir only with --install.
+    EXPECT_EQ(Run({"udev-rule", "--vid", "1234", "--rules-dir", folder.string()}).exitCode, 2);
+
+    // A folder that cannot be written: one that is not there, and a read-only one (which root
+    // writes all the same).
+    const fs::path readOnly = Scratch() / "read-only.d";
+    fs::create_directory(readOnly);
+    fs::permissions(readOnly, fs::perms(0555));
+    std::vector<fs::path> unwritable{Scratch() / "missing.d"};
+    if (::geteuid() != 0)
+        unwritable.push_back(readOnly);
+    for (const fs::path& target : unwritable) {
+        const CliRun refused =
+            Run({"udev-rule", "--vid", "1234", "--install", "--rules-dir", target.string()});
+        EXPECT_EQ(refused.exitCode, 1) << target;
+        EXPECT_EQ(refused.err, "lorvane-cli: cannot write " +
+                                   (target / "71-lorvane-local.rules").string() + "\n");
+        EXPECT_FALSE(fs::exists(target / "71-lorvane-local.rules"));
+    }
+    fs::permissions(readOnly, fs::perms(0755));
 }
 
 // Every result object has one style: indented, as read --json prints it.
