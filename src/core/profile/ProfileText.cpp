@@ -268,6 +268,23 @@ std::vector<ProfileKeyValue> ProfileText::SectionKeys(std::string_view section) 
     return result;
 }
 
+void ProfileText::ForEachHeaderAndKey(
+    const std::function<void(const ProfileSectionLine&)>& visit) const {
+    LineEnds ends(content_);
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+        const ProfileLine header = LineAt(content_, ends, headers_[i]);
+        visit(ProfileSectionLine{LineKind::Header, header.name, {}, {}});
+        const std::size_t end = i + 1 < headers_.size() ? headers_[i + 1] : content_.size();
+        for (std::size_t begin = header.end; begin < end;) {
+            const ProfileLine line = LineAt(content_, ends, begin);
+            if (line.kind == LineKind::Key)
+                visit(ProfileSectionLine{LineKind::Key, header.name, line.name,
+                                         WithoutQuotes(line.value)});
+            begin = line.end;
+        }
+    }
+}
+
 void ProfileText::Splice(std::size_t from, std::size_t to, std::string_view text) {
     content_.replace(from, to - from, text);
     const std::string_view content(content_);

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -49,6 +50,14 @@ struct ProfileKeyValue {
     std::string_view value;
 };
 
+// A header or key line as the walk over a whole text hands it out, with the section it is in.
+struct ProfileSectionLine {
+    LineKind kind = LineKind::Header;  // Header or Key
+    std::string_view sectionName;      // the header's name, trimmed
+    std::string_view key;              // Key: trimmed
+    std::string_view value;            // Key: trimmed, one pair of quotes removed
+};
+
 // The value of the first of `keys` with that name, names compared as Value compares them; none
 // when no key has it.
 std::optional<std::string_view> FindKeyValue(const std::vector<ProfileKeyValue>& keys,
@@ -80,6 +89,11 @@ class ProfileText {
     // the reading of many keys of one section. They point into the content and are valid until
     // the next edit; where a key appears twice, Value reads the first.
     std::vector<ProfileKeyValue> SectionKeys(std::string_view section) const;
+    // Every header line and the key lines after it, in file order, in one walk over the whole
+    // text: the reading of all of a small file. Lines before the first header belong to no
+    // section and are left out. A section whose name appears twice is handed out twice; Value reads
+    // the first. The views are valid until the next edit.
+    void ForEachHeaderAndKey(const std::function<void(const ProfileSectionLine&)>& visit) const;
 
     // The edits of the profile writes; every byte outside the changed lines is kept.
     // Replaces the first matching key's value in place, or adds key=value after the section's

@@ -4,11 +4,14 @@
 #include "platform/bench/BenchDevice.h"
 
 #include <algorithm>
+#include <array>
 #include <system_error>
+#include <utility>
 
 #include "core/discovery/DeviceRecord.h"
 #include "core/form/Messages.h"
 #include "core/profile/ProfileText.h"
+#include "core/text/AsciiCase.h"
 #include "core/text/TextNumbers.h"
 #include "platform/RealFiles.h"
 #include "platform/UsbIdentity.h"
@@ -21,10 +24,102 @@ namespace {
 // Longer than any value a description holds; the profile engine cuts nothing shorter.
 constexpr std::size_t kValueLimit = 1024;
 
-// The value of `key` among a section's keys, cut to kValueLimit; empty when the key is missing.
-std::string ValueOf(const std::vector<ProfileKeyValue>& keys, std::string_view key) {
-    const std::optional<std::string_view> value = FindKeyValue(keys, key);
-    return value ? std::string(value->substr(0, kValueLimit)) : std::string();
+// The device section's keys: DeviceKey numbers kDeviceKeys.
+enum DeviceKey : std::size_t {
+    kVendorId,
+    kProductId,
+    kSerial,
+    kService,
+    kChipType,
+    kChipName,
+    kFirmwareVersion,
+    kConfigSupported,
+    kReadFault,
+    kWriteFault,
+    kCorruptFault,
+    kWriteDelay,
+    kDeviceKeyCount,
+};
+constexpr std::array<std::string_view, kDeviceKeyCount> kDeviceKeys{
+    bench::kVendorIdKey,        bench::kProductIdKey,       bench::kSerialKey,
+    bench::kServiceKey,         bench::kChipTypeKey,        bench::kChipNameKey,
+    bench::kFirmwareVersionKey, bench::kConfigSupportedKey, bench::kReadFaultKey,
+    bench::kWriteFaultKey,      bench::kCorruptFaultKey,    bench::kWriteDelayKey,
+};
+
+// The values a description's text holds, as the profile engine's Value reads each of them: the
+// first section of each name, the first key of each name in it.
+struct DescriptionValues {
+    struct Port {
+        std::optional<std::string_view> name;
+        std::optional<std::string_view> friendlyName;
+    };
+    std::array<std::optional<std::string_view>, kDeviceKeyCount> device;
+    std::array<Port, kPortsPerDevice> ports;
+};
+
+// Where a section's keys go: the device section, port section N (named "Port" and N as decimal
+// digits without a leading zero), or nowhere.
+constexpr std::size_t kDeviceSlot = kPortsPerDevice;
+constexpr std::size_t kNoSlot = kPortsPerDevice + 1;
+
+std::size_t SlotOf(std::string_view sectionName) {
+    if (EqualIgnoringAsciiCase(sectionName, bench::kDeviceSection))
+        return kDeviceSlot;
+    const std::string_view prefix = bench::kPortSectionPrefix;
+    if (sectionName.size() <= prefix.size() ||
+        !EqualIgnoringAsciiCase(sectionName.substr(0, prefix.size()), prefix))
+        return kNoSlot;
+    const std::string_view digits = sectionName.substr(prefix.size());
+    if (digits.size() > 2 || (digits.size() == 2 && digits[0] == '0'))
+        return kNoSlot;
+    std::size_t number = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9')
+            return kNoSlot;
+        number = number * 10 + static_cast<std::size_t>(digit - '0');
+    }
+    return number < kPortsPerDevice ? number : kNoSlot;
+}
+
+// Keeps the first value of a key.
+void Keep(std::optional<std::string_view>& slot, std::string_view value) {
+    if (!slot)
+        slot = value;
+}
+
+// The description's values in one walk over its text.
+DescriptionValues ValuesOf(const ProfileText& description) {
+    DescriptionValues values;
+    std::array<bool, kDeviceSlot + 1> seen{};
+    std::size_t slot = kNoSlot;
+    description.ForEachHeaderAndKey([&](const ProfileSectionLine& line) {
+        if (line.kind == LineKind::Header) {
+            // A section's keys count at the first section of its name only.
+            slot = SlotOf(line.sectionName);
+            if (slot != kNoSlot && std::exchange(seen[slot], true))
+                slot = kNoSlot;
+        } else if (slot == kDeviceSlot) {
+            for (std::size_t key = 0; key < kDeviceKeys.size(); ++key) {
+                if (EqualIgnoringAsciiCase(line.key, kDeviceKeys[key])) {
+                    Keep(values.device[key], line.value);
+                    break;
+                }
+            }
+        } else if (slot != kNoSlot) {
+            DescriptionValues::Port& port = values.ports[slot];
+            if (EqualIgnoringAsciiCase(line.key, bench::kPortNameKey))
+                Keep(port.name, line.value);
+            else if (EqualIgnoringAsciiCase(line.key, bench::kFriendlyNameKey))
+                Keep(port.friendlyName, line.value);
+        }
+    });
+    return values;
+}
+
+// A value cut to kValueLimit; empty when the key is missing.
+std::string_view ValueText(const std::optional<std::string_view>& value) {
+    return value ? value->substr(0, kValueLimit) : std::string_view();
 }
 
 UsbIds IdsOf(const BenchDevice& device) {
@@ -60,11 +155,10 @@ std::optional<BenchDevice> ReadDescription(const std::filesystem::path& folder) 
     FileReadResult content =
         RealFiles().ReadFile(folder / bench::kDescriptionFile, bench::kBenchFileLimit);
     const ProfileText description(content.Read() ? std::move(content.bytes) : std::string());
-    // Each section's keys are read in one walk; a value is then looked up among them.
-    const std::vector<ProfileKeyValue> keys = description.SectionKeys(bench::kDeviceSection);
-    auto value = [&](std::string_view key) { return ValueOf(keys, key); };
-    const auto vendorId = ParseUsbIdText(value(bench::kVendorIdKey));
-    const auto productId = ParseUsbIdText(value(bench::kProductIdKey));
+    const DescriptionValues values = ValuesOf(description);
+    auto value = [&](DeviceKey key) { return ValueText(values.device[key]); };
+    const auto vendorId = ParseUsbIdText(value(kVendorId));
+    const auto productId = ParseUsbIdText(value(kProductId));
     if (!vendorId || !productId)
         return std::nullopt;
 
@@ -72,17 +166,16 @@ std::optional<BenchDevice> ReadDescription(const std::filesystem::path& folder) 
     device.folder = folder;
     device.vendorId = *vendorId;
     device.productId = *productId;
-    device.serial = value(bench::kSerialKey);
-    device.service = value(bench::kServiceKey);
-    device.chipType = static_cast<std::uint8_t>(ParseHexText(value(bench::kChipTypeKey)));
-    device.chipName = value(bench::kChipNameKey);
-    device.firmwareVersion = value(bench::kFirmwareVersionKey);
-    device.configSupported =
-        static_cast<std::uint32_t>(LeadingDecimal(value(bench::kConfigSupportedKey)));
-    device.readFault = value(bench::kReadFaultKey) == bench::kOn;
-    device.writeFault = value(bench::kWriteFaultKey) == bench::kOn;
-    device.corruptFault = value(bench::kCorruptFaultKey) == bench::kOn;
-    const long writeDelay = std::max(0L, LeadingDecimal(value(bench::kWriteDelayKey)));
+    device.serial = value(kSerial);
+    device.service = value(kService);
+    device.chipType = static_cast<std::uint8_t>(ParseHexText(value(kChipType)));
+    device.chipName = value(kChipName);
+    device.firmwareVersion = value(kFirmwareVersion);
+    device.configSupported = static_cast<std::uint32_t>(LeadingDecimal(value(kConfigSupported)));
+    device.readFault = value(kReadFault) == bench::kOn;
+    device.writeFault = value(kWriteFault) == bench::kOn;
+    device.corruptFault = value(kCorruptFault) == bench::kOn;
+    const long writeDelay = std::max(0L, LeadingDecimal(value(kWriteDelay)));
     if (writeDelay > bench::kWriteDelayLimit) {
         device.invalidReason = MessageText(MessageId::BenchWriteDelayTooLong,
                                            {std::to_string(bench::kWriteDelayLimit)});
@@ -91,11 +184,9 @@ std::optional<BenchDevice> ReadDescription(const std::filesystem::path& folder) 
     }
 
     // Port0, Port1, ... up to the first section without a name; a chip has at most 16 ports.
-    for (std::size_t index = 0; index < kPortsPerDevice; ++index) {
-        const std::vector<ProfileKeyValue> portKeys =
-            description.SectionKeys(std::string(bench::kPortSectionPrefix) + std::to_string(index));
-        BenchPort port{ValueOf(portKeys, bench::kPortNameKey),
-                       ValueOf(portKeys, bench::kFriendlyNameKey)};
+    for (const DescriptionValues::Port& read : values.ports) {
+        BenchPort port{std::string(ValueText(read.name)),
+                       std::string(ValueText(read.friendlyName))};
         if (port.name.empty())
             break;
         if (IsBenchEntryName(port.name))

@@ -96,5 +96,23 @@ TEST(ProfileTextSectionKeys, ListTheSectionsKeysAsValueReadsThem) {
     EXPECT_EQ(FindKeyValue(keys, "k"), std::nullopt);
 }
 
+// The whole-text walk: each header, then its key lines as Value reads them, in file order; lines
+// before the first header, comments, bare and blank lines left out; a repeated section again.
+TEST(ProfileTextWalk, HandsOutEachHeaderAndItsKeysInFileOrder) {
+    const ProfileText text(
+        "k=outside\r\n[ s ]\r\n ; comment\r\n  Name = \"quoted \" \r\nbare\r\n\r\n"
+        "[t]\n[S]\rk=later\r=empty key");
+    std::vector<std::string> walked;
+    text.ForEachHeaderAndKey([&](const ProfileSectionLine& line) {
+        walked.push_back(line.kind == LineKind::Header
+                             ? "[" + std::string(line.sectionName) + "]"
+                             : std::string(line.sectionName) + ":" + std::string(line.key) + "=" +
+                                   std::string(line.value));
+    });
+    const std::vector<std::string> expected = {"[s]", "s:Name=quoted ", "[t]",
+                                               "[S]", "S:k=later",      "S:=empty key"};
+    EXPECT_EQ(walked, expected);
+}
+
 }  // namespace
 }  // namespace lorvane

@@ -188,6 +188,41 @@ TEST(BenchFolder, TheWriteDelayIsWholeMillisecondsAndNeverNegative) {
     }
 }
 
+// A description is read as the profile engine reads each value: the first section of a name
+// (names and keys in any case, blanks trimmed), the first key of a name in it, one pair of quotes
+// removed; the ports from Port0 up to the first section without a name.
+TEST(BenchFolder, ADescriptionReadsByTheProfileRules) {
+    TemporaryBench bench;
+    ASSERT_TRUE(bench.Prepared());
+    const fs::path folder = bench.Root() / "rules";
+    fs::create_directory(folder);
+    const auto read = [&](const std::string& description) {
+        std::ofstream(folder / "device.ini", std::ios::binary | std::ios::trunc) << description;
+        return platform::ReadBenchDevice(folder);
+    };
+
+    const auto device = read(
+        "VendorId=1111\r\n[port1]\r\nname=ttyB\r\n[ Device ]\r\nvendorid = 5E2B\r\n"
+        "VendorId=2222\r\nProductID=6b26\r\nSerial=\" S 1 \"\r\n; ChipName=no\r\n"
+        "[Port0]\r\nFriendlyName=First\r\nName=ttyA\r\n[Device]\r\nChipName=later\r\n"
+        "[Port0]\r\nName=ttyLater\r\n[Port02]\r\nName=ttyC\r\n[Port3]\r\nName=ttyD\n");
+    ASSERT_TRUE(device);
+    EXPECT_EQ(device->vendorId, 0x5E2B);
+    EXPECT_EQ(device->productId, 0x6B26);
+    EXPECT_EQ(device->serial, " S 1 ");
+    EXPECT_EQ(device->chipName, "");
+    ASSERT_EQ(device->ports.size(), 2u);
+    EXPECT_EQ(device->ports[0].name, "ttyA");
+    EXPECT_EQ(device->ports[0].friendlyName, "First");
+    EXPECT_EQ(device->ports[1].name, "ttyB");
+    EXPECT_EQ(device->ports[1].friendlyName, "");
+
+    // An empty first device section hides a later full one.
+    EXPECT_FALSE(read("[Device]\r\n[Device]\r\nVendorId=5E2B\r\nProductId=6B26\r\n"));
+    EXPECT_FALSE(read("VendorId=5E2B\r\nProductId=6B26\r\n"));
+    EXPECT_FALSE(read(""));
+}
+
 TEST(BenchFolder, TheChooserGivesABenchBackendOverTheRequestedFolder) {
     TemporaryBench scratch;
     const fs::path folder = scratch.Root() / "chosen";
