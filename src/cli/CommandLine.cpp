@@ -242,6 +242,21 @@ bool AsksForJson(int argc, char** argv) {
     return false;
 }
 
+bool AsksForHelp(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "-h" || argument == "--help")
+            return true;
+    }
+    return false;
+}
+
+// Every command has its footer, so the footers' table names them all.
+bool IsCommandName(std::string_view word) {
+    return std::ranges::any_of(kCommandFooters,
+                               [&](const CommandFooter& footer) { return footer.command == word; });
+}
+
 // Accepted as the port's name: scripts often have the device path.
 std::string PortNameOf(std::string_view given) {
     constexpr std::string_view kDeviceFolder = "/dev/";
@@ -363,37 +378,43 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     std::string saveFile;
     std::string faultState;
 
-    CLI::App* list = app.add_subcommand("list", "list the device tree as the window shows it");
-    CLI::App* read = app.add_subcommand("read", "select (read) the device and print the form");
-    CLI::App* defaults =
-        app.add_subcommand("defaults", "fill the form with the chip family's factory defaults");
-    CLI::App* write = app.add_subcommand(
-        "write", "read the device, change the form (file, fields) and write it to the chip");
-    CLI::App* save = app.add_subcommand(
-        "save", "read the device and save the form to FILE (replaced only with --force)");
-    CLI::App* verify = app.add_subcommand(
-        "verify", "read the device and list each field that differs from a .cfg file");
-    CLI::App* backup = app.add_subcommand(
-        "backup", "save the device's raw configuration record, with a header, to FILE.bin");
-    CLI::App* restore = app.add_subcommand(
-        "restore", "write a backup's raw configuration record back to the device and verify it");
-    CLI::App* driver = app.add_subcommand(
-        "generate-driver",
-        "generate a driver package for the form's VID and PID and print its folder");
-    CLI::App* history = app.add_subcommand(
-        "history",
-        "show the history of writes and restores ($XDG_STATE_HOME/lorvane/history.jsonl)");
-    CLI::App* udevRule = app.add_subcommand(
-        "udev-rule", "print (or with --install add) the udev rule line for a chip's VID and PID");
-    CLI::App* bench = app.add_subcommand(
-        "bench", "plug, unplug or switch a fault on the simulated bench (simulation only)");
-
-    // Only the named command gets its options (and subcommands): a command that is not named is
-    // never entered, and declaring every command's options costs more than the rest of a short
+    // Only the named command is declared, with its options (and subcommands): a command that is
+    // not named is never entered, and declaring the others costs more than the rest of a short
     // command's work. Help and errors read the same, as they only ever show the named command's
-    // options and the other commands' names and descriptions.
+    // options; help and an unknown command declare every command, so that they list them all.
     const std::string word = CommandWord(argc, argv);
-    const auto named = [&](const CLI::App* command) { return command->get_name() == word; };
+    const bool everyCommand = AsksForHelp(argc, argv) || (!word.empty() && !IsCommandName(word));
+    const auto declare = [&](const char* name, const char* description) -> CLI::App* {
+        return everyCommand || word == name ? app.add_subcommand(name, description) : nullptr;
+    };
+    const auto named = [&](const CLI::App* command) {
+        return command != nullptr && command->get_name() == word;
+    };
+
+    CLI::App* list = declare("list", "list the device tree as the window shows it");
+    CLI::App* read = declare("read", "select (read) the device and print the form");
+    CLI::App* defaults =
+        declare("defaults", "fill the form with the chip family's factory defaults");
+    CLI::App* write = declare(
+        "write", "read the device, change the form (file, fields) and write it to the chip");
+    CLI::App* save =
+        declare("save", "read the device and save the form to FILE (replaced only with --force)");
+    CLI::App* verify =
+        declare("verify", "read the device and list each field that differs from a .cfg file");
+    CLI::App* backup =
+        declare("backup", "save the device's raw configuration record, with a header, to FILE.bin");
+    CLI::App* restore = declare(
+        "restore", "write a backup's raw configuration record back to the device and verify it");
+    CLI::App* driver =
+        declare("generate-driver",
+                "generate a driver package for the form's VID and PID and print its folder");
+    CLI::App* history =
+        declare("history",
+                "show the history of writes and restores ($XDG_STATE_HOME/lorvane/history.jsonl)");
+    CLI::App* udevRule = declare(
+        "udev-rule", "print (or with --install add) the udev rule line for a chip's VID and PID");
+    CLI::App* bench =
+        declare("bench", "plug, unplug or switch a fault on the simulated bench (simulation only)");
 
     // The command that works on one device, when it is the named one.
     CLI::App* targetCommand = nullptr;
@@ -465,9 +486,11 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
             ->needs(install);
     }
 
-    const ProductionSubcommands production = AddProductionCommands(app, request.production, word);
+    const ProductionSubcommands production =
+        AddProductionCommands(app, request.production, word, everyCommand);
 
-    bench->require_subcommand(1);
+    if (bench != nullptr)
+        bench->require_subcommand(1);
     CLI::App* plug = nullptr;
     CLI::App* unplug = nullptr;
     CLI::App* fault = nullptr;

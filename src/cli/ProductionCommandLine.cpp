@@ -149,26 +149,31 @@ void AddReportOptions(CLI::App& report, ProductionRequest& request) {
 }  // namespace
 
 ProductionSubcommands AddProductionCommands(CLI::App& app, ProductionRequest& request,
-                                            std::string_view commandWord) {
+                                            std::string_view commandWord, bool everyCommand) {
     ProductionSubcommands commands;
-    CLI::App* job = app.add_subcommand(
+    const auto declare = [&](const char* name, const char* description) -> CLI::App* {
+        return everyCommand || commandWord == name ? app.add_subcommand(name, description)
+                                                   : nullptr;
+    };
+    CLI::App* job = declare(
         "job",
         "create, list, show, close, reopen or release production jobs (a golden profile and a "
         "serial plan)");
-    job->require_subcommand(1);
-    CLI::App* produce = app.add_subcommand(
+    if (job != nullptr)
+        job->require_subcommand(1);
+    CLI::App* produce = declare(
         "produce",
         "run a production station: program, verify and log every chip plugged in, until Ctrl-C, "
         "--count units or the end of the serial plan");
-    CLI::App* report = app.add_subcommand("report", "every unit of a job, for the customer");
+    CLI::App* report = declare("report", "every unit of a job, for the customer");
 
-    if (commandWord == job->get_name())
+    if (job != nullptr && commandWord == job->get_name())
         AddJobSubcommands(*job, request, commands);
-    if (commandWord == produce->get_name()) {
+    if (produce != nullptr && commandWord == produce->get_name()) {
         AddProduceOptions(*produce, request);
         commands.produce = produce;
     }
-    if (commandWord == report->get_name()) {
+    if (report != nullptr && commandWord == report->get_name()) {
         AddReportOptions(*report, request);
         commands.report = report;
     }

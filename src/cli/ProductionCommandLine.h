@@ -80,11 +80,12 @@ struct ProductionSubcommands {
     CLI::App* report = nullptr;
 };
 
-// Declares the commands on `app`, and the options (and the job subcommands) of the one that
-// `commandWord` names, storing into `request`. The subcommands of a command that is not named stay
-// null: it is never entered.
+// Declares on `app` the command that `commandWord` names, or every command when `everyCommand`
+// (for the help and the list of commands), and the options (and the job subcommands) of the named
+// one, storing into `request`. The subcommands of a command that is not named stay null: it is
+// never entered.
 ProductionSubcommands AddProductionCommands(CLI::App& app, ProductionRequest& request,
-                                            std::string_view commandWord);
+                                            std::string_view commandWord, bool everyCommand);
 
 // After the parse: which production command was given, if any.
 void TakeProductionCommand(const ProductionSubcommands& subcommands, ProductionRequest& request);
