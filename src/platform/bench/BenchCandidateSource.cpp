@@ -19,24 +19,23 @@ bool BenchCandidateSource::OpenSet() {
     std::error_code error;
     if (!std::filesystem::is_directory(bench_, error))
         return false;
-    // As ListBenchDevices reads them, each description's stamp taken before its read.
+    // As ListBenchDevices reads them, in folder-name order (the folders share the bench as their
+    // parent, so their whole names sort as their own names), each description's stamp taken
+    // before its read.
+    std::vector<std::filesystem::path> folders = BenchDeviceFolders(bench_);
+    std::sort(folders.begin(), folders.end(),
+              [](const auto& a, const auto& b) { return a.native() < b.native(); });
     std::vector<ListedDevice> listedDevices;
     std::map<std::string, std::size_t, std::less<>> listedPorts;
-    std::vector<std::pair<BenchDevice, std::optional<FileStamp>>> read;
-    for (const std::filesystem::path& folder : BenchDeviceFolders(bench_)) {
-        std::optional<FileStamp> stamp = FileStampOf(folder / bench::kDescriptionFile);
-        if (std::optional<BenchDevice> device = ReadBenchDevice(folder))
-            read.emplace_back(std::move(*device), stamp);
-    }
-    // The folders share the bench as their parent, so their whole names sort as their own names.
-    std::sort(read.begin(), read.end(), [](const auto& a, const auto& b) {
-        return a.first.folder.native() < b.first.folder.native();
-    });
-    devices_.reserve(read.size());
-    listedDevices.reserve(read.size());
-    for (auto& [device, stamp] : read) {
-        listedDevices.push_back(ListedDevice{device.folder, stamp});
-        devices_.push_back(std::move(device));
+    devices_.reserve(folders.size());
+    listedDevices.reserve(folders.size());
+    for (std::filesystem::path& folder : folders) {
+        std::filesystem::path description = folder / bench::kDescriptionFile;
+        std::optional<FileStamp> stamp = FileStampOf(description);
+        if (std::optional<BenchDevice> device = ReadBenchDevice(folder)) {
+            devices_.push_back(std::move(*device));
+            listedDevices.push_back(ListedDevice{std::move(folder), std::move(description), stamp});
+        }
     }
     // Node 0 means "no parent" to the grouping, so numbering starts at 1.
     DevNode next = 1;

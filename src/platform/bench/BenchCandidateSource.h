@@ -25,6 +25,7 @@ class BenchCandidateSource : public CandidateSource {
     // was read (taken before the read, so that a change during the read shows as another stamp).
     struct ListedDevice {
         std::filesystem::path folder;
+        std::filesystem::path descriptionFile;
         std::optional<FileStamp> description;
     };
 

@@ -34,8 +34,7 @@ std::optional<std::filesystem::path> BenchPortOpener::FolderListing(
                 listing_->ListingOf(portName)) {
             // A description with the stamp it had when the enumeration read it still lists the
             // port; another one is read again.
-            const std::optional<FileStamp> stamp =
-                FileStampOf(listed->folder / bench::kDescriptionFile);
+            const std::optional<FileStamp> stamp = FileStampOf(listed->descriptionFile);
             if (stamp && stamp == listed->description)
                 return listed->folder;
             const std::optional<BenchDevice> device = ReadBenchDevice(listed->folder);
