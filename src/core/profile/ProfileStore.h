@@ -82,18 +82,20 @@ class ProfileStore {
     // that folder; empty on failure.
     virtual std::optional<std::filesystem::path> CreateWorkFolder(
         const std::filesystem::path& final) = 0;
-    // Creates the file, which must not exist, with `content`, flushed; false on failure, with no
-    // file left under the name.
+    // Creates the file, which must not exist, with `content`; false on failure, with no file left
+    // under the name. Its bytes reach the disk at the latest when RenameFolder puts the work
+    // folder it is in in place.
     virtual bool WriteNewFile(const std::filesystem::path& file, std::string_view content) = 0;
     // Copies the regular file `from` (a symbolic link to one included) of at most `maxBytes`
-    // bytes to the new file `to`, which must not exist, flushed, with `from`'s permission bits
-    // and the owner's write permission; the bytes copied, or none on failure (a larger file
-    // included), with no file left at `to`.
+    // bytes to the new file `to`, which must not exist, with `from`'s permission bits and the
+    // owner's write permission; the bytes copied, or none on failure (a larger file included),
+    // with no file left at `to`. As WriteNewFile, flushed at the latest by RenameFolder.
     virtual std::optional<std::uintmax_t> CopyNewFile(const std::filesystem::path& from,
                                                       const std::filesystem::path& to,
                                                       std::uintmax_t maxBytes) = 0;
-    // Flushes the work folder and every folder in it, then renames it to `final` in one step,
-    // never over anything that is there, then flushes the folder they are in.
+    // Flushes every file and folder in the work folder and the work folder itself, then renames
+    // it to `final` in one step, never over anything that is there, then flushes the folder they
+    // are in.
     virtual FolderRenameOutcome RenameFolder(const std::filesystem::path& work,
                                              const std::filesystem::path& final) = 0;
 };

@@ -265,14 +265,28 @@ bool IsOwnFolder(const fs::path& path) {
            status.st_uid == ::geteuid();
 }
 
-// Flushes the folder and every folder below it, so that the files made in them are found after a
-// power cut; links are not followed.
+// Starts writing the file's data to the disk without waiting for it, so that the flushes of a
+// folder tree that follow find it written: one after the other they then wait for little more
+// than the first one's journal commit. A system that cannot start it now writes it at the flush.
+void StartWriting(int fd) {
+    ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+bool FlushFile(const fs::path& file) {
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    return fd.Valid() && ::fsync(fd.Get()) == 0;
+}
+
+// Flushes every file and folder below the folder, then the folder itself, so that the files made
+// in them are found whole after a power cut; links are not followed.
 bool FlushFolderTree(const fs::path& top) {
     std::error_code error;
     for (fs::recursive_directory_iterator entry(top, error), end; !error && entry != end;
          entry.increment(error)) {
-        if (entry->symlink_status(error).type() == fs::file_type::directory &&
-            !FlushFolder(entry->path()))
+        const fs::file_type type = entry->symlink_status(error).type();
+        if (type == fs::file_type::directory && !FlushFolder(entry->path()))
+            return false;
+        if (type == fs::file_type::regular && !FlushFile(entry->path()))
             return false;
     }
     return !error && FlushFolder(top);
@@ -388,8 +402,11 @@ class PosixFiles : public ProfileStore {
                              kNewFileMode));
         if (!fd.Valid())
             return false;
-        if (WriteAll(fd.Get(), content) && ::fsync(fd.Get()) == 0 && fd.Close())
-            return true;
+        if (WriteAll(fd.Get(), content)) {
+            StartWriting(fd.Get());
+            if (fd.Close())
+                return true;
+        }
         ::unlink(file.c_str());
         return false;
     }
@@ -417,8 +434,11 @@ class PosixFiles : public ProfileStore {
             copy == KernelCopy::Done || (copy == KernelCopy::NotOffered &&
                                          CopyByReadAndWrite(in.Get(), out.Get(), maxBytes, copied));
         // The mode given to open() lost the umask's bits; the copy has the original's.
-        if (done && ::fchmod(out.Get(), permissions) == 0 && ::fsync(out.Get()) == 0 && out.Close())
-            return copied;
+        if (done && ::fchmod(out.Get(), permissions) == 0) {
+            StartWriting(out.Get());
+            if (out.Close())
+                return copied;
+        }
         ::unlink(to.c_str());
         return std::nullopt;
     }
