@@ -3,7 +3,9 @@
 # The whole-command figures, each beside its floor in alternating pairs: lorvane-cli's commands
 # on benches of 1, 16, 64 and 256 devices beside lorvane-floor-cli, the program's start beside an
 # empty C++ program, the window from start to the first configuration shown beside the bare dialog
-# lorvane-floor-dialog, and the large-file commands beside cp -r. Run by scripts/benchmark.sh.
+# lorvane-floor-dialog, the Production window opened at start beside the main window alone, the
+# station's chips at once beside one chip, and the large-file commands beside cp -r. Run by
+# scripts/benchmark.sh.
 set -euo pipefail
 source "$LORVANE_SOURCE_DIR/benchmarks/support/functions.sh"
 
@@ -70,6 +72,19 @@ for devices in 16 64; do
         "$bin/lorvane" --bench "$work/bench-$devices" --screenshot "$work/window.png" \
         --floor "$bin/lorvane-floor-dialog" $((devices < 16 ? devices : 16)) "$work/floor.png"
 done
+
+echo
+echo "## The Production window: start to the Production window shown beside the main window, against start to the main window shown (goal ≤ 1.1 ×)"
+figure_header
+"$bin/lorvane-cli" --bench "$work/bench-16" save "$work/window-golden.cfg" --force >/dev/null
+"$bin/lorvane-cli" job create window --from "$work/window-golden.cfg" --serial-prefix W \
+    --serial-first 0 --serial-width 9 --store "$work/window.db" >/dev/null
+# As the toolbar's button opens it (jobs listed, job creation shown); each picture saved alike.
+figure_row "lorvane --production --screenshot, 16 devices" "lorvane --screenshot" \
+    "$bin/lorvane" --bench "$work/bench-16" --store "$work/window.db" --production \
+    --screenshot "$work/production-window.png" \
+    --floor "$bin/lorvane" --bench "$work/bench-16" --store "$work/window.db" \
+    --screenshot "$work/window.png"
 
 echo
 echo "## The production station: the chips on the fixture at once, each writing for 300 ms (goals: 16 chips ≤ 1.3 × one chip's unit, 64 ≤ 1.5 ×)"

@@ -33,7 +33,8 @@ struct CommandLine {
     platform::BackendChoice backend;
     // --lang; none: the locale's language.
     std::optional<Language> language;
-    // Where to save a picture of the main window instead of running it; empty: run it.
+    // Where to save a picture of the main window (with `production`, of the Production window)
+    // instead of running it; empty: run it.
     QString screenshotFile;
     // Where to save a picture of the Production window at work instead of running the program.
     QString productionScreenshotFile;
@@ -63,7 +64,8 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
     }
     const QCommandLineOption screenshot(
         QStringLiteral("screenshot"),
-        QStringLiteral("Start, save a picture of the main window as FILE (PNG) and end."),
+        QStringLiteral("Start, save a picture of the main window (with --production: of the "
+                       "Production window opened beside it) as FILE (PNG) and end."),
         QStringLiteral("FILE"));
     parser.addOption(screenshot);
     const QCommandLineOption productionScreenshot(
@@ -144,12 +146,24 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
     return commandLine;
 }
 
-int SaveScreenshot(CLorvaneDlg& dialog, const QString& file) {
+// The main window as it shows at start; with --production, the Production window opened beside
+// it as at start (the benchmark's figure of the Production window's opening).
+int SaveScreenshot(CLorvaneDlg& dialog, const QString& file,
+                   const std::optional<ProductionStartup>& production) {
     if (!dialog.OnInitDialog())
         return kExitCannotStart;
     dialog.show();
+    QWidget* pictured = &dialog;
+    if (production) {
+        dialog.OnCommand(CommandIds::kProductionMode);
+        ProductionWindow* window = dialog.Production();
+        if (window == nullptr)
+            return kExitCannotStart;
+        window->UseAtStart(*production);
+        pictured = window;
+    }
     QApplication::processEvents();
-    return dialog.grab().save(file, "PNG") ? kExitDialogEnded : kExitCannotStart;
+    return pictured->grab().save(file, "PNG") ? kExitDialogEnded : kExitCannotStart;
 }
 
 // The backend's port library; when it cannot be loaded, the reason goes to standard error beside
@@ -217,7 +231,7 @@ int CLorvaneApp::InitInstance() {
         if (!commandLine->startFile.empty())
             dialog.LoadAtStart(commandLine->startFile);
         if (!commandLine->screenshotFile.isEmpty())
-            return SaveScreenshot(dialog, commandLine->screenshotFile);
+            return SaveScreenshot(dialog, commandLine->screenshotFile, commandLine->production);
         if (!commandLine->productionScreenshotFile.isEmpty())
             return SaveProductionScreenshot(dialog, commandLine->productionScreenshotFile);
         const int result = dialog.RunModal(commandLine->production);
