@@ -67,10 +67,16 @@ echo "## The window: start to the first configuration shown"
 figure_header
 export QT_QPA_PLATFORM=offscreen
 for devices in 16 64; do
+    # The bare dialog shows a picture of the size the window starts with, read from the window's
+    # own picture (a PNG's width and height are the big-endian words at bytes 16 and 20).
+    "$bin/lorvane" --bench "$work/bench-$devices" --screenshot "$work/window.png" 2>/dev/null
+    read -r width height < <(od -An -tu1 -j16 -N8 "$work/window.png" |
+        awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4, $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
     # The window's table holds 16 devices, so the bare dialog shows 16 at most.
     figure_row "lorvane --screenshot, $devices devices" "bare dialog" \
         "$bin/lorvane" --bench "$work/bench-$devices" --screenshot "$work/window.png" \
-        --floor "$bin/lorvane-floor-dialog" $((devices < 16 ? devices : 16)) "$work/floor.png"
+        --floor "$bin/lorvane-floor-dialog" $((devices < 16 ? devices : 16)) "$work/floor.png" \
+        "$width" "$height"
 done
 
 echo

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: Apache-2.0
-// lorvane-floor-dialog DEVICES SCREENSHOT.png
+// lorvane-floor-dialog DEVICES SCREENSHOT.png [WIDTH HEIGHT]
 //
 // The floor of the window figure: a bare Qt 6 dialog with the main dialog's widgets (the same
 // control table, font, toolbar and icons), a tree of DEVICES devices of two ports each and fixed
 // texts in the form, shown and grabbed into a PNG file the way `lorvane --screenshot` does, with
-// no device access and no configuration logic.
+// no device access and no configuration logic. WIDTH and HEIGHT: the size in pixels the window
+// starts with (its panes grown to show a whole record's dump and the longest field help), so that
+// the floor shows and saves a picture of the same size; without them, the dialog template's size.
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,16 +79,20 @@ QWidget* CreateWidget(const ControlTemplate& control, QDialog& dialog, int devic
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && argc != 5)
         return 2;
     const int devices = QString::fromLocal8Bit(argv[1]).toInt();
     QDialog dialog;
     dialog.setWindowIcon(QIcon(QStringLiteral(":/icons/lorvane.png")));
     dialog.setFont(lorvane::DialogFont());
     const lorvane::BaseUnits units = lorvane::MeasureBaseUnits(dialog.font());
-    dialog.resize(
+    QSize size =
         lorvane::ToPixels({0, 0, lorvane::kMainDialogWidth, lorvane::kMainDialogHeight}, units)
-            .size());
+            .size();
+    if (argc == 5)
+        size =
+            QSize(QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt());
+    dialog.resize(size);
     lorvane::BuildToolbar(dialog, [](int) {});
     for (const ControlTemplate& control : lorvane::MainDialogControls()) {
         if (QWidget* widget = CreateWidget(control, dialog, devices))
