@@ -2,6 +2,7 @@
 // Device locks over the port-file locks of ExclusiveFile.h (see DeviceLocks.h).
 #include "platform/DeviceLocks.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -44,27 +45,28 @@ std::unique_ptr<DeviceLock> DeviceLocks::Lock(std::string_view deviceInstanceId,
         }
     }
     // Outside the mutex: a wait for another program must not hold up this program's other
-    // devices.
+    // devices. The port files are taken one at a time in one order, the same in every program (by
+    // name), and a program waits for a file holding only files before it: two programs after one
+    // device never each hold a part the other waits for until both give up.
+    std::vector<std::filesystem::path> ordered = portFiles;
+    std::sort(ordered.begin(), ordered.end());
     std::vector<PortHandle> handles;
-    std::vector<std::filesystem::path> waiting = portFiles;
     const auto deadline = std::chrono::steady_clock::now() + kDeviceLockWait;
-    while (true) {
-        std::vector<std::filesystem::path> stillHeld;
-        for (const std::filesystem::path& file : waiting) {
+    for (const std::filesystem::path& file : ordered) {
+        while (true) {
             const PortLockAttempt attempt = LockPortFile(file);
-            if (attempt.handle != kInvalidPortHandle)
+            if (attempt.handle != kInvalidPortHandle) {
                 handles.push_back(attempt.handle);
-            else if (attempt.held)
-                stillHeld.push_back(file);
+                break;
+            }
+            if (!attempt.held)
+                break;
+            if (std::chrono::steady_clock::now() >= deadline) {
+                ReleaseAll(handles);
+                return nullptr;
+            }
+            std::this_thread::sleep_for(kDeviceLockPoll);
         }
-        if (stillHeld.empty())
-            break;
-        if (std::chrono::steady_clock::now() >= deadline) {
-            ReleaseAll(handles);
-            return nullptr;
-        }
-        waiting = std::move(stillHeld);
-        std::this_thread::sleep_for(kDeviceLockPoll);
     }
     // Only this thread adds its own keys, so the key is still not held.
     const std::lock_guard<std::mutex> guard(mutex_);

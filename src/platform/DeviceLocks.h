@@ -26,8 +26,9 @@ class DeviceLocks {
     DeviceLocks(const DeviceLocks&) = delete;
     DeviceLocks& operator=(const DeviceLocks&) = delete;
 
-    // Locks every one of the device's port files that opens. Waits up to kDeviceLockWait while
-    // another program holds one of them; null when one is still held then. A port file that does
+    // Locks every one of the device's port files that opens, one after another in the order of
+    // their names. Waits up to kDeviceLockWait in all while another program holds one of them,
+    // keeping only the files before it; null when one is still held then. A port file that does
     // not open at all (unplugged, no access, a tty another program keeps in exclusive mode) is left
     // out: no command of this program can open that port either. A lock is its thread's: another
     // thread of this program (a station's unit beside the window's command) waits for it as for

@@ -8,10 +8,12 @@
 // kInvalidPortHandle whenever no read or write runs.
 #include "core/commands/ConfigCommands.h"
 
+#include <memory>
 #include <string>
 
 #include "core/commands/ConfigAccess.h"
 #include "core/commands/SelectedChip.h"
+#include "core/discovery/DeviceDiscovery.h"
 #include "core/family/ChipFamily.h"
 #include "core/family/DefaultConfig.h"
 #include "core/form/EditLimits.h"
@@ -54,28 +56,12 @@ CommandResult ConfigCommands::OnReadConfig() {
             ShowConfigRecord(form_, ConfigRecord{});
         return {ShowOutcome(form_, Outcome::InvalidSelection), emptied};
     }
-    const ChipCheck check = ConfigurableSelectedChip(form_, tree_);
-    if (check.device == nullptr)
-        return {check.failure};
-    const std::optional<ConfigLayout> layout = ReadWriteLayout(check.device->chip.ChipType());
-    const Outcome outcome =
-        layout ? WithDeviceLock(*check.device, [&] { return ReadChipConfig(*layout); })
-               : Outcome::NoLayout;
-    SetCommandButtonsEnabled(true);
-    return {outcome, layout};
+    return OnConfigurableChip([this](ConfigLayout layout) { return ReadChipConfig(layout); });
 }
 
 CommandResult ConfigCommands::OnWriteConfig() {
     SetCommandButtonsEnabled(false);
-    const ChipCheck check = ConfigurableSelectedChip(form_, tree_);
-    if (check.device == nullptr)
-        return {check.failure};
-    const std::optional<ConfigLayout> layout = ReadWriteLayout(check.device->chip.ChipType());
-    const Outcome outcome =
-        layout ? WithDeviceLock(*check.device, [&] { return WriteChipConfig(*layout); })
-               : Outcome::NoLayout;
-    SetCommandButtonsEnabled(true);
-    return {outcome, layout};
+    return OnConfigurableChip([this](ConfigLayout layout) { return WriteChipConfig(layout); });
 }
 
 CommandResult ConfigCommands::OnRestoreDefaults() {
@@ -124,6 +110,32 @@ Outcome ConfigCommands::WriteChipConfig(ConfigLayout layout) {
     if (layout == ConfigLayout::Full)
         return WriteRecord(device, device.fullConfig);
     return WriteRecord(device, device.compactConfig);
+}
+
+template <typename Command>
+CommandResult ConfigCommands::OnConfigurableChip(Command command) {
+    // A device whose lock another program's command kept while the devices were listed was not
+    // identified then. It is identified now under the lock, so that the command finds the chip,
+    // or reports the device still busy, rather than naming ports that were never tried.
+    std::unique_ptr<DeviceLock> identificationLock;
+    if (std::uint8_t index = 0; tree_.GetSelectedDevice(&index)) {
+        DeviceRecord& device = tree_.Devices()[index];
+        if (device.busy) {
+            identificationLock = ports_.LockDevice(device);
+            if (!identificationLock)
+                return {ShowOutcome(form_, Outcome::DeviceBusy)};
+            device.busy = false;
+            device.identified = IdentifyChip(ports_, library_, device);
+        }
+    }
+    const ChipCheck check = ConfigurableSelectedChip(form_, tree_);
+    if (check.device == nullptr)
+        return {check.failure};
+    const std::optional<ConfigLayout> layout = ReadWriteLayout(check.device->chip.ChipType());
+    const Outcome outcome = layout ? WithDeviceLock(*check.device, [&] { return command(*layout); })
+                                   : Outcome::NoLayout;
+    SetCommandButtonsEnabled(true);
+    return {outcome, layout};
 }
 
 template <typename Command>

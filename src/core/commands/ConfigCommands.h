@@ -39,6 +39,10 @@ class ConfigCommands {
     const std::string& LastPort() const { return lastPort_; }
 
   private:
+    // Checks the selected chip and runs `command` with its layout under the device's lock; the
+    // result of the check when the chip cannot be configured.
+    template <typename Command>
+    CommandResult OnConfigurableChip(Command command);
     // Runs `command` holding the (selected) device's lock, against other programs' commands
     // between this command's first open of a port and its last close; DeviceBusy when another
     // program keeps the device.

@@ -221,6 +221,7 @@ bool IdentifyChip(PortOpener& ports, PortLibrary& library, DeviceRecord& device)
 bool DeviceDiscovery::ReadChipProperty(DeviceRecord& device) {
     // Not while another program's command has the chip: its ports would not open.
     const std::unique_ptr<DeviceLock> lock = ports_.LockDevice(device);
+    device.busy = lock == nullptr;
     return lock && IdentifyChip(ports_, library_, device);
 }
 

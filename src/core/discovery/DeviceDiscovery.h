@@ -44,7 +44,8 @@ class DeviceDiscovery {
     // Every device, without the table's limits and without identifying the chips (`identified`
     // false): for the production station, which identifies each chip in its unit.
     std::vector<DeviceRecord> ListEveryDevice();
-    // IdentifyChip under the device's lock.
+    // IdentifyChip under the device's lock; false, with the device marked busy, when another
+    // program's command keeps the lock.
     bool ReadChipProperty(DeviceRecord& device);
 
     DeviceTable& Devices() { return devices_; }

@@ -66,6 +66,9 @@ struct DeviceRecord {
     std::array<PortRecord, kPortsPerDevice> ports{};
     // False when no port of the device opened for identification: `chip` then tells nothing.
     bool identified = false;
+    // True when another program's command kept the device locked through the identification's
+    // wait: its ports were not tried, and a command identifies it under its own lock.
+    bool busy = false;
     ChipProperty chip;
     ConfigRecord fullConfig;
     CompactConfigRecord compactConfig;

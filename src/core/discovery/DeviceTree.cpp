@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/discovery/MakerIds.h"
+#include "core/form/Messages.h"
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
 
@@ -51,13 +52,17 @@ CommandResult DeviceTreeModel::RefreshDeviceTree() {
     TreeItem keptItem = kNullTreeItem;
     for (std::size_t d = 0; d < deviceCount; ++d) {
         const DeviceRecord& device = discovery_.Devices()[d];
-        // A device none of whose ports opened has no chip name or version to show: its item
-        // tells why instead.
-        const std::string text =
-            device.identified
-                ? FormattedText(kDeviceItemFormat, Latin1ToUtf8(device.chip.ChipName()).c_str(),
-                                Latin1ToUtf8(device.chip.FirmwareVersion()).c_str())
-                : UnopenedPortsText(device, discovery_.PortAccess());
+        // A device none of whose ports opened, or that another program's command kept, has no
+        // chip name or version to show: its item tells why instead.
+        std::string text;
+        if (device.identified) {
+            text = FormattedText(kDeviceItemFormat, Latin1ToUtf8(device.chip.ChipName()).c_str(),
+                                 Latin1ToUtf8(device.chip.FirmwareVersion()).c_str());
+        } else if (device.busy) {
+            text = MessageText(MessageId::DeviceBusy);
+        } else {
+            text = UnopenedPortsText(device, discovery_.PortAccess());
+        }
         lastDeviceItem = InsertTreeItem(usbRoot, text);
         if (keptDevice && device.InstanceId() == *keptDevice)
             keptItem = lastDeviceItem;

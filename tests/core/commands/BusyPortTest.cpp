@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // A device whose ports another program holds: the tree, Read and Write name the ports and their
-// holder instead of calling the chip unsupported.
+// holder instead of calling the chip unsupported. A device whose lock another program's command
+// kept while it was listed is identified by the next command, or reported busy.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,6 +73,42 @@ TEST(BusyPort, IsReportedWithThePortAndItsHolder) {
         const CommandResult result = c.when == BusyWhen::Write ? bench.commands.OnWriteConfig()
                                                                : bench.commands.OnReadConfig();
         EXPECT_EQ(result.outcome, Outcome::PortOpenFailed);
+        EXPECT_EQ(bench.form.Text(kStatusLine), c.status);
+    }
+}
+
+TEST(BusyPort, ADeviceLockedWhileListedIsIdentifiedByTheNextCommandOrReportedBusy) {
+    struct Case {
+        const char* name;
+        bool stillLocked;
+        bool write;
+        Outcome outcome;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"read, freed meanwhile", false, false, Outcome::ReadSucceeded, "操作状态:读取配置成功"},
+        {"write, freed meanwhile", false, true, Outcome::WriteSucceeded, "操作状态:写入配置成功"},
+        {"still locked", true, false, Outcome::DeviceBusy, "操作状态:设备正忙,请稍后重试!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BusyBench bench;
+        bench.AddDefaultChip(MakeChipProperty(0x60, "QX62", "V1", 1), 2);
+        bench.tree.RefreshDeviceTree();
+        const std::string device(bench.tree.Devices()[0].InstanceId());
+        // Another program's command holds the device while the devices are listed again.
+        bench.ports.busyDevices = {device};
+        bench.tree.RefreshDeviceTree();
+        ASSERT_FALSE(bench.tree.Devices()[0].identified);
+        const std::vector<TreeItem> items = bench.view.Children(bench.view.UsbRoot());
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(bench.view.Text(items[0]), "设备正忙,请稍后重试!");
+        if (!c.stillLocked)
+            bench.ports.busyDevices.clear();
+
+        const CommandResult result =
+            c.write ? bench.commands.OnWriteConfig() : bench.commands.OnReadConfig();
+        EXPECT_EQ(result.outcome, c.outcome);
         EXPECT_EQ(bench.form.Text(kStatusLine), c.status);
     }
 }
