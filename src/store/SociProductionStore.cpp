@@ -822,8 +822,13 @@ void SociProductionStore::CommitUnitCalls(std::span<UnitStoreCall* const> calls)
     std::vector<UnitRecord> changed;
     changed.reserve(calls.size());
     const StoreStatus engine = Guarded([&]() {
-        soci::session& sql = *sql_;
-        soci::transaction transaction(sql);
+        // A unit's outcome logged alone is one statement, atomic on its own: it needs no
+        // transaction around it, which costs a server two round trips more.
+        const bool oneStatement =
+            calls.size() == 1 && calls[0]->kind == UnitStoreCall::Kind::RecordUnit;
+        std::optional<soci::transaction> transaction;
+        if (!oneStatement)
+            transaction.emplace(*sql_);
         for (UnitStoreCall* const call : calls) {
             UnitRecord& unit = changed.emplace_back(*call->unit);
             call->taken.reset();
@@ -831,7 +836,8 @@ void SociProductionStore::CommitUnitCalls(std::span<UnitStoreCall* const> calls)
                                ? TakeSerialIn(*call->job, unit, call->taken)
                                : RecordUnitIn(unit);
         }
-        transaction.commit();
+        if (transaction)
+            transaction->commit();
         return StoreStatus{};
     });
     for (std::size_t i = 0; i < calls.size(); ++i) {
