@@ -4,6 +4,7 @@
 #include "core/trace/PortTrace.h"
 
 #include <charconv>
+#include <concepts>
 #include <map>
 
 #include "core/text/JsonText.h"
@@ -45,7 +46,10 @@ class LineWriter {
         Key(key);
         AppendJsonString(line_, value);
     }
-    void Number(std::string_view key, long long value) {
+    // Sizes, call numbers and times are unsigned 64-bit: each value is written in its own type, so
+    // that one above the signed range reads back as it was.
+    template <std::integral Value>
+    void Number(std::string_view key, Value value) {
         Key(key);
         line_ += std::to_string(value);
     }
@@ -318,14 +322,14 @@ std::string FormatTraceHeader(const TraceHeader& header) {
     line.Text(kVersionKey, header.version);
     line.Text(kPlatformKey, header.platform);
     line.Text(kLibraryKey, header.library);
-    line.Number(kLibrarySizeKey, static_cast<long long>(header.librarySize));
+    line.Number(kLibrarySizeKey, header.librarySize);
     line.Text(kLibrarySha256Key, header.librarySha256);
     return line.Finish();
 }
 
 std::string FormatTracedCall(const TracedCall& call) {
     LineWriter line;
-    line.Number(kCallKey, static_cast<long long>(call.number));
+    line.Number(kCallKey, call.number);
     line.Text(kFunctionKey, FieldsOf(call.function).name);
     line.Text(kPortKey, call.port);
     if (call.chipIn)
@@ -341,7 +345,7 @@ std::string FormatTracedCall(const TracedCall& call) {
     if (call.recordOut)
         line.Bytes(kRecordOutKey, *call.recordOut);
     line.Number(kResultKey, call.result);
-    line.Number(kMicrosecondsKey, static_cast<long long>(call.microseconds));
+    line.Number(kMicrosecondsKey, call.microseconds);
     return line.Finish();
 }
 

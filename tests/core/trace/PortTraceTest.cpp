@@ -18,12 +18,12 @@ TracedCall QxWrite() {
     call.lengthIn = 120;
     call.recordIn = TracedBytes(120, 0xA5);
     call.result = -3;
-    call.microseconds = 1234567;
+    call.microseconds = 18446744073709551615u;  // above the signed range
     return call;
 }
 
 TEST(PortTrace, WrittenLinesReadBackAsTheyWere) {
-    const TraceHeader header{"1.1", "windows-x86", "ZQPORT.dll", 40960, "AB12"};
+    const TraceHeader header{"1.1", "windows-x86", "ZQPORT.dll", 16397105843297464336u, "AB12"};
     TracedCall read;
     read.number = 1;
     read.function = TracedFunction::ReadDevConfig;
@@ -39,7 +39,7 @@ TEST(PortTrace, WrittenLinesReadBackAsTheyWere) {
     ASSERT_TRUE(parsed.trace) << parsed.failure;
     ASSERT_EQ(parsed.trace->headers.size(), 1u);
     EXPECT_EQ(parsed.trace->headers[0].platform, "windows-x86");
-    EXPECT_EQ(parsed.trace->headers[0].librarySize, 40960u);
+    EXPECT_EQ(parsed.trace->headers[0].librarySize, 16397105843297464336u);
     EXPECT_EQ(parsed.trace->headers[0].librarySha256, "AB12");
     ASSERT_EQ(parsed.trace->calls.size(), 2u);
 
@@ -58,7 +58,7 @@ TEST(PortTrace, WrittenLinesReadBackAsTheyWere) {
     EXPECT_EQ(second.chipOut, expected.chipOut);
     EXPECT_EQ(second.recordIn, expected.recordIn);
     EXPECT_EQ(second.result, -3);
-    EXPECT_EQ(second.microseconds, 1234567u);
+    EXPECT_EQ(second.microseconds, 18446744073709551615u);
 }
 
 TEST(PortTrace, ADamagedTraceIsRefusedWithItsLine) {
