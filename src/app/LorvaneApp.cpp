@@ -92,7 +92,8 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
         QStringLiteral("[FILE.cfg | JOB]"));
     const QCommandLineOption station(
         QStringLiteral("station"),
-        QStringLiteral("With --production: the station's name (default: the host name)."),
+        QStringLiteral("With --production: the station's name (default: the host name and the "
+                       "first number no running station of the job holds)."),
         QStringLiteral("NAME"));
     parser.addOption(station);
     const QCommandLineOption operatorName(

@@ -35,6 +35,7 @@
 #include "core/form/FormMapping.h"
 #include "core/form/Messages.h"
 #include "core/form/StatusLine.h"
+#include "core/production/ProductionPresenter.h"
 #include "platform/PortLibraryFile.h"
 
 namespace lorvane {
@@ -48,21 +49,6 @@ struct DialogCommand {
     int commandId;
     void (CLorvaneDlg::*handler)();
 };
-
-// The commands that work on a chip or the form, which the station owns while it runs.
-constexpr ControlId kStationHeldButtons[] = {
-    ControlIds::kReadButton,
-    ControlIds::kWriteButton,
-    ControlIds::kRestoreButton,
-    ControlIds::kGenerateDriverButton,
-};
-constexpr int kStationHeldToolbarCommands[] = {CommandIds::kLoadConfig, CommandIds::kSaveConfig};
-
-bool HeldByStation(int commandId) {
-    return std::ranges::find(kStationHeldButtons, commandId) != std::end(kStationHeldButtons) ||
-           std::ranges::find(kStationHeldToolbarCommands, commandId) !=
-               std::end(kStationHeldToolbarCommands);
-}
 
 // The height a read-only pane needs to show `text` whole at its present width.
 int TextHeight(const QPlainTextEdit& pane, const QString& text) {

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: Apache-2.0
-// The Production window: a station on the production line in a window of its own. The technician
-// picks a job of the store (or creates one from a .cfg file), names the station and starts it;
-// every chip plugged in is then programmed, verified and logged by the core's station cycle on a
-// worker thread, and the window shows the last unit large enough to read from two metres, the
-// job's counts, its next serial and its last units, and exports the job's report as CSV.
+// The Production window: a station on the production line in a window of its own. It draws the
+// core's ProductionPresenter (which holds what the window does and says) and runs the station the
+// presenter orders on a worker thread (StationWorker), handing the station's events back to the
+// presenter on the window's thread.
 #pragma once
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,14 +21,14 @@
 #include <string>
 
 #include "app/StationWorker.h"
+#include "core/production/ProductionPresenter.h"
 #include "core/production/ProductionStartup.h"
 #include "core/production/ProductionStore.h"
-#include "core/production/ResultPanel.h"
 #include "store/StoreAddress.h"
 
 namespace lorvane {
 
-class ProductionWindow : public QWidget {
+class ProductionWindow : public QWidget, private ProductionView {
     Q_OBJECT
 
   public:
@@ -52,12 +52,16 @@ class ProductionWindow : public QWidget {
     QPushButton* CreateJobButton() const { return createJob_; }
     QLabel* StoreLabel() const { return storeLabel_; }
     QLineEdit* StationName() const { return stationName_; }
+    QLineEdit* OperatorName() const { return operatorName_; }
     QCheckBox* IncludePresent() const { return includePresent_; }
+    QCheckBox* VerifyOnly() const { return verifyOnly_; }
     QPushButton* StartButton() const { return start_; }
     QPushButton* StopButton() const { return stop_; }
     QLabel* ResultPanel() const { return result_; }
     // Below the result: a failed unit's reason, spoiled serial and next step.
     QLabel* ResultDetail() const { return detail_; }
+    // One label a socket while several chips are worked at once.
+    QWidget* Tiles() const { return tiles_; }
     // Whether a PASS and a FAIL are heard.
     QCheckBox* Sound() const { return sound_; }
     QLabel* Counts() const { return counts_; }
@@ -70,11 +74,11 @@ class ProductionWindow : public QWidget {
     void StartStation() { OnStart(); }
     // As the program's start asks (--production): the job chosen, the station named, and with a
     // job the operator's view: the job's creation hidden, the whole screen.
-    void UseAtStart(const ProductionStartup& startup);
+    void UseAtStart(const ProductionStartup& startup) { presenter_->UseAtStart(startup); }
     QGroupBox* NewJobGroup() const { return newJob_; }
 
     // Writes the selected job's report as CSV; false with the status line saying why.
-    bool ExportReport(const QString& file);
+    bool ExportReport(const QString& file) { return presenter_->OnExport(file.toStdString()); }
 
   signals:
     // The station has worked every chip that arrived and waits for the next.
@@ -88,26 +92,29 @@ class ProductionWindow : public QWidget {
     void showEvent(QShowEvent* event) override;
 
   private:
+    // ProductionView.
+    std::string FieldText(ProductionField field) const override;
+    void SetFieldText(ProductionField field, const std::string& text) override;
+    bool Checked(ProductionCheck check) const override;
+    void SetEnabled(ProductionControl control, bool enabled) override;
+    void ShowJobs(const std::vector<JobChoice>& jobs, std::optional<std::size_t> selected) override;
+    void ShowStore(const std::string& text) override;
+    void ShowPanel(const lorvane::ResultPanel& panel) override;
+    void ShowTiles(const std::vector<SocketTile>& tiles) override;
+    void ShowCounts(const std::string& counts, const std::string& nextSerial) override;
+    void ShowUnits(const std::vector<UnitRow>& units) override;
+    void ShowStatus(const std::string& text) override;
+    void ShowOperatorView() override;
+    void PlaySound(ResultSound sound) override;
+
     void BuildLayout();
     void OpenStore(const std::string& store);
-    void ReloadJobs(const QString& select);
-    void OnJobSelected();
     void OnBrowseProfile();
-    void OnCreateJob();
     void OnStart();
     void OnStop();
     void OnExport();
-    void OnStarted(const StationStart& start);
-    void OnUnitLogged(const UnitRecord& unit, const JobView& view);
     void OnStopped(const std::string& reason);
-    void ShowJob(const JobView& view);
-    void ShowWaiting();
-    void ShowPanel(const lorvane::ResultPanel& panel);
-    void ShowProgramming(const UnitRecord& unit);
-    void ShowUnit(const UnitRecord& unit);
-    void SetRunningControls(bool running);
-    void SetStatus(const QString& text);
-    std::optional<JobView> SelectedJobView();
+    QWidget* Control(ProductionControl control) const;
 
     StationPlatform platform_;
     std::function<void(bool)> stationRunning_;
@@ -115,12 +122,12 @@ class ProductionWindow : public QWidget {
     // The window's own connection, for the job list, new jobs, the view and the report; the
     // worker opens one of its own on its thread.
     std::unique_ptr<ProductionStore> store_;
+    UtcClock clock_;
     std::unique_ptr<StationWorker> worker_;
     bool closeWhenStopped_ = false;
 
     QComboBox* jobs_;
     QGroupBox* newJob_;
-    QLabel* operator_;
     QLineEdit* newName_;
     QLineEdit* profileFile_;
     QPushButton* browseProfile_;
@@ -131,17 +138,23 @@ class ProductionWindow : public QWidget {
     QPushButton* createJob_;
     QLabel* storeLabel_;
     QLineEdit* stationName_;
+    QLineEdit* operatorName_;
     QCheckBox* includePresent_;
+    QCheckBox* verifyOnly_;
     QPushButton* start_;
     QPushButton* stop_;
     QLabel* result_;
     QLabel* detail_;
+    QWidget* tiles_;
+    QGridLayout* tileGrid_;
     QCheckBox* sound_;
     QLabel* counts_;
     QLabel* nextSerial_;
     QTableWidget* units_;
     QPushButton* export_;
     QLabel* status_;
+    // Made once the widgets are, since it draws on them at once.
+    std::unique_ptr<ProductionPresenter> presenter_;
 };
 
 }  // namespace lorvane

@@ -4,34 +4,14 @@
 
 #include <utility>
 
+#include "core/discovery/UsbInstanceId.h"
+#include "core/production/StationNaming.h"
 #include "core/production/UnitReasons.h"
+#include "platform/ProcessRuns.h"
 #include "store/LockedProductionStore.h"
 #include "store/SociProductionStore.h"
 
 namespace lorvane {
-
-StoreResult<JobView> LoadJobView(ProductionStore& store, std::string_view jobName) {
-    StoreResult<JobView> result;
-    const StoreResult<Job> job = store.FindJob(jobName);
-    if (!job.Ok()) {
-        result.status = job.status;
-        return result;
-    }
-    result.value.job = job.value;
-    const StoreResult<JobCounts> counts = store.CountUnits(job.value);
-    if (!counts.Ok()) {
-        result.status = counts.status;
-        return result;
-    }
-    result.value.counts = counts.value;
-    StoreResult<std::vector<UnitRecord>> units = store.ListUnits(job.value.id, kListedUnits);
-    if (!units.Ok()) {
-        result.status = units.status;
-        return result;
-    }
-    result.value.lastUnits = std::move(units.value);
-    return result;
-}
 
 StationWorker::StationWorker(const StationPlatform& platform, StationRequest request,
                              StationEvents events, QObject& receiver)
@@ -82,7 +62,7 @@ void StationWorker::Begin() {
     if (!store_)
         return Finish(opened.message);
     shared_ = std::make_unique<store::LockedProductionStore>(*store_);
-    const StoreResult<Job> job = shared_->FindJob(request_.jobName);
+    const StoreResult<Job> job = shared_->FindJob(request_.order.jobName);
     if (!job.Ok())
         return Finish(job.status.message);
     if (job.value.PlanUsedUp())
@@ -93,13 +73,16 @@ void StationWorker::Begin() {
         StationServices{platform_.backend.Candidates(), platform_.backend.Ports(),
                         platform_.library, platform_.log, platform_.sleeper, *shared_, clock_});
     unitServices_ = std::make_unique<UnitServices>(services_->ForUnits());
-    scheduler_ = std::make_unique<StationScheduler>(
-        *services_, job.value,
-        StationIdentity{request_.stationName, request_.host, request_.process,
-                        request_.operatorName});
+    const StationOrder& order = request_.order;
     chips_ = std::unique_lock(platform_.chipAccess);
-    const StoreResult<StationStart> start = scheduler_->Start(request_.includePresent);
+    LaunchedStation launched = StartStationNamed(
+        *services_,
+        StationLaunch{job.value, order.stationName, request_.host, request_.process,
+                      order.operatorName, order.includePresent, false, order.verifyOnly, 0},
+        platform::ProcessRuns, {});
     chips_.unlock();
+    scheduler_ = std::move(launched.scheduler);
+    const StoreResult<StationStart>& start = launched.started;
     if (!start.Ok())
         return Finish(start.status.message);
     workers_ = std::make_unique<platform::UnitWorkers>([this] {
@@ -129,14 +112,23 @@ void StationWorker::Begin() {
         }
     });
     leaseTimer_->start(std::chrono::seconds(kLeaseRenewSeconds));
-    Report([started = events_.started, value = start.value] { started(value); });
+    Report([started = events_.started, name = scheduler_->StationName(), value = start.value] {
+        started(name, value);
+    });
     // The chips present now, when they are to be worked too.
     ScheduleWork();
 }
 
 void StationWorker::OnDeviceNotification() {
-    for (const DeviceChangeNotice& notice : monitor_->TakeEvents())
+    for (const DeviceChangeNotice& notice : monitor_->TakeEvents()) {
         scheduler_->OnDeviceChange(notice);
+        if (notice.eventCode == kDeviceRemoveComplete &&
+            notice.broadcast.deviceType == kDeviceTypeInterface)
+            Report([removed = events_.chipRemoved,
+                    key = UsbDeviceIdOfInterfaceName(notice.broadcast.interfaceName)] {
+                removed(key);
+            });
+    }
     ScheduleWork();
 }
 
@@ -152,22 +144,22 @@ void StationWorker::TakeUnitEvents() {
     for (platform::UnitEvent& event : workers_->TakeEvents()) {
         if (event.kind == platform::UnitEvent::Kind::SerialTaken) {
             scheduler_->SerialTaken(event.result);
-            Report([programming = events_.programming, unit = event.result.unit] {
-                programming(unit);
+            Report([programming = events_.programming, result = event.result] {
+                programming(result);
             });
             continue;
         }
         scheduler_->UnitEnded(event.result);
-        if (event.result.end != UnitEnd::Logged)
+        if (event.result.end == UnitEnd::StoreFailed)
             continue;
-        const StoreResult<JobView> view = LoadJobView(*shared_, request_.jobName);
+        const StoreResult<JobView> view = LoadJobView(*shared_, request_.order.jobName);
         if (!view.Ok()) {
             // Taken as a store failure: no further units, the ones in hand end.
             scheduler_->StoreFailed(view.status);
             continue;
         }
-        Report([logged = events_.unitLogged, unit = event.result.unit, value = view.value] {
-            logged(unit, value);
+        Report([ended = events_.unitEnded, result = event.result, value = view.value] {
+            ended(result, value);
         });
     }
 }

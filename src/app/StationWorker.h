@@ -17,26 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "core/production/ProductionPresenter.h"
 #include "core/production/StationScheduler.h"
 #include "platform/Backend.h"
 #include "platform/UnitWorkers.h"
 #include "store/StoreAddress.h"
 
 namespace lorvane {
-
-// What the window shows of a job: the job as the store holds it now (its next serial), its counts
-// and its last units, newest first.
-struct JobView {
-    Job job;
-    JobCounts counts;
-    std::vector<UnitRecord> lastUnits;
-};
-
-// How many of a job's last units the window lists.
-inline constexpr std::size_t kListedUnits = 50;
-
-// Reads the job's view from the store; the status of the first read that fails.
-StoreResult<JobView> LoadJobView(ProductionStore& store, std::string_view jobName);
 
 // What the station runs on. The chips' services are shared with the main dialog: whoever talks
 // to the chips holds `chipAccess`.
@@ -50,25 +37,26 @@ struct StationPlatform {
 
 struct StationRequest {
     store::StoreAddress store;
-    std::string jobName;
-    std::string stationName;
-    // What the station's lease names besides it.
+    // The station the window's presenter ordered.
+    StationOrder order;
+    // What the station's lease names besides its name.
     std::string host;
     std::int64_t process = 0;
-    std::string operatorName;
-    bool includePresent = false;
 };
 
 // What the worker reports, each on the window's thread.
 struct StationEvents {
-    // The station runs: how many units of an earlier run were spoiled, the chips left alone.
-    std::function<void(const StationStart&)> started;
+    // The station runs under its name: how many units of an earlier run were spoiled, the chips
+    // left alone.
+    std::function<void(const std::string&, const StationStart&)> started;
     // No chip waits to be worked (after the start, and whenever the arrived chips are done).
     std::function<void()> waiting;
     // A unit took its serial and writes the chip (the unit's serial and port are set).
-    std::function<void(const UnitRecord&)> programming;
-    // A unit was logged; the job's view after it.
-    std::function<void(const UnitRecord&, const JobView&)> unitLogged;
+    std::function<void(const UnitResult&)> programming;
+    // A unit was logged, or found its chip programmed already; the job's view after it.
+    std::function<void(const UnitResult&, const JobView&)> unitEnded;
+    // One of the maker's chips was removed (its key, ChipKeyOf).
+    std::function<void(const std::string&)> chipRemoved;
     // The station has stopped: empty after a stop that was asked for, else why (the store
     // failed, the plan is used up).
     std::function<void(const std::string&)> stopped;

@@ -22,6 +22,7 @@
 #include "core/production/GivenNames.h"
 #include "core/production/JobPlanning.h"
 #include "core/production/ReportCsv.h"
+#include "core/production/StationNaming.h"
 #include "core/production/StationScheduler.h"
 #include "core/production/UnitJournal.h"
 #include "core/production/UnitReasons.h"
@@ -736,9 +737,6 @@ class StationRun {
     std::string storeFailure_;
 };
 
-// The most numbered names a station without --station tries on one host (host-1, host-2, ...).
-constexpr int kDefaultStationNames = 99;
-
 int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
     const ProductionRequest& request = output.request.production;
     if (job.Closed())
@@ -774,40 +772,21 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
     const std::string host = platform::HostName();
     // Started before the chips are listed, so no arrival falls between the two.
     const std::unique_ptr<platform::HotplugMonitor> monitor = backend->CreateHotplugMonitor();
-    // Without --station the name is the host's and the first number no running station of the
-    // job holds, so that two fixtures on one host never share a name.
-    std::unique_ptr<StationScheduler> station;
-    StoreResult<StationStart> started;
-    const int names = request.station.empty() ? kDefaultStationNames : 1;
-    for (int number = 1; number <= names; ++number) {
-        const std::string name =
-            request.station.empty() ? host + "-" + std::to_string(number) : request.station;
-        // What the name's last run could not log is stored before the name's units are spoiled.
+    // What each name's last run could not log is stored before the name's units are spoiled.
+    const auto storeJournal = [&](const std::string& name) {
         UnitJournal journal(platform::RealFiles(), JournalFileFor(name), store.Address());
         const JournalReplay replay = journal.StoreWaiting(store);
         for (const UnitRecord& unit : replay.stored)
             output.out << "Logged from the journal: " << UnitLine(unit) << std::endl;
-        StationIdentity identity{name, host, platform::CurrentProcessId(), request.operatorName};
-        const auto startStation = [&] {
-            station = std::make_unique<StationScheduler>(services, job, identity, request.jobs);
-            if (request.reprogram)
-                station->ReprogramProgrammedChips();
-            if (request.verifyOnly)
-                station->VerifyOnly();
-            started = station->Start(request.includePresent);
-        };
-        startStation();
-        // A station of this host that was killed holds its name until the lease expires; a
-        // process that is gone holds nothing.
-        if (started.status.problem == StoreProblem::StationRunning &&
-            started.value.holderHost == host &&
-            !platform::ProcessRuns(started.value.holderProcess)) {
-            identity.endedProcess = started.value.holderProcess;
-            startStation();
-        }
-        if (started.status.problem != StoreProblem::StationRunning)
-            break;
-    }
+    };
+    LaunchedStation launched =
+        StartStationNamed(services,
+                          StationLaunch{job, request.station, host, platform::CurrentProcessId(),
+                                        request.operatorName, request.includePresent,
+                                        request.reprogram, request.verifyOnly, request.jobs},
+                          platform::ProcessRuns, storeJournal);
+    const StoreResult<StationStart>& started = launched.started;
+    StationScheduler* const station = launched.scheduler.get();
     if (started.status.problem == StoreProblem::StationRunning)
         return output.Fail(Stored(started.status.message), ExitStatus::UsageError);
     if (!started.Ok())

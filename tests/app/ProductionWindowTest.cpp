@@ -95,7 +95,8 @@ void ProductionWindowTest::aJobOnTheBenchPassesTwoChipsAndFailsAnotherFamily() {
     ProductionWindow& window = *station.window;
     QVERIFY(!window.windowTitle().isEmpty());
     QVERIFY(window.windowTitle().startsWith(QStringLiteral("生产模式 — 模拟台 ")));
-    QCOMPARE(window.StationName()->text(), QSysInfo::machineHostName());
+    // Without a name the station takes the host's and the first free number.
+    QVERIFY(window.StationName()->text().isEmpty());
     QVERIFY(window.StoreLabel()->text().endsWith(QStringLiteral("production.db")));
     QCOMPARE(window.NextSerial()->text(), QStringLiteral("下一个序列号: LN30000"));
     // The QX72 goes now and comes back while the station runs, as a chip of another family.
@@ -105,6 +106,8 @@ void ProductionWindowTest::aJobOnTheBenchPassesTwoChipsAndFailsAnotherFamily() {
     QVERIFY(station.Start());
     QVERIFY(window.StationRunning());
     QCOMPARE(window.StatusLine()->text(), QStringLiteral("工位已启动; 已插入的芯片 11 个"));
+    const QString stationName = QSysInfo::machineHostName() + QStringLiteral("-1");
+    QCOMPARE(window.StationName()->text(), stationName);
     QVERIFY(!window.StartButton()->isEnabled());
 
     const int panelHeight = window.ResultPanel()->height();
@@ -154,7 +157,7 @@ void ProductionWindowTest::aJobOnTheBenchPassesTwoChipsAndFailsAnotherFamily() {
     QCOMPARE(units.value[2].outcome, UnitOutcome::Fail);
     QCOMPARE(units.value[2].reason, std::string("wrong-family QX62"));
     for (const UnitRecord& unit : units.value)
-        QCOMPARE(unit.station, QSysInfo::machineHostName().toStdString());
+        QCOMPARE(unit.station, stationName.toStdString());
 
     // The report: a header and one line a unit.
     const std::filesystem::path csv = station.bench.Folder() / "report.csv";
@@ -318,6 +321,7 @@ void ProductionWindowTest::aTechnicianTypesCreatesAndStartsBesideTheRunningMainW
         QCOMPARE(window->StatusLine()->text(), QStringLiteral("已创建任务 LN3"));
         QCOMPARE(window->Jobs()->currentText(), QStringLiteral("LN3"));
 
+        TypeThroughWindow(window->OperatorName(), QStringLiteral("Wang"));
         QCOMPARE(window->StartButton()->text(), QStringLiteral("开始 (F5)"));
         QCOMPARE(window->StopButton()->text(), QStringLiteral("停止 (F6)"));
         QTest::keyClick(window->windowHandle(), Qt::Key_F5);
@@ -336,9 +340,46 @@ void ProductionWindowTest::aTechnicianTypesCreatesAndStartsBesideTheRunningMainW
                     ->findItems(QStringLiteral("q0a"), Qt::MatchContains | Qt::MatchRecursive)
                     .size() > 0,
             kUnitWaitMilliseconds);
+        // The PASS stays until its chip is removed: taken out of the bench, it is kept beside it.
+        const std::filesystem::path plugged = bench.Bench() / "q0";
+        const std::filesystem::path away = bench.Folder() / "q0-away";
+        std::filesystem::rename(plugged, away);
+        QTRY_COMPARE_WITH_TIMEOUT(window->ResultPanel()->text(), QStringLiteral("等待芯片…"),
+                                  kUnitWaitMilliseconds);
         QTest::keyClick(window->windowHandle(), Qt::Key_F6);
         QTRY_VERIFY_WITH_TIMEOUT(!window->StationRunning(), kUnitWaitMilliseconds);
         QVERIFY(bench.Enabled(ControlIds::kWriteButton));
+
+        // Verify only: the programmed chip plugged again is checked, not written.
+        ClickThroughWindow(window->VerifyOnly());
+        QVERIFY(window->VerifyOnly()->isChecked());
+        QTest::keyClick(window->windowHandle(), Qt::Key_F5);
+        QTRY_COMPARE_WITH_TIMEOUT(window->ResultPanel()->text(), QStringLiteral("等待芯片…"),
+                                  kUnitWaitMilliseconds);
+        std::filesystem::rename(away, plugged);
+        QTRY_COMPARE_WITH_TIMEOUT(window->ResultPanel()->text(), QStringLiteral("校验通过 LN30000"),
+                                  kUnitWaitMilliseconds);
+        QTest::keyClick(window->windowHandle(), Qt::Key_F6);
+        QTRY_VERIFY_WITH_TIMEOUT(!window->StationRunning(), kUnitWaitMilliseconds);
+        QCOMPARE(window->NextSerial()->text(), QStringLiteral("下一个序列号: LN30001"));
+
+        // The store holds both units with the operator typed in.
+        std::string error;
+        const auto address =
+            store::ParseStoreAddress((bench.Folder() / "production.db").string(), error);
+        StoreStatus status;
+        const auto store =
+            store::SociProductionStore::Open(*address, store::StoreOpening::Existing, status);
+        QVERIFY(store);
+        const StoreResult<Job> job = store->FindJob("LN3");
+        QVERIFY(job.Ok());
+        const std::vector<UnitRecord> units = store->ListUnits(job.value.id, 0).value;
+        QCOMPARE(units.size(), std::size_t(2));
+        QCOMPARE(units[0].outcome, UnitOutcome::Pass);
+        QCOMPARE(units[1].outcome, UnitOutcome::CheckPass);
+        QCOMPARE(units[1].serial, std::string("LN30000"));
+        for (const UnitRecord& unit : units)
+            QCOMPARE(unit.operatorName, std::string("Wang"));
         driven = true;
     });
     QCOMPARE(bench.dialog->RunModal(), 0);

@@ -112,7 +112,7 @@ enum class MessageId {
     UnknownUsbDevice,
     OtherSerialPorts,
     BenchWriteDelayTooLong,
-    // The Production window's texts; its placeholders %1, %2, ... are filled by the window.
+    // The Production window's texts (ProductionPresenter and the windows that draw it).
     ProductionCaption,
     ProductionJobLabel,
     ProductionClosedJob,
@@ -165,6 +165,15 @@ enum class MessageId {
     ProductionSpoiledSerial,
     ProductionSetBoardAside,
     ProductionSound,
+    ProductionStationHint,
+    ProductionVerifyOnly,
+    ProductionCheckPass,
+    ProductionAlreadyProgrammed,
+    ProductionStoreUnreachable,
+    ProductionNoChipUntilBack,
+    ProductionLogPending,
+    ProductionStoreBack,
+    ProductionCannotStart,
     // lorvane-cli produce's progress line and stop summary.
     StationProgress,
     StationSummary,
@@ -345,9 +354,9 @@ inline constexpr MessageRow kMessages[] = {
      "Invalid description: WriteDelay is above %s ms"},
     {MessageId::ProductionCaption, "生产模式", "Production"},
     {MessageId::ProductionJobLabel, "任务:", "Job:"},
-    {MessageId::ProductionClosedJob, "%1（已关闭）", "%1 (closed)"},
-    {MessageId::ProductionStore, "数据库: %1", "Database: %1"},
-    {MessageId::ProductionNoStore, "无法打开数据库: %1", "The database cannot be opened: %1"},
+    {MessageId::ProductionClosedJob, "%s（已关闭）", "%s (closed)"},
+    {MessageId::ProductionStore, "数据库: %s", "Database: %s"},
+    {MessageId::ProductionNoStore, "无法打开数据库: %s", "The database cannot be opened: %s"},
     {MessageId::ProductionNewJobTitle, "新建任务", "New job"},
     {MessageId::ProductionNewJobName, "任务名称:", "Job name:"},
     {MessageId::ProductionProfileFile, "配置文件:", "Configuration file:"},
@@ -366,9 +375,9 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::ProductionStop, "停止 (F6)", "Stop (F6)"},
     {MessageId::ProductionWaiting, "等待芯片…", "Waiting for a chip…"},
     {MessageId::ProductionIdle, "未运行", "Not running"},
-    {MessageId::ProductionCounts, "通过 %1    失败 %2    作废 %3    剩余 %4",
-     "Passed %1    Failed %2    Spoiled %3    Left %4"},
-    {MessageId::ProductionNextSerial, "下一个序列号: %1", "Next serial: %1"},
+    {MessageId::ProductionCounts, "通过 %s    失败 %s    作废 %s    剩余 %s",
+     "Passed %s    Failed %s    Spoiled %s    Left %s"},
+    {MessageId::ProductionNextSerial, "下一个序列号: %s", "Next serial: %s"},
     {MessageId::ProductionPlanUsedUp, "下一个序列号: —（序列号已用完）",
      "Next serial: — (the serials are used up)"},
     {MessageId::ProductionExport, "导出报告 CSV…", "Export report CSV…"},
@@ -379,20 +388,20 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::ProductionNameTheJob, "请输入任务名称", "Please enter the job's name"},
     {MessageId::ProductionBadSerialNumbers, "起始号和结束号须为十进制数",
      "First and last must be decimal numbers"},
-    {MessageId::ProductionCannotReadProfile, "无法读取配置文件 %1",
-     "The configuration file %1 cannot be read"},
-    {MessageId::ProductionJobNotCreated, "无法创建任务: %1", "The job cannot be created: %1"},
-    {MessageId::ProductionJobCreated, "已创建任务 %1", "Job %1 created"},
-    {MessageId::ProductionStarted, "工位已启动; 已插入的芯片 %1 个",
-     "Station started; %1 chips already plugged in"},
-    {MessageId::ProductionSpoiledAtStart, "; 上次中断的 %1 个芯片记为作废",
-     "; %1 chips of the interrupted run counted as spoiled"},
+    {MessageId::ProductionCannotReadProfile, "无法读取配置文件 %s",
+     "The configuration file %s cannot be read"},
+    {MessageId::ProductionJobNotCreated, "无法创建任务: %s", "The job cannot be created: %s"},
+    {MessageId::ProductionJobCreated, "已创建任务 %s", "Job %s created"},
+    {MessageId::ProductionStarted, "工位已启动; 已插入的芯片 %s 个",
+     "Station started; %s chips already plugged in"},
+    {MessageId::ProductionSpoiledAtStart, "; 上次中断的 %s 个芯片记为作废",
+     "; %s chips of the interrupted run counted as spoiled"},
     {MessageId::ProductionStopping, "正在完成当前芯片, 然后停止…",
      "Finishing the current chip, then stopping…"},
     {MessageId::ProductionStopped, "工位已停止", "Station stopped"},
-    {MessageId::ProductionStoppedBecause, "工位已停止: %1", "Station stopped: %1"},
-    {MessageId::ProductionExported, "报告已导出: %1", "Report exported: %1"},
-    {MessageId::ProductionExportFailed, "无法导出报告: %1", "The report cannot be exported: %1"},
+    {MessageId::ProductionStoppedBecause, "工位已停止: %s", "Station stopped: %s"},
+    {MessageId::ProductionExported, "报告已导出: %s", "Report exported: %s"},
+    {MessageId::ProductionExportFailed, "无法导出报告: %s", "The report cannot be exported: %s"},
     {MessageId::ProductionTimeColumn, "时间", "Time"},
     {MessageId::ProductionSerialColumn, "序列号", "Serial"},
     {MessageId::ProductionPortColumn, "端口", "Port"},
@@ -400,10 +409,22 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::ProductionResultColumn, "结果", "Result"},
     {MessageId::ProductionProgramming, "正在写入 %s（端口 %s）…", "Programming %s on %s…"},
     {MessageId::ProductionNoSuchJob, "没有名为 %s 的任务", "There is no job named %s"},
-    {MessageId::ProductionOperator, "操作员: %s", "Operator: %s"},
+    {MessageId::ProductionOperator, "操作员:", "Operator:"},
     {MessageId::ProductionSpoiledSerial, "作废的序列号: %s", "Spoiled serial: %s"},
     {MessageId::ProductionSetBoardAside, "请把这块板放到一边", "Set this board aside"},
     {MessageId::ProductionSound, "提示音", "Sound"},
+    {MessageId::ProductionStationHint, "（空: 主机名-编号）", "(empty: host name and a number)"},
+    {MessageId::ProductionVerifyOnly, "只校验（不写入）", "Verify only (no write)"},
+    {MessageId::ProductionCheckPass, "校验通过 %s", "CHECK PASS %s"},
+    {MessageId::ProductionAlreadyProgrammed, "已编程 %s", "Already programmed %s"},
+    {MessageId::ProductionStoreUnreachable, "数据库无法连接，正在重试…",
+     "The store is unreachable, retrying…"},
+    {MessageId::ProductionNoChipUntilBack, "数据库恢复前不开始新的芯片",
+     "No chip is started until it is back"},
+    {MessageId::ProductionLogPending, "记录待存: 数据库恢复后保存",
+     "Log pending: stored when the store is back"},
+    {MessageId::ProductionStoreBack, "数据库已恢复", "The store is back"},
+    {MessageId::ProductionCannotStart, "无法启动工位: %s", "The station cannot start: %s"},
     {MessageId::StationProgress, "%s @ %s: 通过 %s，失败 %s，下一个 %s — 等待芯片（Ctrl-C 停止）",
      "%s @ %s: %s passed, %s failed, next %s - waiting for a chip (Ctrl-C stops)"},
     {MessageId::StationSummary, "工位 %s: 通过 %s，失败 %s。", "Station %s: %s passed, %s failed."},
@@ -448,13 +469,13 @@ consteval bool RowsFollowTheIds() {
 }
 static_assert(RowsFollowTheIds(), "kMessages holds one row per MessageId, in the enum's order");
 
-// The placeholder letter at or after `from` ('s' or 'd' for "%s" and "%d", the digit of a numbered
-// one of QString::arg), with `from` moved past it; '\0' when the text holds no more. Written
-// without std::string so that every compiler evaluates it at compile time.
+// The placeholder letter at or after `from` ('s' or 'd' for "%s" and "%d"), with `from` moved past
+// it; '\0' when the text holds no more. Written without std::string so that every compiler
+// evaluates it at compile time.
 constexpr char NextPlaceholder(std::string_view text, std::size_t& from) {
     for (; from + 1 < text.size(); ++from) {
         const char next = text[from + 1];
-        if (text[from] == '%' && (next == 's' || next == 'd' || (next >= '1' && next <= '9'))) {
+        if (text[from] == '%' && (next == 's' || next == 'd')) {
             from += 2;
             return next;
         }

@@ -11,7 +11,7 @@ namespace lorvane {
 struct ProductionStartup {
     // Empty: the window opens as its toolbar button opens it.
     std::string job;
-    // Empty: the window's default (the host name).
+    // Empty: the host name and the first number no running station of the job holds.
     std::string station;
     // Who works the station; shown in the window. Empty: nobody named.
     std::string operatorName;
