@@ -137,6 +137,7 @@ figure_row "write --from a 1 MB .cfg" "floor write reading the file" \
 
 package=$work/bench-1/ZOQDRV/QX75SER
 inf=$package/QX75SER.INF
+mkdir -p "$work/floor-packages"
 cp "$inf" "$work/QX75SER.INF.original"
 for megabytes in 10 60; do
     # A large section of registry lines ahead of the package's own sections.
@@ -149,9 +150,14 @@ for megabytes in 10 60; do
     figure_row "generate-driver, $megabytes MB INF" "cp -r of the package" \
         "${cli[@]}" generate-driver --vid 1234 --pid 0001 \
         --floor cp -r "$package" "$work/package-copy"
+    # The fair floor: the device read, and the package built as one must be that a crash leaves
+    # whole or absent (cp -r flushes nothing).
+    figure_row "generate-driver, $megabytes MB INF" "floor driver: read, durable package" \
+        "${cli[@]}" generate-driver --vid 1234 --pid 0001 \
+        --floor "$bin/lorvane-floor-cli" driver "$work/bench-1" "$package" "$work/floor-packages"
     # Each run leaves a package; they are not needed.
     find "$work/program/bin" -mindepth 1 -maxdepth 1 -type d -name '*Ser_*' -exec rm -rf {} +
-    rm -rf "$work/package-copy"
+    rm -rf "$work/package-copy" "$work/floor-packages"/*
 done
 
 # The package copy: the package's own INF again, and a 10 MB installer beside it, so the copy is
@@ -161,3 +167,6 @@ head -c $((10 * 1048576)) /dev/urandom >"$package/SETUP.EXE"
 figure_row "generate-driver, 10 MB installer in the package" "cp -r of the package" \
     "${cli[@]}" generate-driver --vid 1234 --pid 0001 \
     --floor cp -r "$package" "$work/package-copy"
+figure_row "generate-driver, 10 MB installer in the package" "floor driver: read, durable package" \
+    "${cli[@]}" generate-driver --vid 1234 --pid 0001 \
+    --floor "$bin/lorvane-floor-cli" driver "$work/bench-1" "$package" "$work/floor-packages"

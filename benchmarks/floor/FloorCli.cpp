@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // lorvane-floor-cli list|read|write|save BENCH [FILE]
+// lorvane-floor-cli driver BENCH PACKAGE FOLDER
 //
 // The floor of a lorvane-cli command on a bench: the work the command must do and nothing else,
 // with no configuration logic of its own.
@@ -14,11 +15,18 @@
 //   write: the same on device 0, then a write session with the record read and a read session
 //     that reads it back and compares it; with FILE, FILE read once first (a .cfg to write);
 //   save: then FILE replaced durably with a .cfg of the record (a temporary file written and
-//     flushed, renamed over FILE, the folder flushed).
+//     flushed, renamed over FILE, the folder flushed);
+//   driver: the read, then a copy of the package folder PACKAGE (files only) built in FOLDER, named
+//     after the process, as a driver package must be built so that a crash leaves it whole or
+//     absent: a work folder, each .INF file read once and written once (the text the product
+//     rewrites), every other file copied in the kernel (copy_file_range), each file's writing to
+//     the disk started as it is written, then every file and the work folder flushed, the work
+//     folder renamed to its final name, FOLDER flushed.
 // Built with the same flags as the program it is compared with.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -188,14 +196,17 @@ bool WriteRecord(const PortLibrary& library, Device& device, const std::uint8_t*
     });
 }
 
-bool FlushFolderOf(const std::string& file) {
-    const std::size_t slash = file.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : file.substr(0, slash);
+bool FlushFolder(const std::string& folder) {
     const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
         return false;
     const bool flushed = fsync(handle) == 0;
     return close(handle) == 0 && flushed;
+}
+
+bool FlushFolderOf(const std::string& file) {
+    const std::size_t slash = file.rfind('/');
+    return FlushFolder(slash == std::string::npos ? "." : file.substr(0, slash));
 }
 
 bool ReplaceDurably(const std::string& file, std::string_view content) {
@@ -233,6 +244,77 @@ std::string ConfigText(const Device& device, const std::uint8_t* record) {
     return text;
 }
 
+bool WriteAll(int handle, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = write(handle, content.data(), content.size());
+        if (written <= 0)
+            return false;
+        content.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool FlushFile(const std::string& file) {
+    const int handle = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (handle < 0)
+        return false;
+    const bool flushed = fsync(handle) == 0;
+    return close(handle) == 0 && flushed;
+}
+
+// One file of the package into the work folder: an INF read and written, any other copied.
+bool CopyPackageFile(const std::string& from, const std::string& to, bool isInf) {
+    const int out = open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (out < 0)
+        return false;
+    bool copied = false;
+    if (isInf) {
+        std::string text;
+        copied = ReadWhole(from, text) && WriteAll(out, text);
+    } else if (const int in = open(from.c_str(), O_RDONLY | O_CLOEXEC); in >= 0) {
+        ssize_t got = 0;
+        while ((got = copy_file_range(in, nullptr, out, nullptr, std::size_t{1} << 30, 0)) > 0) {
+        }
+        copied = got == 0;
+        close(in);
+    }
+    // As the product does: the writing starts now, the flushes before the rename wait for it.
+    sync_file_range(out, 0, 0, SYNC_FILE_RANGE_WRITE);
+    return close(out) == 0 && copied;
+}
+
+bool BuildPackage(const std::string& package, const std::string& folder) {
+    const std::string destination = folder + "/package-" + std::to_string(getpid());
+    const std::string work = destination + ".work";
+    if (mkdir(work.c_str(), 0755) != 0)
+        return false;
+    std::vector<std::string> files;
+    bool filesOnly = true;  // a package with a subfolder is not built here
+    if (DIR* listing = opendir(package.c_str())) {
+        while (const dirent* entry = readdir(listing)) {
+            if (entry->d_type == DT_REG)
+                files.emplace_back(entry->d_name);
+            else if (entry->d_name[0] != '.')
+                filesOnly = false;
+        }
+        closedir(listing);
+    }
+    if (!filesOnly || files.empty())
+        return false;
+    for (const std::string& name : files) {
+        const bool isInf =
+            name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".inf") == 0;
+        if (!CopyPackageFile(package + "/" + name, work + "/" + name, isInf))
+            return false;
+    }
+    for (const std::string& name : files) {
+        if (!FlushFile(work + "/" + name))
+            return false;
+    }
+    return FlushFolder(work) && rename(work.c_str(), destination.c_str()) == 0 &&
+           FlushFolderOf(destination);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -241,8 +323,11 @@ int main(int argc, char** argv) {
     const bool read = command == "read" && argc == 3;
     const bool write = command == "write" && (argc == 3 || argc == 4);
     const bool save = command == "save" && argc == 4;
-    if (!list && !read && !write && !save) {
-        std::fprintf(stderr, "usage: lorvane-floor-cli list|read|write|save BENCH [FILE]\n");
+    const bool driver = command == "driver" && argc == 5;
+    if (!list && !read && !write && !save && !driver) {
+        std::fprintf(stderr,
+                     "usage: lorvane-floor-cli list|read|write|save BENCH [FILE]\n"
+                     "       lorvane-floor-cli driver BENCH PACKAGE DESTINATION\n");
         return 2;
     }
     PortLibrary library{};
@@ -304,6 +389,8 @@ int main(int argc, char** argv) {
             return 1;
     }
     if (save && !ReplaceDurably(argv[3], ConfigText(target, record.data())))
+        return 1;
+    if (driver && !BuildPackage(argv[3], argv[4]))
         return 1;
     std::printf("%zu devices, %s\n", devices.size(), target.name.c_str());
     Unlock(lock);
