@@ -26,18 +26,22 @@ std::string Escaped(unsigned code) {
 std::string TerminalSafe(std::string_view utf8) {
     std::string safe;
     safe.reserve(utf8.size());
+    // The bytes from `kept` on are not copied yet: runs of plain text go over whole.
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
-        if (IsC0OrDelete(byte)) {
-            safe += Escaped(byte);
-        } else if (byte == kC1Lead && i + 1 < utf8.size() &&
-                   static_cast<unsigned char>(utf8[i + 1]) >= kC1First &&
-                   static_cast<unsigned char>(utf8[i + 1]) <= kC1Last) {
-            safe += Escaped(static_cast<unsigned char>(utf8[++i]));
-        } else {
-            safe += utf8[i];
-        }
+        const bool c1 = byte == kC1Lead && i + 1 < utf8.size() &&
+                        static_cast<unsigned char>(utf8[i + 1]) >= kC1First &&
+                        static_cast<unsigned char>(utf8[i + 1]) <= kC1Last;
+        if (!IsC0OrDelete(byte) && !c1)
+            continue;
+        safe.append(utf8.substr(kept, i - kept));
+        if (c1)
+            ++i;
+        safe += Escaped(static_cast<unsigned char>(utf8[i]));
+        kept = i + 1;
     }
+    safe.append(utf8.substr(kept));
     return safe;
 }
 

@@ -206,18 +206,20 @@ TEST_F(HostileInputTest, ListShowsControlCharactersOfChipDataEscaped) {
     std::string text = ReadFile(description);
     const std::size_t at = text.find("ChipName=QX72");
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, 13, "ChipName=QX\x1b[31mRED\x07");
+    // A C0 character, DEL and (the chip's name is Latin-1) a C1 character.
+    text.replace(at, 13, "ChipName=QX\x1b[31mRED\x07\x7f\x9b!");
     WriteBytes(description, text);
 
     const CliRun run = RunOnBench({"list"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_NE(run.out.find("QX\\x1b[31mRED\\x07 FwVer:2.4"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("QX\\x1b[31mRED\\x07\\x7f\\x9b! FwVer:2.4"), std::string::npos)
+        << run.out;
     EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
     EXPECT_EQ(run.out.find('\x07'), std::string::npos);
 
     const CliRun json = RunOnBench({"--json", "list"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_EQ(json.Json()["devices"][1]["chipName"], "QX\x1b[31mRED\x07");
+    EXPECT_EQ(json.Json()["devices"][1]["chipName"], "QX\x1b[31mRED\x07\x7f\xc2\x9b!");
 }
 
 TEST_F(HostileInputTest, MoreDevicesThanTheTableHoldsAreCountedOnStandardError) {
