@@ -44,7 +44,7 @@ std::string Count(std::uint64_t count) {
 std::string ResultText(const UnitRecord& unit) {
     std::string text = NameOf(unit.outcome);
     if (!unit.reason.empty())
-        text += " " + UnitReasonText(unit.reason);
+        text.append(" ").append(UnitReasonText(unit.reason));
     return text;
 }
 
