@@ -56,9 +56,11 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
     parser.addVersionOption();
     // The platform's options, declared from its table and handed back to it as given.
     std::vector<QCommandLineOption> backendOptions;
+    // In English, as the window's other command-line texts.
     for (const platform::BackendOption& option : platform::kBackendOptions) {
+        const std::string_view help = MessageTemplate(option.help, Language::English);
         backendOptions.emplace_back(QString::fromLatin1(option.name),
-                                    QString::fromLatin1(option.help),
+                                    QString::fromUtf8(help.data(), help.size()),
                                     QString::fromLatin1(option.valueName));
         parser.addOption(backendOptions.back());
     }
@@ -129,7 +131,8 @@ std::optional<CommandLine> ParseCommandLine(const QStringList& arguments) {
     }
     const platform::BackendChoiceParse backend = platform::ParseBackendChoice(given);
     if (!backend.choice) {
-        std::fprintf(stderr, "lorvane: %s\n", backend.usageError.c_str());
+        std::fprintf(stderr, "lorvane: %s\n",
+                     std::string(MessageTemplate(*backend.usageError, Language::English)).c_str());
         return std::nullopt;
     }
     CommandLine commandLine;

@@ -4,6 +4,7 @@
 
 #include "core/discovery/DeviceTree.h"
 #include "core/form/ControlIds.h"
+#include "core/form/Messages.h"
 #include "platform/PortLibraryFile.h"
 
 namespace lorvane::cli {
@@ -12,7 +13,6 @@ std::unique_ptr<CliSession> CliSession::Open(const CliRequest& request, std::str
     std::unique_ptr<platform::Backend> backend = platform::CreateBackend(request.backend, error);
     if (!backend)
         return nullptr;
-    SelectLanguage(platform::ChosenLanguage(request.language, backend->Host()));
     std::unique_ptr<PortLibrary> library = backend->Host().LoadPortLibrary(error);
     if (!library) {
         // On the real system the maker's library is missing: say where it goes and how to try
@@ -60,15 +60,15 @@ std::size_t CliSession::RebuildTree() {
 bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCount,
                               std::string& error) {
     if (deviceCount == 0) {
-        error = "no device found";
+        error = MessageText(MessageId::CliNoDeviceFound);
         return false;
     }
     std::size_t device = deviceCount - 1;
     if (target.deviceIndex) {
         if (*target.deviceIndex >= deviceCount) {
-            error = "there is no device " + std::to_string(*target.deviceIndex) +
-                    " (`list` shows " + std::to_string(deviceCount) + " devices, 0 to " +
-                    std::to_string(deviceCount - 1) + ")";
+            error = MessageText(MessageId::CliNoSuchDevice,
+                                {std::to_string(*target.deviceIndex), std::to_string(deviceCount),
+                                 std::to_string(deviceCount - 1)});
             return false;
         }
         device = *target.deviceIndex;
@@ -81,7 +81,7 @@ bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCoun
                 owner = d;
         }
         if (!owner) {
-            error = "no device owns the port " + *target.portName;
+            error = MessageText(MessageId::CliNoPortOwner, {*target.portName});
             return false;
         }
         device = *owner;
@@ -90,8 +90,7 @@ bool CliSession::SelectTarget(const DeviceTarget& target, std::size_t deviceCoun
     // the chip between this command's read and its write.
     deviceLock_ = backend_->Ports().LockDevice(core_->tree.Devices()[device]);
     if (!deviceLock_) {
-        error = "device " + std::to_string(device) +
-                " is busy: another program's command holds it (waited 5 seconds)";
+        error = MessageText(MessageId::CliDeviceBusy, {std::to_string(device)});
         return false;
     }
     // The device is read now that it is locked (the rebuild selected one without reading it). A

@@ -12,6 +12,8 @@
 
 #include "cli/ExitStatus.h"
 #include "cli/FieldWords.h"
+#include "cli/HelpFormatter.h"
+#include "cli/OptionChecks.h"
 #include "core/discovery/DeviceRecord.h"
 #include "core/form/ControlIds.h"
 #include "core/text/PathText.h"
@@ -23,86 +25,62 @@ namespace lorvane::cli {
 
 namespace {
 
-// CLI::ExistingFile with its messages, the name read as UTF-8 on every system (CLI11 makes a path
-// of the narrow string, which on Windows is not UTF-8).
-CLI::Validator ExistingFile() {
-    return CLI::Validator(
-        [](const std::string& name) {
-            std::error_code error;
-            const std::filesystem::file_status status =
-                std::filesystem::status(PathFromUtf8(name), error);
-            if (!std::filesystem::exists(status))
-                return "File does not exist: " + name;
-            if (std::filesystem::is_directory(status))
-                return "File is actually a directory: " + name;
-            return std::string();
-        },
-        "FILE");
-}
-
-constexpr std::string_view kDescription =
-    "lorvane-cli: the commands of the Lorvane window without a window. It reads, writes and\n"
-    "restores the USB identity of ZOQ USB-to-serial chips, saves it to .cfg files and generates\n"
-    "driver packages, on the real system or on a simulated bench (--simulate, --bench DIR).\n"
-    "Each command prints the form as the window would show it and the status line's text.";
-
-constexpr std::string_view kFooter =
-    "TARGET: --device N (the index that `list` shows) or --port NAME (the device that owns that\n"
-    "port); without either, the device that the window selects after a rebuild (the last).\n"
-    "\n"
-    "Field options set the form exactly as typing into the window would, within the same input\n"
-    "limits (VID, PID, bcdDevice 4 characters, power 3, manufacturer and product 18, serial 10;\n"
-    "characters U+0001 to U+00FF): a longer value is a usage error, never cut.\n"
-    "\n"
-    "Exit status: 0 when the command ended with its success message; 1 when it reported a\n"
-    "failure (the message on standard error); 2 for a usage error.";
-
-constexpr std::string_view kTargetNote =
-    "TARGET: --device N (the index that `list` shows) or --port NAME (the device that owns that\n"
-    "port); without either, the device that the window selects after a rebuild (the last).\n";
-constexpr std::string_view kFieldNote =
-    "Field options set the form as typing into the window would, within the same limits (VID,\n"
-    "PID, bcdDevice 4 characters, power 3, manufacturer and product 18, serial 10): a longer\n"
-    "value is a usage error, never cut.\n";
-
 // Each command's own help text below its options: what it needs to be said, and an example.
 struct CommandFooter {
     std::string_view command;
-    std::string_view notes;
+    std::optional<MessageId> notes;
     std::string_view example;
 };
 
 constexpr CommandFooter kCommandFooters[] = {
-    {"list", "", "lorvane-cli --simulate list"},
-    {"read", kTargetNote, "lorvane-cli --simulate read --port ttyUSB5"},
-    {"defaults", kTargetNote, "lorvane-cli --simulate defaults --device 2"},
-    {"write", kFieldNote,
+    {"list", std::nullopt, "lorvane-cli --simulate list"},
+    {"read", MessageId::CliTargetNote, "lorvane-cli --simulate read --port ttyUSB5"},
+    {"defaults", MessageId::CliTargetNote, "lorvane-cli --simulate defaults --device 2"},
+    {"write", MessageId::CliFieldNote,
      "lorvane-cli --simulate write --port ttyUSB5 --vid 1234 --pid 0001 --serial LN30041 "
      "--auto-sn"},
-    {"save", kTargetNote, "lorvane-cli --simulate save golden.cfg --device 2 --force"},
-    {"verify", "Exit status: 0 when no field differs, 1 when one does, 2 for a usage error.\n",
+    {"save", MessageId::CliTargetNote, "lorvane-cli --simulate save golden.cfg --device 2 --force"},
+    {"verify", MessageId::CliVerifyExitNote,
      "lorvane-cli --simulate verify --port ttyUSB5 --against golden.cfg"},
-    {"backup", kTargetNote, "lorvane-cli --simulate backup qx62.bin --port ttyUSB5"},
-    {"restore", kTargetNote, "lorvane-cli --simulate restore qx62.bin --port ttyUSB5"},
-    {"generate-driver", kTargetNote,
+    {"backup", MessageId::CliTargetNote, "lorvane-cli --simulate backup qx62.bin --port ttyUSB5"},
+    {"restore", MessageId::CliTargetNote, "lorvane-cli --simulate restore qx62.bin --port ttyUSB5"},
+    {"generate-driver", MessageId::CliTargetNote,
      "lorvane-cli --simulate generate-driver --port ttyUSB5 --vid 1234 --pid 0001"},
-    {"udev-rule", "", "sudo lorvane-cli udev-rule --vid 1234 --pid 0001 --install"},
-    {"history", "", "lorvane-cli --json history"},
-    {"bench", "", "lorvane-cli --simulate bench fault 06-qx62 read on"},
-    {"job", "",
+    {"udev-rule", std::nullopt, "sudo lorvane-cli udev-rule --vid 1234 --pid 0001 --install"},
+    {"history", std::nullopt, "lorvane-cli --json history"},
+    {"bench", std::nullopt, "lorvane-cli --simulate bench fault 06-qx62 read on"},
+    {"job", std::nullopt,
      "lorvane-cli job create line3 --from golden.cfg --serial-prefix LN3 --serial-first 0 "
      "--serial-width 4"},
-    {"produce", "", "lorvane-cli --simulate produce line3 --station bench-1"},
-    {"report", "", "lorvane-cli report line3 --csv line3.csv"},
+    {"produce", std::nullopt, "lorvane-cli --simulate produce line3 --station bench-1"},
+    {"report", std::nullopt, "lorvane-cli report line3 --csv line3.csv"},
 };
 
 std::string FooterOf(std::string_view command) {
     for (const CommandFooter& footer : kCommandFooters) {
-        if (footer.command == command)
-            return std::string(footer.notes) + (footer.notes.empty() ? "" : "\n") + "Example:\n  " +
-                   std::string(footer.example);
+        if (footer.command != command)
+            continue;
+        std::string text;
+        if (footer.notes) {
+            text += MessageTemplate(*footer.notes);
+            text += '\n';
+        }
+        text += MessageTemplate(MessageId::CliExampleHeading);
+        text += "\n  ";
+        text += footer.example;
+        return text;
     }
     return {};
+}
+
+// The program's footer: what every command's target and field options mean, and the exit status.
+std::string ProgramFooter() {
+    std::string text(MessageTemplate(MessageId::CliTargetNote));
+    text += '\n';
+    text += MessageTemplate(MessageId::CliFieldNote);
+    text += '\n';
+    text += MessageTemplate(MessageId::CliExitStatusNote);
+    return text;
 }
 
 // A text field option: the edit it types into and, for the three strings, the check box that it
@@ -112,24 +90,20 @@ struct TextFieldOption {
     const char* valueName;
     ControlId edit;
     std::optional<ControlId> checkBox;
-    const char* help;
+    MessageId help;
 };
 
 constexpr TextFieldOption kTextFieldOptions[] = {
-    {"--vid", "HEX", ControlIds::kVidEdit, std::nullopt,
-     "vendor ID, hexadecimal (up to 4 characters)"},
-    {"--pid", "HEX", ControlIds::kPidEdit, std::nullopt,
-     "product ID, hexadecimal (up to 4 characters)"},
-    {"--bcd", "HEX", ControlIds::kBcdDeviceEdit, std::nullopt,
-     "bcdDevice, hexadecimal (up to 4 characters)"},
-    {"--power", "MA", ControlIds::kMaxPowerEdit, std::nullopt,
-     "maximum bus current in mA (up to 3 characters)"},
+    {"--vid", "HEX", ControlIds::kVidEdit, std::nullopt, MessageId::CliVidOption},
+    {"--pid", "HEX", ControlIds::kPidEdit, std::nullopt, MessageId::CliPidOption},
+    {"--bcd", "HEX", ControlIds::kBcdDeviceEdit, std::nullopt, MessageId::CliBcdOption},
+    {"--power", "MA", ControlIds::kMaxPowerEdit, std::nullopt, MessageId::CliPowerOption},
     {"--manufacturer", "TEXT", ControlIds::kManufacturerEdit, ControlIds::kManufacturerCheck,
-     "manufacturer string (up to 18 characters), its box checked"},
+     MessageId::CliManufacturerOption},
     {"--product", "TEXT", ControlIds::kProductEdit, ControlIds::kProductCheck,
-     "product string (up to 18 characters), its box checked"},
+     MessageId::CliProductOption},
     {"--serial", "TEXT", ControlIds::kSerialEdit, ControlIds::kSerialCheck,
-     "serial string (up to 10 characters), its box checked"},
+     MessageId::CliSerialOption},
 };
 constexpr std::size_t kDriverFieldOptions = 2;  // generate-driver takes --vid and --pid only
 
@@ -146,15 +120,15 @@ struct ChoiceFieldOption {
     ControlId control;
     bool isCheckBox;
     std::array<std::string_view, 2> choices;
-    const char* help;
+    MessageId help;
 };
 
 constexpr ChoiceFieldOption kChoiceFieldOptions[] = {
     {"--power-mode", ControlIds::kPowerModeCombo, false, kPowerModeWords,
-     "Bus-Powered or Self-Powered"},
-    {"--wakeup", ControlIds::kWakeupCombo, false, kOffOnWords, "remote wake-up"},
+     MessageId::CliPowerModeOption},
+    {"--wakeup", ControlIds::kWakeupCombo, false, kOffOnWords, MessageId::CliWakeupOption},
     {"--flow-control", ControlIds::kFlowControlCheck, true, kOffOnWords,
-     "CTS/RTS hardware flow control in CDC mode"},
+     MessageId::CliFlowControlOption},
 };
 
 constexpr std::size_t kTextOptionCount = std::size(kTextFieldOptions);
@@ -174,10 +148,11 @@ void AddFieldOptions(CLI::App& command, FieldOptionValues& values, std::size_t t
     for (std::size_t i = 0; i < textOptionCount; ++i) {
         const TextFieldOption& field = kTextFieldOptions[i];
         values.textOptions[i] =
-            command.add_option(field.name, values.texts[i], field.help)->type_name(field.valueName);
+            command.add_option(field.name, values.texts[i], MessageText(field.help))
+                ->type_name(field.valueName);
         if (field.checkBox) {
             CLI::Option* clear = command.add_flag(ClearOptionName(field), values.cleared[i],
-                                                  "uncheck the string's box");
+                                                  MessageText(MessageId::CliClearStringOption));
             clear->excludes(values.textOptions[i]);
         }
     }
@@ -185,9 +160,9 @@ void AddFieldOptions(CLI::App& command, FieldOptionValues& values, std::size_t t
         return;
     for (std::size_t i = 0; i < kChoiceOptionCount; ++i) {
         const ChoiceFieldOption& field = kChoiceFieldOptions[i];
-        values.choiceOptions[i] = command.add_option(field.name, values.choices[i], field.help)
-                                      ->check(CLI::IsMember({std::string(field.choices[0]),
-                                                             std::string(field.choices[1])}));
+        values.choiceOptions[i] =
+            command.add_option(field.name, values.choices[i], MessageText(field.help))
+                ->check(OneOf({field.choices[0], field.choices[1]}));
     }
 }
 
@@ -267,13 +242,11 @@ std::string PortNameOf(std::string_view given) {
 
 void AddTargetOptions(CLI::App& command, std::size_t& deviceIndex, std::string& portName) {
     CLI::Option* device =
-        command.add_option("--device", deviceIndex, "the device with this index in `list`")
+        command.add_option("--device", deviceIndex, MessageText(MessageId::CliDeviceOption))
             ->type_name("N")
-            ->check(CLI::Range(std::size_t{0}, kDeviceTableSize - 1));
+            ->check(NumberFrom(0, kDeviceTableSize - 1));
     CLI::Option* port =
-        command
-            .add_option("--port", portName,
-                        "the device that owns this port (e.g. ttyUSB0 or /dev/ttyUSB0)")
+        command.add_option("--port", portName, MessageText(MessageId::CliPortOption))
             ->type_name("NAME");
     device->excludes(port);
 }
@@ -325,7 +298,7 @@ std::string UnknownOption(int argc, char** argv, const CLI::App& app, const CLI:
         argument = argument.substr(0, argument.find('='));
         if (std::ranges::find(known, argument) != known.end())
             continue;
-        std::string message = "unknown option " + std::string(argument);
+        std::string message = MessageText(MessageId::CliUnknownOption, {argument});
         const std::string* nearest = nullptr;
         std::size_t best = 3;  // more than two edits apart is no typo
         for (const std::string& name : known) {
@@ -336,20 +309,91 @@ std::string UnknownOption(int argc, char** argv, const CLI::App& app, const CLI:
             }
         }
         if (nearest != nullptr)
-            message += " (did you mean " + *nearest + "?)";
+            message += MessageText(MessageId::CliDidYouMean, {*nearest});
         return message;
     }
     return {};
 }
 
+// The command that the parse reached: the deepest one named on the command line.
+const CLI::App& ReachedCommand(const CLI::App& app) {
+    for (const CLI::App* command : app.get_subcommands({})) {
+        if (command->parsed())
+            return ReachedCommand(*command);
+    }
+    return app;
+}
+
+// The text before and after the first `separator` in `text`; none without one.
+std::optional<std::pair<std::string, std::string>> SplitAt(std::string_view text,
+                                                           std::string_view separator) {
+    const std::size_t at = text.find(separator);
+    if (at == std::string_view::npos)
+        return std::nullopt;
+    return std::pair{std::string(text.substr(0, at)),
+                     std::string(text.substr(at + separator.size()))};
+}
+
+bool Is(const CLI::ParseError& error, CLI::ExitCodes kind) {
+    return error.get_exit_code() == static_cast<int>(kind);
+}
+
+// CLI11's refusal in our words. CLI11 says what went wrong only in English sentences, which name
+// the options and values; those are taken from its sentence, whose shape each kind of error keeps.
+// The kind is told by the exit code (a command's error is named after the command). A sentence of
+// another shape is shown as it stands, behind our words.
+std::string UsageErrorText(const CLI::ParseError& error, const CLI::App& app) {
+    using CLI::ExitCodes;
+    const std::string_view what = error.what();
+    if (Is(error, ExitCodes::RequiredError)) {
+        if (what.ends_with(" is required") && !what.starts_with("A subcommand")) {
+            const std::string_view missing = what.substr(0, what.size() - 12);
+            return MessageText(MessageId::CliMissingArgument, {missing});
+        }
+        std::string names;
+        for (const CLI::App* command : ReachedCommand(app).get_subcommands({})) {
+            names += names.empty() ? "" : MessageTemplate(MessageId::CliNameSeparator);
+            names += command->get_name();
+        }
+        return MessageText(MessageId::CliMissingCommand, {names});
+    }
+    if (Is(error, ExitCodes::ExcludesError)) {
+        if (const auto options = SplitAt(what, " excludes "))
+            return MessageText(MessageId::CliOptionsExclude, {options->first, options->second});
+    }
+    if (Is(error, ExitCodes::RequiresError)) {
+        if (const auto options = SplitAt(what, " requires "))
+            return MessageText(MessageId::CliOptionNeeds, {options->first, options->second});
+    }
+    if (Is(error, ExitCodes::ExtrasError)) {
+        if (const auto extras = SplitAt(what, ": "))
+            return MessageText(MessageId::CliUnexpectedArguments, {extras->second});
+    }
+    if (Is(error, ExitCodes::ArgumentMismatch) && what.ends_with(" missing")) {
+        if (const auto option = SplitAt(what, ": "))
+            return MessageText(MessageId::CliValueMissing, {option->first});
+    }
+    // Our validators' own messages, behind the option's name.
+    if (Is(error, ExitCodes::ValidationError)) {
+        if (const auto option = SplitAt(what, ": "))
+            return MessageText(MessageId::CliBadValue, {option->first, option->second});
+    }
+    return MessageText(MessageId::CliOtherUsageError, {what});
+}
+
 }  // namespace
 
 ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
-    CLI::App app{std::string(kDescription), "lorvane-cli"};
-    app.footer(std::string(kFooter));
+    CLI::App app{MessageText(MessageId::CliProgramDescription), "lorvane-cli"};
+    // Set before the commands are added, which take them over.
+    app.formatter(std::make_shared<HelpFormatter>());
+    app.option_defaults()->group(MessageText(MessageId::CliOptionsHeading));
+    app.group(MessageText(MessageId::CliCommandsHeading));
+    app.set_help_flag("-h,--help", MessageText(MessageId::CliHelpOption));
+    app.footer(ProgramFooter());
     app.set_version_flag("--version",
                          std::string("lorvane-cli " LORVANE_VERSION "\n" LORVANE_LICENCE_LINE),
-                         "print the version and exit");
+                         MessageText(MessageId::CliVersionOption));
     app.require_subcommand(1);
     app.fallthrough();
     // The same options on every system: "/c" is an argument (a line program's, say), not an
@@ -361,14 +405,15 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     for (const platform::BackendOption& option : platform::kBackendOptions) {
         const std::string name = std::string("--") + option.name;
         if (option.valueName == nullptr) {
-            backendOptions.push_back(app.add_flag(name)->description(option.help));
+            backendOptions.push_back(app.add_flag(name)->description(MessageText(option.help)));
         } else {
-            backendOptions.push_back(app.add_option(name, option.help)
+            backendOptions.push_back(app.add_option(name)
+                                         ->description(MessageText(option.help))
                                          ->type_name(option.valueName)
                                          ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
         }
     }
-    app.add_flag("--json", request.json, "print one JSON object instead of text");
+    app.add_flag("--json", request.json, MessageText(MessageId::CliJsonOption));
 
     std::size_t deviceIndex = 0;
     std::string portName;
@@ -384,37 +429,26 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     // options; help and an unknown command declare every command, so that they list them all.
     const std::string word = CommandWord(argc, argv);
     const bool everyCommand = AsksForHelp(argc, argv) || (!word.empty() && !IsCommandName(word));
-    const auto declare = [&](const char* name, const char* description) -> CLI::App* {
-        return everyCommand || word == name ? app.add_subcommand(name, description) : nullptr;
+    const auto declare = [&](const char* name, MessageId description) -> CLI::App* {
+        return everyCommand || word == name ? app.add_subcommand(name, MessageText(description))
+                                            : nullptr;
     };
     const auto named = [&](const CLI::App* command) {
         return command != nullptr && command->get_name() == word;
     };
 
-    CLI::App* list = declare("list", "list the device tree as the window shows it");
-    CLI::App* read = declare("read", "select (read) the device and print the form");
-    CLI::App* defaults =
-        declare("defaults", "fill the form with the chip family's factory defaults");
-    CLI::App* write = declare(
-        "write", "read the device, change the form (file, fields) and write it to the chip");
-    CLI::App* save =
-        declare("save", "read the device and save the form to FILE (replaced only with --force)");
-    CLI::App* verify =
-        declare("verify", "read the device and list each field that differs from a .cfg file");
-    CLI::App* backup =
-        declare("backup", "save the device's raw configuration record, with a header, to FILE.bin");
-    CLI::App* restore = declare(
-        "restore", "write a backup's raw configuration record back to the device and verify it");
-    CLI::App* driver =
-        declare("generate-driver",
-                "generate a driver package for the form's VID and PID and print its folder");
-    CLI::App* history =
-        declare("history",
-                "show the history of writes and restores ($XDG_STATE_HOME/lorvane/history.jsonl)");
-    CLI::App* udevRule = declare(
-        "udev-rule", "print (or with --install add) the udev rule line for a chip's VID and PID");
-    CLI::App* bench =
-        declare("bench", "plug, unplug or switch a fault on the simulated bench (simulation only)");
+    CLI::App* list = declare("list", MessageId::CliListCommand);
+    CLI::App* read = declare("read", MessageId::CliReadCommand);
+    CLI::App* defaults = declare("defaults", MessageId::CliDefaultsCommand);
+    CLI::App* write = declare("write", MessageId::CliWriteCommand);
+    CLI::App* save = declare("save", MessageId::CliSaveCommand);
+    CLI::App* verify = declare("verify", MessageId::CliVerifyCommand);
+    CLI::App* backup = declare("backup", MessageId::CliBackupCommand);
+    CLI::App* restore = declare("restore", MessageId::CliRestoreCommand);
+    CLI::App* driver = declare("generate-driver", MessageId::CliGenerateDriverCommand);
+    CLI::App* history = declare("history", MessageId::CliHistoryCommand);
+    CLI::App* udevRule = declare("udev-rule", MessageId::CliUdevRuleCommand);
+    CLI::App* bench = declare("bench", MessageId::CliBenchCommand);
 
     // The command that works on one device, when it is the named one.
     CLI::App* targetCommand = nullptr;
@@ -426,42 +460,42 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     }
 
     if (named(write)) {
-        write->add_option("--from", fromFile, "load this .cfg file into the form first")
+        write->add_option("--from", fromFile, MessageText(MessageId::CliFromOption))
             ->type_name("FILE.cfg")
             ->check(ExistingFile());
         write->add_flag("--any-family", request.anyFamily,
-                        "write a --from file even when it was saved from another chip");
+                        MessageText(MessageId::CliAnyFamilyOption));
         AddFieldOptions(*write, fields, kTextOptionCount, true);
         write
             ->add_flag("--keep-serial", request.keepSerial,
-                       "keep the chip's own serial string instead of the --from file's")
+                       MessageText(MessageId::CliKeepSerialOption))
             ->needs("--from")
             ->excludes("--serial")
             ->excludes("--no-serial");
-        write->add_flag("--auto-sn", request.autoSerial,
-                        "check the serial auto-increment box and print the advanced serial");
+        write->add_flag("--auto-sn", request.autoSerial, MessageText(MessageId::CliAutoSnOption));
     }
     if (named(save)) {
-        save->add_option("FILE", saveFile, "the .cfg file (\".cfg\" added to a name without one)")
-            ->required();
-        save->add_flag("--force", request.force, "replace an existing FILE");
+        save->add_option("FILE", saveFile, MessageText(MessageId::CliSaveFileArgument))->required();
+        save->add_flag("--force", request.force, MessageText(MessageId::CliForceOption));
     }
     if (named(verify)) {
-        verify->add_option("--against", fromFile, "the .cfg file to compare the chip with")
+        verify->add_option("--against", fromFile, MessageText(MessageId::CliAgainstOption))
             ->type_name("FILE.cfg")
-            ->check(CLI::ExistingFile)
+            ->check(ExistingFile())
             ->required();
     }
     if (named(backup)) {
-        backup->add_option("FILE", saveFile, "the backup file (FILE.bin)")->required();
-        backup->add_flag("--force", request.force, "replace an existing FILE");
+        backup->add_option("FILE", saveFile, MessageText(MessageId::CliBackupFileArgument))
+            ->required();
+        backup->add_flag("--force", request.force, MessageText(MessageId::CliForceOption));
     }
-    if (named(restore))
-        restore->add_option("FILE", saveFile, "the backup file made by `backup`")->required();
+    if (named(restore)) {
+        restore->add_option("FILE", saveFile, MessageText(MessageId::CliRestoreFileArgument))
+            ->required();
+    }
     if (named(driver)) {
         AddFieldOptions(*driver, fields, kDriverFieldOptions, false);
-        driver->add_flag("--install", request.install,
-                         "answer the install question with Yes (starts the package's installer)");
+        driver->add_flag("--install", request.install, MessageText(MessageId::CliInstallOption));
     }
 
     std::string ruleVendor;
@@ -471,17 +505,19 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         const CLI::Validator usbId(
             [](const std::string& text) {
                 return platform::ParseUsbIdText(text) ? std::string()
-                                                      : "must be 1 to 4 hexadecimal digits";
+                                                      : MessageText(MessageId::CliBadUsbId);
             },
-            "HEX");
-        udevRule->add_option("--vid", ruleVendor, "the chip's vendor ID")->required()->check(usbId);
-        udevRule->add_option("--pid", rulePid, "the chip's product ID (default: any)")
+            "");
+        udevRule->add_option("--vid", ruleVendor, MessageText(MessageId::CliRuleVidOption))
+            ->type_name("HEX")
+            ->required()
             ->check(usbId);
-        CLI::Option* install = udevRule->add_flag(
-            "--install", request.installRule, "add the line to the local rules file (needs root)");
-        udevRule
-            ->add_option("--rules-dir", rulesFolder,
-                         "the folder of the local rules file (default /etc/udev/rules.d)")
+        udevRule->add_option("--pid", rulePid, MessageText(MessageId::CliRulePidOption))
+            ->type_name("HEX")
+            ->check(usbId);
+        CLI::Option* install = udevRule->add_flag("--install", request.installRule,
+                                                  MessageText(MessageId::CliRuleInstallOption));
+        udevRule->add_option("--rules-dir", rulesFolder, MessageText(MessageId::CliRulesDirOption))
             ->type_name("DIR")
             ->needs(install);
     }
@@ -497,43 +533,46 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     CLI::App* importTrace = nullptr;
     std::string traceToImport;
     if (named(bench)) {
-        plug = bench->add_subcommand("plug", "plug a copy of a template device");
-        plug->add_option("TEMPLATE-DEVICE", request.benchDevice,
-                         "the template device's folder name")
-            ->required();
-        unplug = bench->add_subcommand("unplug", "remove a device from the bench");
-        unplug->add_option("DEVICE", request.benchDevice, "the bench device's folder name")
-            ->required();
-        fault = bench->add_subcommand("fault", "switch a device's read, write or corrupt fault");
-        fault->add_option("DEVICE", request.benchDevice, "the bench device's folder name")
-            ->required();
-        fault
-            ->add_option("KIND", request.faultKind,
-                         "read or write (it fails), corrupt (a write stores other bytes)")
-            ->required()
+        const auto addBenchCommand = [bench](const char* name, MessageId description) {
+            return bench->add_subcommand(name, MessageText(description));
+        };
+        const auto addArgument = [](CLI::App* command, const char* name, std::string& value,
+                                    MessageId description) {
+            return command->add_option(name, value, MessageText(description))->required();
+        };
+        plug = addBenchCommand("plug", MessageId::CliBenchPlugCommand);
+        addArgument(plug, "TEMPLATE-DEVICE", request.benchDevice,
+                    MessageId::CliTemplateDeviceArgument);
+        unplug = addBenchCommand("unplug", MessageId::CliBenchUnplugCommand);
+        addArgument(unplug, "DEVICE", request.benchDevice, MessageId::CliBenchDeviceArgument);
+        fault = addBenchCommand("fault", MessageId::CliBenchFaultCommand);
+        addArgument(fault, "DEVICE", request.benchDevice, MessageId::CliBenchDeviceArgument);
+        addArgument(fault, "KIND", request.faultKind, MessageId::CliFaultKindArgument)
             ->check(CLI::Validator(
                 [](const std::string& word) {
-                    return platform::ParseBenchFault(word) ? std::string()
-                                                           : "must be read, write or corrupt";
+                    return platform::ParseBenchFault(word)
+                               ? std::string()
+                               : MessageText(MessageId::CliBadFaultKind);
                 },
                 "read|write|corrupt"));
-        fault->add_option("STATE", faultState, "on or off")
-            ->required()
-            ->check(CLI::IsMember({"on", "off"}));
-        importTrace = bench->add_subcommand(
-            "import-trace", "add a device made from a --trace file: its chip, record and port");
-        importTrace->add_option("FILE", traceToImport, "the trace (JSON lines)")
-            ->required()
-            ->check(CLI::ExistingFile);
-        importTrace->add_option("DEVICE", request.benchDevice, "the new device's folder name")
-            ->required();
+        addArgument(fault, "STATE", faultState, MessageId::CliFaultStateArgument)
+            ->check(OneOf({kOffOnWords[0], kOffOnWords[1]}));
+        importTrace = addBenchCommand("import-trace", MessageId::CliBenchImportTraceCommand);
+        addArgument(importTrace, "FILE", traceToImport, MessageId::CliTraceFileArgument)
+            ->check(ExistingFile());
+        addArgument(importTrace, "DEVICE", request.benchDevice, MessageId::CliNewDeviceArgument);
     }
 
-    // Each command shows its own notes and example, not the program's footer.
+    // Each command shows its own notes and example, not the program's footer. A command takes
+    // its --help from the program before the options' heading, which it is given here.
+    const std::string optionsHeading = app.option_defaults()->get_group();
     for (CLI::App* command : app.get_subcommands({})) {
         command->footer(FooterOf(command->get_name()));
-        for (CLI::App* below : command->get_subcommands({}))
+        command->get_help_ptr()->group(optionsHeading);
+        for (CLI::App* below : command->get_subcommands({})) {
             below->footer(FooterOf(command->get_name()));
+            below->get_help_ptr()->group(optionsHeading);
+        }
     }
 
     const auto refused = [&](std::string message) {
@@ -546,10 +585,11 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         bool known = false;
         for (const CLI::App* command : app.get_subcommands({})) {
             known = known || command->get_name() == word;
-            names += (names.empty() ? "" : ", ") + command->get_name();
+            names += (names.empty() ? "" : MessageTemplate(MessageId::CliNameSeparator));
+            names += command->get_name();
         }
         if (!known)
-            return refused("unknown command '" + word + "'; the commands are " + names);
+            return refused(MessageText(MessageId::CliUnknownCommand, {word, names}));
     }
     const CLI::App* namedCommand = nullptr;
     for (const CLI::App* command : app.get_subcommands({})) {
@@ -562,14 +602,12 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
         // Help and the version go to standard output and end the run with 0.
-        std::ostringstream message;
-        const int code = app.exit(error, std::cout, message);
-        if (code == 0)
+        if (error.get_exit_code() == 0) {
+            std::ostringstream unused;
+            app.exit(error, std::cout, unused);
             return ParseOutcome{false, 0, {}, false};
-        std::string text = message.str();
-        while (!text.empty() && text.back() == '\n')
-            text.pop_back();
-        return refused(text);
+        }
+        return refused(UsageErrorText(error, app) + "\n" + MessageText(MessageId::CliSeeHelp));
     }
 
     const std::pair<CLI::App*, Command> commands[] = {
@@ -608,7 +646,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     }
     const platform::BackendChoiceParse backend = platform::ParseBackendChoice(given);
     if (!backend.choice)
-        return refused(backend.usageError);
+        return refused(MessageText(*backend.usageError));
     request.backend = *backend.choice;
     request.language = backend.language;
 

@@ -20,6 +20,7 @@
 #include "core/discovery/UsbInstanceId.h"
 #include "core/form/CommandOutcome.h"
 #include "core/form/ControlIds.h"
+#include "core/form/Messages.h"
 #include "core/profile/ConfigFile.h"
 #include "core/record/RecordBackup.h"
 #include "core/text/FormattedText.h"
@@ -84,8 +85,8 @@ CommandReport Failed(std::string note, ExitStatus status, std::string outcome) {
 // layout it used.
 CommandReport FromResult(const std::optional<CommandResult>& result) {
     if (!result || result->outcome == Outcome::NoLayout) {
-        return Failed("nothing was done: the chip type has no configuration layout",
-                      ExitStatus::Failure, std::string(RowOf(Outcome::NoLayout).code));
+        return Failed(MessageText(MessageId::CliNoLayout), ExitStatus::Failure,
+                      std::string(RowOf(Outcome::NoLayout).code));
     }
     CommandReport report;
     report.status = result->Succeeded() ? ExitStatus::Success : ExitStatus::Failure;
@@ -135,26 +136,33 @@ CommandReport RunList(CliSession& session, bool json) {
         const std::string chipType = FormattedText("0x%02X", chip.ChipType());
         const bool supported = chip.ConfigSupported() != 0;
         const std::string deviceText = tree.Text(deviceItems[d]);
-        report.lines.push_back("  [" + std::to_string(d) + "] " + deviceText + "  chip type " +
-                               chipType + ", configuration " +
-                               (supported ? "supported" : "not supported"));
+        report.lines.push_back(
+            MessageText(MessageId::CliListDeviceLine,
+                        {std::to_string(d), deviceText, chipType,
+                         MessageTemplate(supported ? MessageId::CliConfigSupported
+                                                   : MessageId::CliConfigNotSupported)}));
         const PortRecord& first = device.ports[0];
         const std::string vidPid = UsbVidPidText(device.InstanceId()).value_or("");
         const std::string serial(first.usbSerial.View());
         const std::string path(first.usbPath.View());
         const std::vector<std::size_t> sameChip = SameChipAs(devices, deviceItems.size(), d);
-        std::string usbLine = "      USB " + (vidPid.empty() ? "-" : vidPid) + ", serial " +
-                              (serial.empty() ? "-" : serial) + ", path " +
-                              (path.empty() ? "-" : path);
-        for (std::size_t i = 0; i < sameChip.size(); ++i)
-            usbLine += (i == 0 ? ", one chip with device " : ", ") + std::to_string(sameChip[i]);
+        std::string usbLine = MessageText(
+            MessageId::CliListUsbLine, {vidPid.empty() ? "-" : vidPid,
+                                        serial.empty() ? "-" : serial, path.empty() ? "-" : path});
+        std::string others;
+        for (const std::size_t other : sameChip) {
+            others += others.empty() ? "" : MessageTemplate(MessageId::CliNameSeparator);
+            others += std::to_string(other);
+        }
+        if (!others.empty())
+            usbLine += MessageText(MessageId::CliListSameChip, {others});
         report.lines.push_back(usbLine);
         nlohmann::ordered_json ports = nlohmann::ordered_json::array();
         const std::vector<TreeItem> portItems = tree.Children(deviceItems[d]);
         for (std::size_t p = 0; p < portItems.size() && p < kPortsPerDevice; ++p) {
             const std::string portName(device.ports[p].portName.View());
             const std::string portText = tree.Text(portItems[p]);
-            report.lines.push_back("      " + portText + "  port " + portName);
+            report.lines.push_back(MessageText(MessageId::CliListPortLine, {portText, portName}));
             if (json)
                 ports.push_back({{"friendlyName", portText}, {"portName", portName}});
         }
@@ -177,7 +185,7 @@ CommandReport RunList(CliSession& session, bool json) {
         report.results["devices"] = listed;
     if (deviceCount == 0) {
         report.status = ExitStatus::Failure;
-        report.note = "no device found";
+        report.note = MessageText(MessageId::CliNoDeviceFound);
         report.outcome = kNoDeviceCode;
     }
     return report;
@@ -193,11 +201,11 @@ void NameTarget(CliSession& session, CommandReport& report) {
     const std::vector<TreeItem> items = session.TreeView().Children(session.TreeView().UsbRoot());
     const std::string text = index < items.size() ? session.TreeView().Text(items[index]) : "";
     nlohmann::ordered_json named{{"index", index}, {"text", text}};
-    report.deviceLine = "Device " + std::to_string(index) + ": " + text;
+    report.deviceLine = MessageText(MessageId::CliDeviceLine, {std::to_string(index), text});
     const std::string& port = session.Core().config.LastPort();
     if (device.OwnsPort(port)) {
         named["port"] = port;
-        report.deviceLine += ", port " + port;
+        report.deviceLine += MessageText(MessageId::CliDevicePort, {port});
     }
     report.results["device"] = named;
 }
@@ -210,8 +218,7 @@ std::optional<CommandReport> SelectAndRead(CliSession& session, const DeviceTarg
                                            bool needRead, bool mustName = false) {
     const std::size_t deviceCount = session.RebuildTree();
     if (mustName && !target.deviceIndex && !target.portName && deviceCount > 1) {
-        return Failed(std::to_string(deviceCount) +
-                          " devices are present; say which one with --device N or --port NAME",
+        return Failed(MessageText(MessageId::CliNameTheDevice, {std::to_string(deviceCount)}),
                       ExitStatus::UsageError, kUsageErrorCode);
     }
     std::string error;
@@ -272,7 +279,7 @@ CommandReport RunWrite(CliSession& session, const CliRequest& request) {
         if (otherFamily && !request.anyFamily) {
             CommandReport refused = FromResult(loaded);
             refused.status = ExitStatus::Failure;
-            refused.note = "the file was saved from another chip; --any-family writes it anyway";
+            refused.note = MessageText(MessageId::CliOtherChipFile);
             refused.outcome = kOtherChipFileCode;
             NameTarget(session, refused);
             return refused;
@@ -299,16 +306,15 @@ CommandReport RunWrite(CliSession& session, const CliRequest& request) {
             const std::string vid = session.Form().Text(ControlIds::kVidEdit);
             const std::string pid = session.Form().Text(ControlIds::kPidEdit);
             report.warnings.push_back(
-                "the udev rule gives the ports only of chips with the vendor IDs 5E2B and 7D19; "
-                "once plugged in again this chip needs this line in " +
-                session.Host().PortAccessRulesFile().string() + " (`lorvane-cli udev-rule --vid " +
-                vid + " --pid " + pid + " --install` adds it):\n" + rule);
+                MessageText(MessageId::CliUdevRuleMissing,
+                            {session.Host().PortAccessRulesFile().string(), vid, pid}) +
+                "\n" + rule);
         }
     }
     if (request.autoSerial && report.status == ExitStatus::Success) {
         const std::string serial = Latin1ToUtf8(form.Text(ControlIds::kSerialEdit));
         report.results["serial"] = serial;
-        report.lines.push_back("Advanced serial: " + serial);
+        report.lines.push_back(MessageText(MessageId::CliAdvancedSerial, {serial}));
     }
     NameTarget(session, report);
     return report;
@@ -319,14 +325,14 @@ CommandReport RunSave(CliSession& session, const CliRequest& request) {
         return *failed;
     const CommandResult saved = RunCoreCommand(session, CommandIds::kSaveConfig);
     if (const auto& refused = session.FileChooser().RefusedExisting())
-        return Failed(Utf8FromPath(*refused) + " exists; --force replaces it", ExitStatus::Failure,
-                      kFileExistsCode);
+        return Failed(MessageText(MessageId::CliFileExists, {Utf8FromPath(*refused)}),
+                      ExitStatus::Failure, kFileExistsCode);
     CommandReport report = FromResult(saved);
     NameTarget(session, report);
     if (const auto& file = session.FileChooser().ChosenSaveFile()) {
         report.results["file"] = Utf8FromPath(*file);
         if (report.status == ExitStatus::Success)
-            report.lines.push_back("Saved: " + Utf8FromPath(*file));
+            report.lines.push_back(MessageText(MessageId::CliSavedTo, {Utf8FromPath(*file)}));
     }
     return report;
 }
@@ -342,7 +348,7 @@ nlohmann::ordered_json ComparedFields(CliSession& session, ConfigLayout layout) 
 // A field's value as a person reads it: a string that is not present shows as "(none)".
 std::string ShownValue(const nlohmann::ordered_json& field) {
     if (field.contains("present") && !field["present"].get<bool>())
-        return "(none)";
+        return MessageText(MessageId::CliNoString);
     const nlohmann::ordered_json& value = field["value"];
     return value.is_string() ? value.get<std::string>() : value.dump();
 }
@@ -365,27 +371,28 @@ CommandReport RunVerify(CliSession& session, const CliRequest& request) {
     const std::string fileName = request.fromFile->string();
     if (loaded.outcome == Outcome::LoadedOtherFamily) {
         differences.push_back({{"field", "chipType"}, {"chip", ""}, {"file", ""}});
-        report.lines.push_back("chipType: the file was saved from another chip");
+        report.lines.push_back(MessageText(MessageId::CliOtherChipType));
     }
     for (const auto& [key, field] : chip.items()) {
         if (file[key] == field)
             continue;
         differences.push_back({{"field", key}, {"chip", field}, {"file", file[key]}});
-        report.lines.push_back(key + ": chip " + ShownValue(field) + ", file " +
-                               ShownValue(file[key]));
+        report.lines.push_back(MessageText(MessageId::CliFieldDiffers,
+                                           {key, ShownValue(field), ShownValue(file[key])}));
     }
     report.results["file"] = fileName;
     report.results["differences"] = differences;
     report.layout = layout;
     if (differences.empty()) {
         report.outcome = kSameCode;
-        report.lines.push_back("The chip holds the configuration of " + fileName);
+        report.lines.push_back(MessageText(MessageId::CliChipHoldsFile, {fileName}));
     } else {
         report.status = ExitStatus::Failure;
         report.outcome = kDifferentCode;
-        report.note = "the chip differs from " + fileName + " in " +
-                      std::to_string(differences.size()) +
-                      (differences.size() == 1 ? " field" : " fields");
+        report.note = differences.size() == 1
+                          ? MessageText(MessageId::CliChipDiffersInOne, {fileName})
+                          : MessageText(MessageId::CliChipDiffers,
+                                        {fileName, std::to_string(differences.size())});
     }
     // The form goes back to what the chip holds, so that the printed form and status are the
     // chip's.
@@ -405,21 +412,22 @@ CommandReport RunBackup(CliSession& session, const CliRequest& request) {
         return *failed;
     const std::filesystem::path& file = request.saveFile;
     if (!request.force && session.Files().FileExists(file))
-        return Failed(Utf8FromPath(file) + " exists; --force replaces it", ExitStatus::Failure,
-                      kFileExistsCode);
+        return Failed(MessageText(MessageId::CliFileExists, {Utf8FromPath(file)}),
+                      ExitStatus::Failure, kFileExistsCode);
     const ConfigLayout layout = *session.SelectionRead()->layout;
     const DeviceRecord& device = session.SelectedDevice();
     const std::span<const std::uint8_t> record = ReadRecordBytes(device, layout);
     if (!session.Files().ReplaceFile(file,
                                      MakeRecordBackup(device.chip.ChipType(), layout, record)))
-        return Failed("cannot write " + Utf8FromPath(file), ExitStatus::Failure, kSetupFailedCode);
+        return Failed(MessageText(MessageId::CliCannotWrite, {Utf8FromPath(file)}),
+                      ExitStatus::Failure, kSetupFailedCode);
     CommandReport report = FromResult(session.SelectionRead());
     report.outcome = kBackupWrittenCode;
     report.results["file"] = Utf8FromPath(file);
-    report.lines.push_back("Backed up: " + Utf8FromPath(file) + " (chip type " +
-                           FormattedText("0x%02X", device.chip.ChipType()) + ", " +
-                           std::string(LayoutName(layout)) + " layout, " +
-                           std::to_string(record.size()) + " bytes)");
+    report.lines.push_back(
+        MessageText(MessageId::CliBackedUp,
+                    {Utf8FromPath(file), FormattedText("0x%02X", device.chip.ChipType()),
+                     ShownLayoutName(layout), std::to_string(record.size())}));
     NameTarget(session, report);
     return report;
 }
@@ -430,17 +438,17 @@ std::string RestoreRefusal(BackupCheck check, const RecordBackup& backup,
                            const std::string& file) {
     switch (check) {
         case BackupCheck::NotABackup:
-            return file + " is no Lorvane backup";
+            return MessageText(MessageId::CliNotABackup, {file});
         case BackupCheck::Damaged:
-            return file + " is damaged: its size or checksum does not match its record";
+            return MessageText(MessageId::CliBackupDamaged, {file});
         case BackupCheck::OtherChipType:
-            return file + " was backed up from a chip of type " +
-                   FormattedText("0x%02X", backup.chipType) + "; this chip is of type " +
-                   FormattedText("0x%02X", device.chip.ChipType());
+            return MessageText(MessageId::CliBackupOtherChipType,
+                               {file, FormattedText("0x%02X", backup.chipType),
+                                FormattedText("0x%02X", device.chip.ChipType())});
         case BackupCheck::OtherSize:
-            return file + " holds a " + std::to_string(backup.record.size()) +
-                   "-byte record; this chip's " + std::string(LayoutName(layout)) + " layout has " +
-                   std::to_string(RecordSize(layout)) + " bytes";
+            return MessageText(MessageId::CliBackupOtherSize,
+                               {file, std::to_string(backup.record.size()), ShownLayoutName(layout),
+                                std::to_string(RecordSize(layout))});
         case BackupCheck::Good:
             break;
     }
@@ -458,7 +466,8 @@ CommandReport RunRestore(CliSession& session, const CliRequest& request) {
     const std::string file = Utf8FromPath(request.saveFile);
     const FileReadResult read = session.Files().ReadFile(request.saveFile, kBackupFileSize + 1);
     if (!read.Read())
-        return Failed("cannot read " + file, ExitStatus::Failure, kBackupRefusedCode);
+        return Failed(MessageText(MessageId::CliCannotRead, {file}), ExitStatus::Failure,
+                      kBackupRefusedCode);
     const RecordBackup backup = ReadRecordBackup(std::span<const std::uint8_t>(
         reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size()));
     if (backup.check == BackupCheck::NotABackup || backup.check == BackupCheck::Damaged) {
@@ -509,14 +518,14 @@ CommandReport RunRestore(CliSession& session, const CliRequest& request) {
     report.results["file"] = file;
     if (written == VerifiedWriteOutcome::Verified) {
         report.outcome = kRestoreVerifiedCode;
-        report.lines.push_back("Restored " + file + ": written and verified");
+        report.lines.push_back(MessageText(MessageId::CliRestored, {file}));
     } else {
         report.status = ExitStatus::Failure;
         report.outcome =
             written == VerifiedWriteOutcome::Mismatch ? "verifyMismatch" : "writeFailed";
         report.note = written == VerifiedWriteOutcome::Mismatch
-                          ? "the restore was written, but the chip holds other bytes"
-                          : "the restore could not be written and verified";
+                          ? MessageText(MessageId::CliRestoreMismatch)
+                          : MessageText(MessageId::CliRestoreFailed);
     }
     NameTarget(session, report);
     return report;
@@ -553,20 +562,23 @@ std::string BenchRefusal(const CliRequest& request, platform::BenchControl& benc
     std::ranges::sort(names);
     const bool present = std::ranges::find(names, request.benchDevice) != names.end();
     std::string devices;
-    for (const std::string& name : names)
-        devices += (devices.empty() ? "" : ", ") + name;
-    const std::string bench_ = "the bench " + Utf8FromPath(bench.Folder());
+    for (const std::string& name : names) {
+        devices += devices.empty() ? "" : MessageTemplate(MessageId::CliNameSeparator);
+        devices += name;
+    }
+    const std::string folder = Utf8FromPath(bench.Folder());
+    const std::string& device = request.benchDevice;
     if (request.command == Command::BenchPlug) {
         if (present)
-            return request.benchDevice + " is plugged in already (" + bench_ +
-                   " has it; `bench unplug " + request.benchDevice + "` removes it)";
-        return bench_ + " cannot plug " + request.benchDevice +
-               ": the bench template has no device of that name";
+            return MessageText(MessageId::CliAlreadyPlugged, {device, folder, device});
+        return MessageText(MessageId::CliNoTemplateDevice, {folder, device});
     }
-    if (!present)
-        return bench_ + " has no device " + request.benchDevice +
-               " (its devices: " + (devices.empty() ? "none" : devices) + ")";
-    return bench_ + " cannot change " + request.benchDevice + ": its description cannot be written";
+    if (!present) {
+        return MessageText(MessageId::CliNoBenchDevice,
+                           {folder, device,
+                            devices.empty() ? MessageText(MessageId::CliNoBenchDevices) : devices});
+    }
+    return MessageText(MessageId::CliBenchDescriptionReadOnly, {folder, device});
 }
 
 CommandReport RunBench(const CliRequest& request) {
@@ -577,7 +589,7 @@ CommandReport RunBench(const CliRequest& request) {
         return Failed(error, ExitStatus::Failure, kSetupFailedCode);
     platform::BenchControl* bench = backend->Bench();
     if (bench == nullptr) {
-        return Failed("bench commands need --simulate or --bench DIR", ExitStatus::UsageError,
+        return Failed(MessageText(MessageId::CliBenchNeeded), ExitStatus::UsageError,
                       kUsageErrorCode);
     }
     const std::string folder = Utf8FromPath(bench->Folder());
@@ -585,54 +597,57 @@ CommandReport RunBench(const CliRequest& request) {
     report.results["bench"] = folder;
     report.results["device"] = request.benchDevice;
     bool changed = false;
-    std::string done;
+    MessageId done = MessageId::CliPlugged;
     switch (request.command) {
         case Command::BenchImportTrace: {
             const std::optional<std::string> failure =
                 bench->ImportTrace(request.traceToImport, request.benchDevice);
             if (failure) {
-                return Failed("cannot import the trace into " + folder + ": " + *failure,
+                return Failed(MessageText(MessageId::CliTraceNotImported, {folder, *failure}),
                               ExitStatus::Failure, kBenchRefusedCode);
             }
             changed = true;
-            done = "Imported the traced chip as ";
+            done = MessageId::CliTraceImported;
             break;
         }
         case Command::BenchPlug:
             changed = bench->Plug(request.benchDevice);
-            done = "Plugged ";
+            done = MessageId::CliPlugged;
             break;
         case Command::BenchUnplug:
             changed = bench->Unplug(request.benchDevice);
-            done = "Unplugged ";
+            done = MessageId::CliUnplugged;
             break;
         default: {  // Command::BenchFault
             const std::optional<platform::BenchFault> fault =
                 platform::ParseBenchFault(request.faultKind);
             changed = fault && bench->SetFault(request.benchDevice, *fault, request.faultOn);
-            done = "Switched the " + request.faultKind + " fault " +
-                   (request.faultOn ? "on" : "off") + " for ";
+            report.lines.push_back(
+                MessageText(request.faultOn ? MessageId::CliFaultOn : MessageId::CliFaultOff,
+                            {request.faultKind, request.benchDevice, folder}));
             break;
         }
     }
     if (!changed)
         return Failed(BenchRefusal(request, *bench), ExitStatus::Failure, kBenchRefusedCode);
-    report.lines.push_back(done + request.benchDevice + " (bench " + folder + ")");
+    if (request.command != Command::BenchFault)
+        report.lines.push_back(MessageText(done, {request.benchDevice, folder}));
     return report;
 }
 
 CommandReport RunHistory() {
     const std::optional<std::filesystem::path> file = platform::HistoryFile::UserHistoryFile();
     if (!file)
-        return Failed("no history folder: neither XDG_STATE_HOME nor HOME names one",
-                      ExitStatus::Failure, kSetupFailedCode);
+        return Failed(MessageText(MessageId::CliNoHistoryFolder), ExitStatus::Failure,
+                      kSetupFailedCode);
     CommandReport report;
     report.results["file"] = file->string();
     nlohmann::ordered_json entries = nlohmann::ordered_json::array();
     constexpr std::size_t kHistoryLimit = 256 * 1024 * 1024;
     const FileReadResult read = platform::RealFiles().ReadFile(*file, kHistoryLimit);
     if (!read.Read() && read.outcome != FileReadOutcome::Missing)
-        return Failed("cannot read " + file->string(), ExitStatus::Failure, kSetupFailedCode);
+        return Failed(MessageText(MessageId::CliCannotRead, {file->string()}), ExitStatus::Failure,
+                      kSetupFailedCode);
     std::string_view rest = read.bytes;
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
@@ -649,7 +664,7 @@ CommandReport RunHistory() {
         entries.push_back(std::move(entry));
     }
     if (entries.empty())
-        report.lines.push_back("No writes yet (" + file->string() + ")");
+        report.lines.push_back(MessageText(MessageId::CliNoWritesYet, {file->string()}));
     report.results["entries"] = entries;
     return report;
 }
@@ -679,7 +694,7 @@ CommandReport RunUdevRule(const CliRequest& request) {
     const std::optional<std::string> rule =
         host.PortAccessRule(request.ruleVendorId, request.ruleProductId);
     if (!rule)
-        return Failed("this system gives ports without udev rules", ExitStatus::Failure,
+        return Failed(MessageText(MessageId::CliNoUdevRules), ExitStatus::Failure,
                       kSetupFailedCode);
     CommandReport report;
     report.results["udevRule"] = *rule;
@@ -694,9 +709,10 @@ CommandReport RunUdevRule(const CliRequest& request) {
     ProfileStore& files = host.Files();
     const FileReadResult existing = files.ReadFile(file, kConfigFileLimit);
     if (!existing.Read() && existing.outcome != FileReadOutcome::Missing)
-        return Failed("cannot read " + Utf8FromPath(file), ExitStatus::Failure, kSetupFailedCode);
+        return Failed(MessageText(MessageId::CliCannotRead, {Utf8FromPath(file)}),
+                      ExitStatus::Failure, kSetupFailedCode);
     if (HoldsLine(existing.bytes, *rule)) {
-        report.lines.push_back(Utf8FromPath(file) + " holds the line already");
+        report.lines.push_back(MessageText(MessageId::CliRuleThere, {Utf8FromPath(file)}));
         return report;
     }
     std::string content = existing.bytes;
@@ -704,12 +720,11 @@ CommandReport RunUdevRule(const CliRequest& request) {
         content += '\n';
     content += *rule + "\n";
     if (!files.ReplaceFile(file, content))
-        return Failed(
-            "cannot write " + Utf8FromPath(file) + (request.rulesFolder ? "" : " (it needs root)"),
-            ExitStatus::Failure, kSetupFailedCode);
-    report.lines.push_back("Added to " + Utf8FromPath(file) +
-                           "; run `udevadm control --reload` and "
-                           "plug the chip in again");
+        return Failed(MessageText(request.rulesFolder ? MessageId::CliCannotWrite
+                                                      : MessageId::CliRuleNeedsRoot,
+                                  {Utf8FromPath(file)}),
+                      ExitStatus::Failure, kSetupFailedCode);
+    report.lines.push_back(MessageText(MessageId::CliRuleAdded, {Utf8FromPath(file)}));
     return report;
 }
 
@@ -781,7 +796,7 @@ void Print(const CliRequest& request, const CommandReport& report, const FormCon
     if (!ok && !report.note.empty())
         PrintMessageLines(err, "lorvane-cli: ", report.note);
     for (const std::string& warning : report.warnings)
-        PrintMessageLines(err, "lorvane-cli: warning: ", warning);
+        PrintMessageLines(err, "lorvane-cli: " + MessageText(MessageId::CliWarning), warning);
 }
 
 }  // namespace

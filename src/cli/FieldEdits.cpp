@@ -3,6 +3,7 @@
 #include "cli/FieldEdits.h"
 
 #include "core/form/EditLimits.h"
+#include "core/form/Messages.h"
 #include "core/text/Latin1.h"
 
 namespace lorvane::cli {
@@ -11,24 +12,24 @@ bool AddTextEdit(std::vector<FieldEdit>& edits, std::string_view option, Control
                  std::string_view utf8Text, std::string& error) {
     const std::optional<std::string> latin1 = Utf8ToLatin1(utf8Text);
     if (!latin1) {
-        error = std::string(option) + ": only the characters U+0001 to U+00FF can be typed";
+        error = MessageText(MessageId::CliOnlyLatin1, {option});
         return false;
     }
     const EditCharacters characters = EditCharactersOf(control);
     for (const char c : *latin1) {
         if (EditTakes(characters, static_cast<unsigned char>(c)))
             continue;
-        error = std::string(option) + ": " +
-                (characters == EditCharacters::HexDigits ? "only hexadecimal digits (0-9, A-F)"
-                                                         : "only decimal digits") +
-                " can be typed, \"" + std::string(utf8Text) + "\" has other characters";
+        error =
+            MessageText(characters == EditCharacters::HexDigits ? MessageId::CliOnlyHexDigits
+                                                                : MessageId::CliOnlyDecimalDigits,
+                        {option, utf8Text});
         return false;
     }
     const std::optional<std::size_t> limit = EditLimitOf(control);
     if (limit && latin1->size() > *limit) {
-        error = std::string(option) + ": at most " + std::to_string(*limit) +
-                " characters can be typed, \"" + std::string(utf8Text) + "\" has " +
-                std::to_string(latin1->size());
+        error =
+            MessageText(MessageId::CliTooManyCharacters,
+                        {option, std::to_string(*limit), utf8Text, std::to_string(latin1->size())});
         return false;
     }
     edits.push_back(FieldEdit{std::string(option), control, *latin1});
@@ -50,7 +51,7 @@ struct EditApplier {
 bool ApplyFieldEdits(FormControls& form, const std::vector<FieldEdit>& edits, std::string& error) {
     for (const FieldEdit& edit : edits) {
         if (!form.Enabled(edit.control)) {
-            error = edit.option + ": the field is disabled for this chip (compact layout)";
+            error = MessageText(MessageId::CliFieldDisabled, {edit.option});
             return false;
         }
     }

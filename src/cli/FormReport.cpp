@@ -10,6 +10,7 @@
 #include "cli/TerminalText.h"
 #include "core/form/FormLabels.h"
 #include "core/form/FormMapping.h"
+#include "core/form/Messages.h"
 #include "core/text/Latin1.h"
 
 namespace lorvane::cli {
@@ -190,6 +191,11 @@ nlohmann::ordered_json FormReportJson(const FormControls& form,
     return report;
 }
 
+std::string ShownLayoutName(ConfigLayout layout) {
+    return MessageText(layout == ConfigLayout::Full ? MessageId::CliFullLayout
+                                                    : MessageId::CliCompactLayout);
+}
+
 void PrintFormText(const FormControls& form, std::optional<ConfigLayout> layout,
                    std::ostream& out) {
     for (const LabelledControl& entry : kLabelledControls) {
@@ -199,11 +205,11 @@ void PrintFormText(const FormControls& form, std::optional<ConfigLayout> layout,
         if (HasText(entry))
             out << ": " << TerminalSafe(ShownText(form, entry));
         if (!EntryEnabled(form, entry))
-            out << " (disabled)";
+            out << MessageTemplate(MessageId::CliDisabled);
         out << '\n';
     }
     if (layout)
-        out << "Layout: " << LayoutName(*layout) << '\n';
+        out << MessageText(MessageId::CliLayoutLine, {ShownLayoutName(*layout)}) << '\n';
     const std::string dump = form.Text(ControlIds::kDumpPane);
     for (const std::string_view line : DumpLines(dump))
         out << TerminalSafe(line) << '\n';

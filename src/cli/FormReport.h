@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <ostream>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -26,6 +27,10 @@ namespace lorvane::cli {
 // for the three strings, "present". Fields the layout does not have (bcd, powerMode, wakeup,
 // flowControl, manufacturer in the compact layout) are absent.
 nlohmann::ordered_json FormReportJson(const FormControls& form, std::optional<ConfigLayout> layout);
+
+// The layout's name in the selected language, as the text output shows it (JSON keeps
+// LayoutName's).
+std::string ShownLayoutName(ConfigLayout layout);
 
 // One line per control ("Vendor ID 0x: 5E2B", "[x] Serial String: 6C41300468", "(disabled)"
 // behind a disabled one), then the layout (when the result names one) and the dump pane's lines.

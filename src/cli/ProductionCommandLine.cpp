@@ -6,87 +6,76 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/OptionChecks.h"
+#include "core/form/Messages.h"
+
 namespace lorvane::cli {
 
 namespace {
 
 void AddStoreOption(CLI::App& command, ProductionRequest& request) {
-    command
-        .add_option("--store", request.store,
-                    "the job store: a SQLite file, or postgresql://[user@]host[:port]/database "
-                    "for several stations (password from PGPASSWORD or ~/.pgpass); default "
-                    "$XDG_DATA_HOME/lorvane/production.db")
+    command.add_option("--store", request.store, MessageText(MessageId::CliStoreOption))
         ->type_name("FILE|URL");
 }
 
 void AddJobName(CLI::App& command, ProductionRequest& request) {
-    command.add_option("NAME", request.job, "the job's name")->required();
+    command.add_option("NAME", request.job, MessageText(MessageId::CliJobNameArgument))->required();
 }
 
 void AddOperatorOption(CLI::App& command, ProductionRequest& request) {
     command
-        .add_option("--operator", request.operatorName,
-                    "who runs the station or changes the job, stored with every unit and event")
+        .add_option("--operator", request.operatorName, MessageText(MessageId::CliOperatorOption))
         ->type_name("NAME");
 }
 
 // job create|list|show|close and their options.
 void AddJobSubcommands(CLI::App& job, ProductionRequest& request, ProductionSubcommands& commands) {
-    commands.jobCreate = job.add_subcommand(
-        "create", "create a job from a .cfg file (taken as it is now) and a serial plan");
+    commands.jobCreate = job.add_subcommand("create", MessageText(MessageId::CliJobCreateCommand));
     AddJobName(*commands.jobCreate, request);
     commands.jobCreate
-        ->add_option("--from", request.fromFile, "the golden profile, saved by `save` or Save")
+        ->add_option("--from", request.fromFile, MessageText(MessageId::CliGoldenProfileOption))
         ->type_name("FILE.cfg")
         ->required();
     CLI::Option* prefix = commands.jobCreate->add_option(
-        "--serial-prefix", request.serialPrefix,
-        "the fixed start of every serial: printable ASCII without , \" and ; (e.g. LN3)");
+        "--serial-prefix", request.serialPrefix, MessageText(MessageId::CliSerialPrefixOption));
     prefix->type_name("TEXT");
-    CLI::Option* first = commands.jobCreate->add_option("--serial-first", request.serialFirst,
-                                                        "the first counter value");
+    CLI::Option* first = commands.jobCreate->add_option(
+        "--serial-first", request.serialFirst, MessageText(MessageId::CliSerialFirstOption));
     first->type_name("N");
     CLI::Option* width = commands.jobCreate->add_option(
-        "--serial-width", request.serialWidth,
-        "the counter's digits, zero-padded (LN3 + width 4: LN30000..LN39999)");
+        "--serial-width", request.serialWidth, MessageText(MessageId::CliSerialWidthOption));
     width->type_name("W");
-    CLI::Option* last = commands.jobCreate->add_option(
-        "--serial-last", request.serialLast,
-        "the last counter value (default: the largest of the width)");
+    CLI::Option* last = commands.jobCreate->add_option("--serial-last", request.serialLast,
+                                                       MessageText(MessageId::CliSerialLastOption));
     last->type_name("N");
-    CLI::Option* base =
-        commands.jobCreate
-            ->add_option("--serial-base", request.serialBase,
-                         "the counter's base: 10 (decimal, default) or 16 (hexadecimal, upper-case "
-                         "digits; give --serial-first and --serial-last as 0x...)")
-            ->check(CLI::IsMember({10, 16}));
+    CLI::Option* base = commands.jobCreate
+                            ->add_option("--serial-base", request.serialBase,
+                                         MessageText(MessageId::CliSerialBaseOption))
+                            ->check(OneOf({"10", "16"}));
     base->type_name("10|16");
-    CLI::Option* list = commands.jobCreate->add_option(
-        "--serial-list", request.serialListFile,
-        "a customer's serials, one a line, handed out in that order (instead of a counter)");
+    CLI::Option* list = commands.jobCreate->add_option("--serial-list", request.serialListFile,
+                                                       MessageText(MessageId::CliSerialListOption));
     list->type_name("FILE");
     for (CLI::Option* counter : {prefix, first, width, last, base})
         list->excludes(counter);
     commands.jobCreate->callback([=] {
         if (list->count() == 0 &&
             (prefix->count() == 0 || first->count() == 0 || width->count() == 0))
-            throw CLI::RequiredError(
-                "--serial-prefix, --serial-first and --serial-width (or --serial-list)");
+            throw CLI::RequiredError(MessageText(MessageId::CliSerialPlanMissing));
     });
 
-    commands.jobList = job.add_subcommand("list", "list the store's jobs");
-    commands.jobShow =
-        job.add_subcommand("show", "a job's plan, counts, next serial and last units");
+    commands.jobList = job.add_subcommand("list", MessageText(MessageId::CliJobListCommand));
+    commands.jobShow = job.add_subcommand("show", MessageText(MessageId::CliJobShowCommand));
     AddJobName(*commands.jobShow, request);
-    commands.jobClose = job.add_subcommand("close", "close a job: it hands out no more serials");
+    commands.jobClose = job.add_subcommand("close", MessageText(MessageId::CliJobCloseCommand));
     AddJobName(*commands.jobClose, request);
-    commands.jobReopen =
-        job.add_subcommand("reopen", "reopen a closed job: it hands out serials again");
+    commands.jobReopen = job.add_subcommand("reopen", MessageText(MessageId::CliJobReopenCommand));
     AddJobName(*commands.jobReopen, request);
-    commands.jobRelease = job.add_subcommand(
-        "release", "spoil the unconfirmed units of a station that will not run again");
+    commands.jobRelease =
+        job.add_subcommand("release", MessageText(MessageId::CliJobReleaseCommand));
     AddJobName(*commands.jobRelease, request);
-    commands.jobRelease->add_option("--station", request.station, "the station's name")
+    commands.jobRelease
+        ->add_option("--station", request.station, MessageText(MessageId::CliReleaseStationOption))
         ->type_name("NAME")
         ->required();
 
@@ -100,48 +89,34 @@ void AddJobSubcommands(CLI::App& job, ProductionRequest& request, ProductionSubc
 
 void AddProduceOptions(CLI::App& produce, ProductionRequest& request) {
     AddJobName(produce, request);
-    produce
-        .add_option("--station", request.station,
-                    "this station's name (default: the host name and the first free number)")
+    produce.add_option("--station", request.station, MessageText(MessageId::CliStationOption))
         ->type_name("NAME");
     AddOperatorOption(produce, request);
-    CLI::Option* verifyOnly = produce.add_flag(
-        "--verify-only", request.verifyOnly,
-        "check each chip against the golden profile and the job's passed serials without "
-        "writing it, and log the check (CHECK-PASS, CHECK-FAIL)");
-    produce
-        .add_flag("--reprogram", request.reprogram,
-                  "give a new serial even to a chip that already holds the job's profile and a "
-                  "serial the job passed (else it is reported \"already programmed\")")
+    CLI::Option* verifyOnly = produce.add_flag("--verify-only", request.verifyOnly,
+                                               MessageText(MessageId::CliVerifyOnlyOption));
+    produce.add_flag("--reprogram", request.reprogram, MessageText(MessageId::CliReprogramOption))
         ->excludes(verifyOnly);
     // Each takes the words up to the next option: arguments that begin with "-" go in a script.
-    produce
-        .add_option("--on-pass", request.onPass,
-                    "run PROGRAM with ARGs (no shell) for each passed unit, its fields in "
-                    "LORVANE_SERIAL, LORVANE_JOB, LORVANE_STATION, LORVANE_PORT, LORVANE_CHIP, "
-                    "LORVANE_OPERATOR, LORVANE_OUTCOME, LORVANE_REASON")
+    produce.add_option("--on-pass", request.onPass, MessageText(MessageId::CliOnPassOption))
         ->type_name("PROGRAM [ARG...]")
         ->expected(1, -1);
-    produce
-        .add_option("--on-fail", request.onFail,
-                    "the same for each failed unit; a program's failure never changes the outcome")
+    produce.add_option("--on-fail", request.onFail, MessageText(MessageId::CliOnFailOption))
         ->type_name("PROGRAM [ARG...]")
         ->expected(1, -1);
-    produce.add_option("--count", request.count, "stop after N units")
+    produce.add_option("--count", request.count, MessageText(MessageId::CliCountOption))
         ->type_name("N")
-        ->check(CLI::PositiveNumber);
-    produce
-        .add_option("--jobs", request.jobs, "work at most N chips at once (default: all present)")
+        ->check(PositiveNumber());
+    produce.add_option("--jobs", request.jobs, MessageText(MessageId::CliJobsOption))
         ->type_name("N")
-        ->check(CLI::PositiveNumber);
+        ->check(PositiveNumber());
     produce.add_flag("--include-present", request.includePresent,
-                     "also program the chips present at start (else left alone)");
+                     MessageText(MessageId::CliIncludePresentOption));
     AddStoreOption(produce, request);
 }
 
 void AddReportOptions(CLI::App& report, ProductionRequest& request) {
     AddJobName(report, request);
-    report.add_option("--csv", request.csvFile, "write the units to FILE as CSV")
+    report.add_option("--csv", request.csvFile, MessageText(MessageId::CliCsvOption))
         ->type_name("FILE");
     AddStoreOption(report, request);
 }
@@ -151,21 +126,16 @@ void AddReportOptions(CLI::App& report, ProductionRequest& request) {
 ProductionSubcommands AddProductionCommands(CLI::App& app, ProductionRequest& request,
                                             std::string_view commandWord, bool everyCommand) {
     ProductionSubcommands commands;
-    const auto declare = [&](const char* name, const char* description) -> CLI::App* {
-        return everyCommand || commandWord == name ? app.add_subcommand(name, description)
-                                                   : nullptr;
+    const auto declare = [&](const char* name, MessageId description) -> CLI::App* {
+        return everyCommand || commandWord == name
+                   ? app.add_subcommand(name, MessageText(description))
+                   : nullptr;
     };
-    CLI::App* job = declare(
-        "job",
-        "create, list, show, close, reopen or release production jobs (a golden profile and a "
-        "serial plan)");
+    CLI::App* job = declare("job", MessageId::CliJobCommand);
     if (job != nullptr)
         job->require_subcommand(1);
-    CLI::App* produce = declare(
-        "produce",
-        "run a production station: program, verify and log every chip plugged in, until Ctrl-C, "
-        "--count units or the end of the serial plan");
-    CLI::App* report = declare("report", "every unit of a job, for the customer");
+    CLI::App* produce = declare("produce", MessageId::CliProduceCommand);
+    CLI::App* report = declare("report", MessageId::CliReportCommand);
 
     if (job != nullptr && commandWord == job->get_name())
         AddJobSubcommands(*job, request, commands);

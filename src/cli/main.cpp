@@ -2,10 +2,14 @@
 // lorvane-cli: the commands of the Lorvane window for scripts, test farms and production lines.
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/CommandLine.h"
 #include "cli/Commands.h"
+#include "core/form/Messages.h"
+#include "platform/BackendChoice.h"
+#include "platform/SystemMessageLanguage.h"
 
 #ifdef _WIN32
 #include "platform/windows/ConsoleStreams.h"
@@ -16,6 +20,10 @@
 namespace {
 
 int Run(int argc, char** argv) {
+    // The language first: the help and the usage errors are texts of the program too.
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    lorvane::SelectLanguage(lorvane::platform::LanguageOnCommandLine(arguments).value_or(
+        lorvane::platform::SystemMessageLanguage()));
     lorvane::cli::CliRequest request;
     const lorvane::cli::ParseOutcome parsed = lorvane::cli::ParseCommandLine(argc, argv, request);
     if (!parsed.usageError.empty())

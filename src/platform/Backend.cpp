@@ -34,7 +34,7 @@ std::unique_ptr<Backend> ChosenBackend(const BackendChoice& choice, std::string&
             std::string why;
             const auto bench = PrepareBench(choice.benchFolder, why);
             if (!bench) {
-                failure = "the simulated bench cannot be used or created: " + why;
+                failure = MessageText(MessageId::BenchUnusable, {why});
                 return nullptr;
             }
             return std::make_unique<BenchBackend>(

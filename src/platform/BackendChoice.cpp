@@ -23,8 +23,8 @@ std::optional<Language> LanguageNamed(std::string_view name) {
     return std::nullopt;
 }
 
-BackendChoiceParse Refused(std::string usageError) {
-    return BackendChoiceParse{std::nullopt, std::move(usageError), std::nullopt};
+BackendChoiceParse Refused(MessageId usageError) {
+    return BackendChoiceParse{std::nullopt, usageError, std::nullopt};
 }
 
 }  // namespace
@@ -41,37 +41,51 @@ BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given)
                 break;
             case BackendOptionId::Bench:
                 if (benchFolder)
-                    return Refused("--bench is given more than once");
+                    return Refused(MessageId::BenchGivenTwice);
                 if (option.value.empty())
-                    return Refused("--bench needs a folder");
+                    return Refused(MessageId::BenchNeedsFolder);
                 // UTF-8 on every system: a Windows program converts its wide arguments.
                 benchFolder = PathFromUtf8(option.value);
                 break;
             case BackendOptionId::Trace:
                 if (traceFile)
-                    return Refused("--trace is given more than once");
+                    return Refused(MessageId::TraceGivenTwice);
                 if (option.value.empty())
-                    return Refused("--trace needs a file");
+                    return Refused(MessageId::TraceNeedsFile);
                 traceFile = PathFromUtf8(option.value);
                 break;
             case BackendOptionId::Lang:
                 if (language)
-                    return Refused("--lang is given more than once");
+                    return Refused(MessageId::LangGivenTwice);
                 language = LanguageNamed(option.value);
                 if (!language)
-                    return Refused("--lang takes zh or en");
+                    return Refused(MessageId::LangUnknown);
                 break;
         }
     }
     if (simulate && benchFolder)
-        return Refused("--simulate and --bench exclude each other");
+        return Refused(MessageId::SimulateAndBench);
     BackendChoice choice;
     choice.traceFile = traceFile.value_or(std::filesystem::path());
     if (simulate || benchFolder) {
         choice.kind = BackendKind::SimulatedBench;
         choice.benchFolder = benchFolder.value_or(std::filesystem::path());
     }
-    return BackendChoiceParse{choice, {}, language};
+    return BackendChoiceParse{choice, std::nullopt, language};
+}
+
+std::optional<Language> LanguageOnCommandLine(std::span<const std::string_view> arguments) {
+    constexpr std::string_view kOption = "--lang";
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view argument = arguments[i];
+        if (argument == "--")
+            break;
+        if (argument == kOption && i + 1 < arguments.size())
+            return LanguageNamed(arguments[i + 1]);
+        if (argument.starts_with(kOption) && argument.substr(kOption.size()).starts_with('='))
+            return LanguageNamed(argument.substr(kOption.size() + 1));
+    }
+    return std::nullopt;
 }
 
 }  // namespace lorvane::platform

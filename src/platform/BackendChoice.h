@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/form/Messages.h"
 
@@ -32,17 +33,14 @@ struct BackendOption {
     BackendOptionId id;
     const char* name;       // without the leading "--"
     const char* valueName;  // null for a flag
-    const char* help;
+    MessageId help;
 };
 
 inline constexpr BackendOption kBackendOptions[] = {
-    {BackendOptionId::Simulate, "simulate", nullptr, "use the default simulated bench"},
-    {BackendOptionId::Bench, "bench", "DIR",
-     "use the simulated bench in DIR (created from the template when it does not exist)"},
-    {BackendOptionId::Trace, "trace", "FILE",
-     "append every call into the port library to FILE, for a bug report (see docs/traces.md)"},
-    {BackendOptionId::Lang, "lang", "zh|en",
-     "show the texts in Chinese (zh) or English (en) instead of the locale's language"},
+    {BackendOptionId::Simulate, "simulate", nullptr, MessageId::SimulateOption},
+    {BackendOptionId::Bench, "bench", "DIR", MessageId::BenchOption},
+    {BackendOptionId::Trace, "trace", "FILE", MessageId::TraceOption},
+    {BackendOptionId::Lang, "lang", "zh|en", MessageId::LangOption},
 };
 
 // One option as it was given: its value is the folder for --bench or the file for --trace (UTF-8;
@@ -55,7 +53,9 @@ struct GivenBackendOption {
 // The choice, or the usage error when the options cannot be combined.
 struct BackendChoiceParse {
     std::optional<BackendChoice> choice;
-    std::string usageError;  // empty when `choice` is set
+    // Why the options cannot be combined, when `choice` is not set; each program renders it in
+    // the language of its command line.
+    std::optional<MessageId> usageError = std::nullopt;
     // The language --lang asks for; none: the locale's (see ChosenLanguage).
     std::optional<Language> language = std::nullopt;
 };
@@ -65,5 +65,11 @@ struct BackendChoiceParse {
 // unset variable in a script must not silently mean the default bench). --trace takes a file,
 // once, with either backend. --lang takes zh or en, once.
 BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given);
+
+// The language that --lang asks for, read from the arguments before they are parsed, so that a
+// program's help and usage errors are in that language too: the value of the first "--lang V" or
+// "--lang=V" before "--". None when there is none or it names no language (the parse refuses that
+// one, in the system's language).
+std::optional<Language> LanguageOnCommandLine(std::span<const std::string_view> arguments);
 
 }  // namespace lorvane::platform

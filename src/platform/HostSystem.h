@@ -28,7 +28,8 @@ class HostSystem {
     std::unique_ptr<PortLibrary> LoadPortLibrary(std::string& failure) {
         PortLibraryLoad load = OpenPortLibrary();
         if (!load.library)
-            failure = "cannot load the port library " + load.file.string() + ": " + load.failure;
+            failure =
+                MessageText(MessageId::PortLibraryNotLoaded, {load.file.string(), load.failure});
         return std::move(load.library);
     }
     // Local time, the folder for new driver folders, the file manager and the installer start.

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "core/form/Messages.h"
 #include "core/text/TextNumbers.h"
 #include "core/trace/Sha256.h"
 #include "core/trace/TracingPortLibrary.h"
@@ -126,7 +127,7 @@ std::unique_ptr<Backend> TracedBackend(std::unique_ptr<Backend> backend,
                                        std::string& failure) {
     std::ofstream file(traceFile, std::ios::binary | std::ios::app);
     if (!file) {
-        failure = "the trace file " + traceFile.string() + " cannot be opened for appending";
+        failure = MessageText(MessageId::TraceFileNotAppendable, {traceFile.string()});
         return nullptr;
     }
     return std::make_unique<TracingBackend>(std::move(backend),

@@ -44,8 +44,8 @@ std::string UsageText() {
         std::string name = std::string("  --") + option.name;
         if (option.valueName)
             name += std::string(" ") + option.valueName;
-        usage +=
-            name + std::string(name.size() < 16 ? 16 - name.size() : 1, ' ') + option.help + "\n";
+        usage += name + std::string(name.size() < 16 ? 16 - name.size() : 1, ' ') +
+                 std::string(MessageTemplate(option.help, Language::English)) + "\n";
     }
     usage += "  --help          show this text\n  --version       show the version\n";
     return usage;
@@ -95,7 +95,7 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
     }
     const platform::BackendChoiceParse backend = platform::ParseBackendChoice(given);
     if (!backend.choice) {
-        error = backend.usageError;
+        error = MessageTemplate(*backend.usageError, Language::English);
         return std::nullopt;
     }
     commandLine.backend = *backend.choice;

@@ -21,7 +21,9 @@ constexpr const char* kDualFolder = "06-qx62";
 
 class CheckAndBackupTest : public TemplateBenchTest {
   protected:
+    // In English: the tests read the messages' words.
     CliRun Run(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {"--lang", "en"});
         return RunOnBench(std::move(arguments));
     }
     CliRun RunJson(std::vector<std::string> arguments) const {

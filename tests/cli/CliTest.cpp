@@ -82,7 +82,7 @@ TEST_F(CliTest, ListTellsChipsApartAndMarksPortsOfOneChip) {
         EXPECT_EQ(device["usb"]["path"], c.path);
         EXPECT_EQ(device["sameChipAs"].get<std::vector<int>>(), c.sameChipAs);
     }
-    const std::string text = Run({"list"}).out;
+    const std::string text = Run({"--lang", "en", "list"}).out;
     EXPECT_NE(text.find("      USB 5E2B:6B26, serial 6C41300476, path bench:06-qx62\n"),
               std::string::npos)
         << text;
@@ -131,8 +131,8 @@ TEST_F(CliTest, UdevRuleInstallsIntoTheGivenFolderOnce) {
     const std::string line =
         "SUBSYSTEM==\"tty\", SUBSYSTEMS==\"usb\", ATTRS{idVendor}==\"1234\", "
         "GROUP=\"lorvane\", MODE=\"0660\", TAG+=\"uaccess\"";
-    const std::vector<std::string> install{"udev-rule", "--vid",       "1234",
-                                           "--install", "--rules-dir", folder.string()};
+    const std::vector<std::string> install{"--lang", "en",        "udev-rule",   "--vid",
+                                           "1234",   "--install", "--rules-dir", folder.string()};
     const mode_t umaskBefore = ::umask(022);
     const CliRun first = Run(install);
     const CliRun second = Run(install);
@@ -174,8 +174,8 @@ TEST_F(CliTest, UdevRuleInstallsIntoTheGivenFolderOnce) {
         const CliRun refused =
             Run({"udev-rule", "--vid", "1234", "--install", "--rules-dir", target.string()});
         EXPECT_EQ(refused.exitCode, 1) << target;
-        EXPECT_EQ(refused.err, "lorvane-cli: cannot write " +
-                                   (target / "71-lorvane-local.rules").string() + "\n");
+        EXPECT_EQ(refused.err,
+                  "lorvane-cli: 无法写入 " + (target / "71-lorvane-local.rules").string() + "\n");
         EXPECT_FALSE(fs::exists(target / "71-lorvane-local.rules"));
     }
     fs::permissions(readOnly, fs::perms(0755));
@@ -208,7 +208,9 @@ TEST_F(CliTest, AnUnknownOptionIsNamedWithTheNearestKnownOne) {
         {{"read", "--bogus"}, "unknown option --bogus"},
     };
     for (const auto& c : cases) {
-        const CliRun run = Run(c.arguments);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"--lang", "en"});
+        const CliRun run = Run(arguments);
         EXPECT_EQ(run.exitCode, 2) << c.message;
         EXPECT_EQ(run.err, std::string("lorvane-cli: ") + c.message + "\n");
     }
@@ -219,7 +221,7 @@ TEST_F(CliTest, EachCommandsHelpHasItsOwnExample) {
     for (const char* command :
          {"list", "read", "defaults", "write", "save", "verify", "backup", "restore",
           "generate-driver", "udev-rule", "history", "bench", "job", "produce", "report"}) {
-        const CliRun help = Run({command, "--help"});
+        const CliRun help = Run({"--lang", "en", command, "--help"});
         EXPECT_EQ(help.exitCode, 0) << command;
         EXPECT_NE(help.out.find(std::string("Example:\n  ") + (command[0] == 'u' ? "sudo " : "") +
                                 "lorvane-cli "),
@@ -229,7 +231,7 @@ TEST_F(CliTest, EachCommandsHelpHasItsOwnExample) {
             << command;
     }
     EXPECT_NE(Run({"write", "--help"}).out.find("--keep-serial"), std::string::npos);
-    EXPECT_NE(Run({"--help"}).out.find("Exit status:"), std::string::npos);
+    EXPECT_NE(Run({"--lang", "en", "--help"}).out.find("Exit status:"), std::string::npos);
 }
 
 // A bench change that cannot be made says why.
@@ -244,7 +246,9 @@ TEST_F(CliTest, ARefusedBenchChangeSaysWhy) {
         {{"bench", "fault", "99-none", "read", "on"}, "has no device 99-none"},
     };
     for (const auto& c : cases) {
-        const CliRun run = Run(c.arguments);
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin(), {"--lang", "en"});
+        const CliRun run = Run(arguments);
         EXPECT_EQ(run.exitCode, 1) << c.reason;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
     }
@@ -316,7 +320,7 @@ TEST_F(CliTest, ListShowsEveryDeviceWithItsPortsChipTypeAndSupport) {
     for (std::size_t i = 0; i < devices.size(); ++i)
         EXPECT_EQ(devices[i]["index"].get<std::size_t>(), i);
 
-    const CliRun text = Run({"list"});
+    const CliRun text = Run({"--lang", "en", "list"});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_EQ(text.out.rfind("ZOQ USB=>SerialPort\n", 0), 0u) << text.out;
     EXPECT_NE(text.out.find("QX62 FwVer:6.2  chip type 0x60, configuration supported"),
@@ -364,7 +368,7 @@ TEST_F(CliTest, ReadByPortPrintsTheWholeForm) {
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("Vendor ID 0x: 5E2B\n"), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("[x] Product String: USB Dual Serial\n"), std::string::npos);
-    EXPECT_NE(text.out.find("Layout: full\n00:   53 23 "), std::string::npos);
+    EXPECT_NE(text.out.find("布局：完整\n00:   53 23 "), std::string::npos);
     EXPECT_TRUE(text.out.ends_with("\n操作状态:读取配置成功\n")) << text.out;
 }
 
@@ -439,8 +443,8 @@ TEST_F(CliTest, TargetsThatNameNoDeviceAreFailures) {
         std::vector<std::string> command;
         const char* message;
     } cases[] = {
-        {{"read", "--device", "15"}, "lorvane-cli: there is no device 15"},
-        {{"read", "--port", "ttyACM7"}, "lorvane-cli: no device owns the port ttyACM7\n"},
+        {{"read", "--device", "15"}, "lorvane-cli: 没有设备 15"},
+        {{"read", "--port", "ttyACM7"}, "lorvane-cli: 没有设备拥有端口 ttyACM7\n"},
     };
     for (const auto& failure : cases) {
         const CliRun run = Run(failure.command);
@@ -461,8 +465,7 @@ TEST_F(CliTest, AChipTypeWithoutALayoutReadsNothingAndFails) {
 
     const CliRun run = RunJson({"read", "--port", kUnsupportedChipPort});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err,
-              "lorvane-cli: nothing was done: the chip type has no configuration layout\n");
+    EXPECT_EQ(run.err, "lorvane-cli: 什么也没做：该芯片类型没有配置格式\n");
     EXPECT_EQ(run.Json()["status"], "");
     EXPECT_EQ(Run({"write", "--port", kUnsupportedChipPort, "--vid", "1234"}).exitCode, 1);
 }
@@ -478,13 +481,13 @@ TEST_F(CliTest, AnEmptyBenchIsAFailureForEveryDeviceCommand) {
     }
     const CliRun list = RunJson({"list"});
     EXPECT_EQ(list.exitCode, 1);
-    EXPECT_EQ(list.err, "lorvane-cli: no device found\n");
+    EXPECT_EQ(list.err, "lorvane-cli: 没有找到设备\n");
     EXPECT_TRUE(list.Json()["devices"].empty());
     for (const char* command : {"read", "defaults", "write", "generate-driver"}) {
         SCOPED_TRACE(command);
         const CliRun run = RunJson({command});
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "lorvane-cli: no device found\n");
+        EXPECT_EQ(run.err, "lorvane-cli: 没有找到设备\n");
         // No device was reached: neither a form nor a status line stands for one.
         EXPECT_EQ(run.Json()["status"], "");
         EXPECT_EQ(run.Json()["outcome"], "noDevice");
@@ -522,8 +525,8 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
         EXPECT_FALSE(run.err.empty());
     }
     // The parser's message keeps its lines; the argument in it stays escaped.
-    EXPECT_EQ(Run({"read", "--device", "16"}).err,
-              "lorvane-cli: --device: Value 16 not in range 0 to 15\n"
+    EXPECT_EQ(Run({"--lang", "en", "read", "--device", "16"}).err,
+              "lorvane-cli: --device: 16 is not a number from 0 to 15\n"
               "Run with --help for more information.\n");
     EXPECT_EQ(Run({"read", "--device", "1\x1b[2J"}).err.find('\x1b'), std::string::npos);
     const fs::path program = LORVANE_CLI_PROGRAM;
@@ -583,12 +586,12 @@ TEST_F(CliTest, ScriptsGetOneJsonObjectForEveryOutcomeAndTheDeviceActedOn) {
     EXPECT_EQ(ReadFile(Bench() / kDualPortChipFolder / "memory.bin"),
               ReadFile(fs::path(LORVANE_BENCH_TEMPLATE) / kDualPortChipFolder / "memory.bin"));
 
-    const CliRun unknown = Run({"lsit"});
+    const CliRun unknown = Run({"--lang", "en", "lsit"});
     EXPECT_NE(unknown.err.find("unknown command 'lsit'"), std::string::npos) << unknown.err;
     EXPECT_NE(unknown.err.find("list, read, defaults, write, save"), std::string::npos);
 
     const CliRun text = Run({"read", "--port", "ttyUSB6"});
-    EXPECT_NE(text.out.find("\nDevice 5: QX62 FwVer:6.2, port ttyUSB5\n操作状态:读取配置成功\n"),
+    EXPECT_NE(text.out.find("\n设备 5：QX62 FwVer:6.2，端口 ttyUSB5\n操作状态:读取配置成功\n"),
               std::string::npos)
         << text.out;
     const nlohmann::json full = RunJson({"read", "--port", "ttyUSB6"}).Json();
@@ -616,6 +619,92 @@ TEST_F(CliTest, ScriptsGetOneJsonObjectForEveryOutcomeAndTheDeviceActedOn) {
     EXPECT_EQ(corrupt.exitCode, 1);
     EXPECT_EQ(corrupt.Json()["outcome"], "verifyMismatch");
     EXPECT_EQ(corrupt.Json()["status"], "操作状态:写入校验失败,芯片中的配置与写入的不一致");
+}
+
+// Whether `text` holds a CJK character (U+3000 to U+9FFF, or a full-width form): its UTF-8 lead
+// byte is 0xE3 to 0xE9, or 0xEF followed by 0xBC or 0xBD.
+bool HasChinese(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        const auto next = i + 1 < text.size() ? static_cast<unsigned char>(text[i + 1]) : 0;
+        if ((byte >= 0xE3 && byte <= 0xE9) || (byte == 0xEF && (next == 0xBC || next == 0xBD)))
+            return true;
+    }
+    return false;
+}
+
+// Whether `token` is a word of English prose: lower-case letters, perhaps an apostrophe, perhaps
+// an opening bracket before it and a comma, colon or semicolon behind it.
+bool IsProseWord(std::string_view token) {
+    if (token.starts_with('('))
+        token.remove_prefix(1);
+    if (!token.empty() && (token.back() == ',' || token.back() == ':' || token.back() == ';'))
+        token.remove_suffix(1);
+    return !token.empty() &&
+           std::ranges::all_of(token, [](char c) { return (c >= 'a' && c <= 'z') || c == '\''; });
+}
+
+// The first line of `text` that reads as English prose: three such words in a row (option names,
+// values, paths and examples have dashes, digits or capitals); empty when none.
+std::string EnglishLine(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        int words = 0;
+        for (std::string_view rest = line; !rest.empty();) {
+            const std::size_t space = std::min(rest.find(' '), rest.size());
+            const std::string_view token = rest.substr(0, space);
+            rest.remove_prefix(std::min(space + 1, rest.size()));
+            if (token.empty())
+                continue;
+            words = IsProseWord(token) ? words + 1 : 0;
+            if (words == 3)
+                return std::string(line);
+        }
+    }
+    return {};
+}
+
+// Under zh_CN (and C) every text of lorvane-cli is Chinese, under en_US English: its own messages,
+// its help and usage errors, the bench's messages and the confirmations.
+TEST_F(CliTest, EveryTextIsInTheLocalesLanguage) {
+    const struct {
+        const char* what;
+        std::vector<std::string> arguments;
+        int exitCode;
+    } cases[] = {
+        {"a usage error", {"read", "--device", "16"}, 2},
+        {"an unknown option", {"read", "--devce", "3"}, 2},
+        {"a missing command", {"bench"}, 2},
+        {"a command's help", {"write", "--help"}, 0},
+        {"a production command's help", {"job", "create", "--help"}, 0},
+        {"the program's help", {"--help"}, 0},
+        {"a refused bench change", {"bench", "plug", kDualPortChipFolder}, 1},
+        {"a bench change", {"bench", "fault", kDualPortChipFolder, "read", "off"}, 0},
+        {"a write and the udev warning",
+         {"write", "--port", kDualPortChipPort, "--vid", "1234", "--pid", "0001"},
+         0},
+        {"a missing device", {"read", "--device", "15"}, 1},
+    };
+    for (const char* locale : {"zh_CN.UTF-8", "C", "en_US.UTF-8"}) {
+        setenv("LC_ALL", locale, 1);
+        const bool chinese = std::string_view(locale) != "en_US.UTF-8";
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << locale << ": " << c.what);
+            const CliRun run = Run(c.arguments);
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+            const std::string output = run.out + run.err;
+            if (chinese) {
+                EXPECT_TRUE(HasChinese(output)) << output;
+                EXPECT_EQ(EnglishLine(output), "") << output;
+            } else {
+                EXPECT_FALSE(HasChinese(output)) << output;
+                EXPECT_NE(EnglishLine(output), "") << output;
+            }
+        }
+    }
+    setenv("LC_ALL", "C.UTF-8", 1);
 }
 
 TEST_F(CliTest, TheTextsFollowTheLocaleUnlessLangChoosesOne) {
@@ -654,16 +743,18 @@ TEST_F(CliTest, TheTextsFollowTheLocaleUnlessLangChoosesOne) {
         EXPECT_TRUE(report["form"].contains("读取配置"));
         EXPECT_TRUE(report["form"].contains("Serial String"));
     }
-    setenv("LC_ALL", "C.UTF-8", 1);
+    // A --lang that names no language is refused in the locale's.
+    setenv("LC_ALL", "en_US.UTF-8", 1);
     const CliRun wrong = Run({"--lang", "fr", "read"});
     EXPECT_EQ(wrong.exitCode, 2);
     EXPECT_NE(wrong.err.find("--lang takes zh or en"), std::string::npos) << wrong.err;
+    setenv("LC_ALL", "C.UTF-8", 1);
 }
 
 TEST_F(CliTest, HelpAndVersionExitWithZero) {
     const CliRun run = RunProgram(LORVANE_CLI_PROGRAM, {"--help"}, Scratch());
     EXPECT_EQ(run.exitCode, 0);
-    for (const char* part : {"--simulate", "--bench", "--json", "generate-driver", "Exit status"})
+    for (const char* part : {"--simulate", "--bench", "--json", "generate-driver", "退出状态"})
         EXPECT_NE(run.out.find(part), std::string::npos) << part;
     const CliRun write = RunProgram(LORVANE_CLI_PROGRAM, {"write", "--help"}, Scratch());
     EXPECT_EQ(write.exitCode, 0);
@@ -717,7 +808,7 @@ TEST_F(CliTest, WriteThenReadInANewProcessShowsTheNewValues) {
                              written["serial"].get<std::string>(), "--auto-sn"});
     ASSERT_EQ(next.exitCode, 0) << next.err;
     EXPECT_EQ(next.out,
-              "Advanced serial: ABCD0043\nDevice 5: QX62 FwVer:6.2, port "
+              "递增后的序列号：ABCD0043\n设备 5：QX62 FwVer:6.2，端口 "
               "ttyUSB5\n操作状态:写入配置成功\n");
     EXPECT_EQ(FieldText(RunJson({"read", "--port", kDualPortChipPort}).Json(), "Serial String"),
               "ABCD0042");
@@ -755,15 +846,15 @@ TEST_F(CliTest, SaveWritesTheFormAndReplacesAFileOnlyWithForce) {
     const CliRun save = Run({"save", file.string(), "--port", kDualPortChipPort});
     ASSERT_EQ(save.exitCode, 0) << save.err;
     const fs::path saved = Scratch() / "dual.cfg";
-    EXPECT_EQ(save.out, "Saved: " + saved.string() +
-                            "\nDevice 5: QX62 FwVer:6.2, port ttyUSB5\n操作状态:保存配置成功!\n");
+    EXPECT_EQ(save.out, "已保存：" + saved.string() +
+                            "\n设备 5：QX62 FwVer:6.2，端口 ttyUSB5\n操作状态:保存配置成功!\n");
     const std::string content = ReadFile(saved);
     EXPECT_NE(content.find("[MODULE]"), std::string::npos);
     EXPECT_NE(content.find("Pid=6B26"), std::string::npos) << content;
 
     const CliRun again = Run({"save", saved.string(), "--port", kCompactChipPort});
     EXPECT_EQ(again.exitCode, 1);
-    EXPECT_NE(again.err.find("exists; --force replaces it"), std::string::npos) << again.err;
+    EXPECT_NE(again.err.find("已存在；加 --force 会替换它"), std::string::npos) << again.err;
     EXPECT_EQ(ReadFile(saved), content);
 
     const CliRun forced = Run({"save", saved.string(), "--port", kCompactChipPort, "--force"});
@@ -828,7 +919,7 @@ TEST_F(CliTest, AMissingPortLibraryIsAFailure) {
     const CliRun run = Run({"read"}, program);
     EXPECT_EQ(run.exitCode, 1);
     const std::string expected =
-        "lorvane-cli: cannot load the port library " +
+        "lorvane-cli: 无法加载端口库 " +
         (program.parent_path() / "../lib/lorvane/bench/libzqport.so").lexically_normal().string();
     EXPECT_EQ(run.err.rfind(expected, 0), 0u) << run.err;
     EXPECT_EQ(run.out, "");
@@ -841,14 +932,18 @@ TEST_F(CliTest, AMissingMakersLibraryPointsToItsPlaceAndTheBench) {
         GTEST_SKIP() << "a port library is installed on this system";
     const struct {
         const char* language;
+        const char* failure;
         const char* where;
-    } cases[] = {{"en", "install it in the system's library path"}, {"zh", "系统的库路径"}};
+    } cases[] = {
+        {"en", "cannot load the port library libzqport.so",
+         "install it in the system's library path"},
+        {"zh", "无法加载端口库 libzqport.so", "系统的库路径"},
+    };
     for (const auto& c : cases) {
         const CliRun run =
             RunProgram(LORVANE_CLI_PROGRAM, {"--lang", c.language, "list"}, Scratch());
         EXPECT_EQ(run.exitCode, 1) << c.language;
-        EXPECT_EQ(run.err.rfind("lorvane-cli: cannot load the port library libzqport.so", 0), 0u)
-            << run.err;
+        EXPECT_EQ(run.err.rfind(std::string("lorvane-cli: ") + c.failure, 0), 0u) << run.err;
         for (const char* part : {c.where, "/usr/local/lib", "ldconfig", "--simulate"})
             EXPECT_NE(run.err.find(part), std::string::npos) << c.language << ": " << part;
         // Three lines: the failure, where the library goes, the bench.
@@ -879,7 +974,7 @@ TEST_F(CliTest, GenerateDriverPrintsTheNewFolderAndInstallsOnlyWhenAsked) {
     ASSERT_EQ(install.exitCode, 0) << install.err;
     const fs::path octalFolder = install.out.substr(0, install.out.find('\n'));
     EXPECT_EQ(install.out, octalFolder.string() +
-                               "\nDevice 8: QX78 FwVer:3.0, port ttyUSB13\n"
+                               "\n设备 8：QX78 FwVer:3.0，端口 ttyUSB13\n"
                                "操作状态:驱动安装程序已成功结束(退出代码0)\n");
     // The installer stand-in writes installer.log into its folder; it was waited for.
     EXPECT_NE(ReadFile(octalFolder / "installer.log").find("QXQUIET.EXE with 1 argument(s): [/s]"),

@@ -36,7 +36,9 @@ constexpr const char* kDualPortChipSecondPort = "ttyUSB6";
 class ConcurrencyTest : public TemplateBenchTest {
   protected:
     // Runs with its output in a folder of its own (`name`), so that runs can overlap.
+    // In English: the tests read the messages' words.
     CliRun Run(std::vector<std::string> arguments, const std::string& name = "main") const {
+        arguments.insert(arguments.begin(), {"--lang", "en"});
         const fs::path output = Scratch() / ("run-" + name);
         fs::create_directories(output);
         return RunOnBench(std::move(arguments), LORVANE_CLI_PROGRAM, output);

@@ -109,7 +109,7 @@ TEST_F(HistoryTest, AFailedWriteIsKeptWithItsOutcomeAndABrokenLineIsSkipped) {
 }
 
 TEST_F(HistoryTest, NoHistoryYetIsNoFailure) {
-    const CliRun listed = Run({"history"});
+    const CliRun listed = Run({"--lang", "en", "history"});
     EXPECT_EQ(listed.exitCode, 0);
     EXPECT_NE(listed.out.find("No writes yet"), std::string::npos);
 }

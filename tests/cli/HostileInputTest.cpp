@@ -148,7 +148,7 @@ TEST_F(HostileInputTest, SaveReplacesLinksNeverFollowsThemAndRefusesReadOnlyTarg
          true, 0, "", S_IFREG | 0644},
         {"dangling link without --force",
          [](const fs::path& s, const fs::path& f) { fs::create_symlink(s / "nowhere", f); }, false,
-         1, " exists; --force replaces it\n", S_IFLNK | 0777},
+         1, " 已存在；加 --force 会替换它\n", S_IFLNK | 0777},
         {"dangling link with --force",
          [](const fs::path& s, const fs::path& f) { fs::create_symlink(s / "nowhere", f); }, true,
          0, "", S_IFREG | 0644},

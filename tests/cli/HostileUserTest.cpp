@@ -188,7 +188,8 @@ TEST_F(HostileUserTest, RootWaitsForTheOtherUsersLockOnAChipAndThenWritesIt) {
     close(ready[0]);
     const std::string memory = ReadFile(Bench() / kChipFolder / "memory.bin");
 
-    const CliRun busy = RunOnBench({"write", "--port", kChipPort, "--serial", "ROOT0001"});
+    const CliRun busy =
+        RunOnBench({"--lang", "en", "write", "--port", kChipPort, "--serial", "ROOT0001"});
     close(release[1]);
     int status = 0;
     waitpid(holder, &status, 0);

@@ -122,7 +122,7 @@ TEST_F(ProductionCliTest, JobCreateRefusesPlansAndProfilesItCannotHandOut) {
          {"job", "create", "j2", "--from", golden, "--serial-list", list.string(),
           "--serial-prefix", "A"},
          2,
-         "excludes"},
+         "不能同时使用"},
         {"no plan", {"job", "create", "j2", "--from", golden}, 2, "--serial-list"},
     };
     for (const Case& c : cases) {

@@ -158,8 +158,8 @@ TEST_F(TraceCliTest, AnImportedTraceIsABenchDeviceToReadAndWrite) {
     };
     for (const Refusal& refusal : refusals) {
         SCOPED_TRACE(refusal.says);
-        const CliRun run =
-            onImported({"bench", "import-trace", refusal.trace.string(), refusal.device});
+        const CliRun run = onImported(
+            {"--lang", "en", "bench", "import-trace", refusal.trace.string(), refusal.device});
         EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find(refusal.says), std::string::npos) << run.err;
     }
@@ -167,8 +167,8 @@ TEST_F(TraceCliTest, AnImportedTraceIsABenchDeviceToReadAndWrite) {
 }
 
 TEST_F(TraceCliTest, ATraceFileThatCannotBeOpenedStopsTheCommand) {
-    const CliRun run =
-        RunOnBench({"--trace", (Scratch() / "no-folder" / "t.jsonl").string(), "list"});
+    const CliRun run = RunOnBench(
+        {"--lang", "en", "--trace", (Scratch() / "no-folder" / "t.jsonl").string(), "list"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("cannot be opened for appending"), std::string::npos) << run.err;
 }

@@ -53,13 +53,13 @@ TEST(BackendChoice, TheGivenOptionsMakeOneChoiceOrAUsageError) {
         const platform::BackendChoiceParse parse = platform::ParseBackendChoice(c.given);
         if (!c.kind) {
             EXPECT_FALSE(parse.choice);
-            EXPECT_FALSE(parse.usageError.empty());
+            EXPECT_TRUE(parse.usageError.has_value());
             continue;
         }
-        ASSERT_TRUE(parse.choice) << parse.usageError;
+        ASSERT_TRUE(parse.choice);
         EXPECT_EQ(parse.choice->kind, *c.kind);
         EXPECT_EQ(parse.choice->benchFolder, c.benchFolder);
-        EXPECT_TRUE(parse.usageError.empty());
+        EXPECT_FALSE(parse.usageError.has_value());
     }
 }
 
@@ -87,9 +87,31 @@ TEST(BackendChoice, LangChoosesTheLanguageOrIsAUsageError) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const platform::BackendChoiceParse parse = platform::ParseBackendChoice(c.given);
-        EXPECT_EQ(parse.choice.has_value(), c.accepted) << parse.usageError;
-        EXPECT_EQ(parse.usageError.empty(), c.accepted);
+        EXPECT_EQ(parse.choice.has_value(), c.accepted);
+        EXPECT_EQ(parse.usageError.has_value(), !c.accepted);
         EXPECT_EQ(parse.language, c.language);
+    }
+}
+
+// The language is read from the arguments before they are parsed, wherever --lang stands.
+TEST(BackendChoice, TheLanguageIsFoundBeforeTheParse) {
+    const struct {
+        std::vector<std::string_view> arguments;
+        std::optional<Language> language;
+    } cases[] = {
+        {{"read", "--port", "ttyUSB5"}, std::nullopt},
+        {{"--lang", "en", "read"}, Language::English},
+        {{"read", "--lang", "zh"}, Language::Chinese},
+        {{"--lang=en", "list"}, Language::English},
+        {{"--lang", "fr", "list"}, std::nullopt},
+        {{"list", "--lang"}, std::nullopt},
+        {{"--language", "en"}, std::nullopt},
+        // After "--" an argument is no option.
+        {{"produce", "job", "--on-pass", "x", "--", "--lang", "en"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        EXPECT_EQ(platform::LanguageOnCommandLine(c.arguments), c.language);
     }
 }
 
@@ -116,7 +138,7 @@ TEST(BackendChoice, TraceNamesOneFileWithEitherBackend) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const platform::BackendChoiceParse parse = platform::ParseBackendChoice(c.given);
-        ASSERT_EQ(parse.choice.has_value(), c.accepted) << parse.usageError;
+        ASSERT_EQ(parse.choice.has_value(), c.accepted);
         if (parse.choice) {
             EXPECT_EQ(parse.choice->traceFile, c.traceFile);
         }

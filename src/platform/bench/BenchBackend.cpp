@@ -2,6 +2,7 @@
 // The bench backend's parts put together.
 #include "platform/bench/BenchBackend.h"
 
+#include "core/form/Messages.h"
 #include "platform/bench/BenchEditor.h"
 #include "platform/bench/BenchFolder.h"
 #include "platform/bench/BenchHotplugMonitor.h"
@@ -68,10 +69,10 @@ std::optional<std::string> BenchBackend::ImportTrace(const std::filesystem::path
     std::ostringstream text;
     text << file.rdbuf();
     if (!file)
-        return "the trace " + traceFile.string() + " cannot be read";
+        return MessageText(MessageId::TraceUnreadable, {traceFile.string()});
     const PortTraceRead read = ReadPortTrace(text.str());
     if (!read.trace)
-        return "the trace " + traceFile.string() + " cannot be used: " + read.failure;
+        return MessageText(MessageId::TraceUnusable, {traceFile.string(), read.failure});
     return ImportTraceDevice(bench_, *read.trace, device);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "core/form/Messages.h"
 #include "platform/OwnFolder.h"
 #include "platform/ProgramFolder.h"
 #include "platform/UserDataFolder.h"
@@ -70,7 +71,7 @@ std::optional<fs::path> PrepareBench(const fs::path& requested, std::string& err
     const bool isDefault = requested.empty();
     const std::optional<fs::path> folder = isDefault ? DefaultBenchFolder() : requested;
     if (!folder) {
-        error = "no default bench without an absolute XDG_DATA_HOME or HOME";
+        error = MessageText(MessageId::BenchNoDefault);
         return std::nullopt;
     }
     // The default bench and the folders above it are the program's own: made and checked so that
@@ -78,7 +79,7 @@ std::optional<fs::path> PrepareBench(const fs::path& requested, std::string& err
     if (isDefault) {
         std::string refusal;
         if (!MakeOwnFolder(folder->parent_path(), refusal)) {
-            error = "the default bench cannot be used: " + refusal;
+            error = MessageText(MessageId::DefaultBenchUnusable, {refusal});
             return std::nullopt;
         }
     }
@@ -86,16 +87,16 @@ std::optional<fs::path> PrepareBench(const fs::path& requested, std::string& err
     if (fs::symlink_status(*folder, failure).type() != fs::file_type::not_found) {
         std::string refusal;
         if (isDefault && !MakeOwnFolder(*folder, refusal)) {
-            error = "the default bench cannot be used: " + refusal;
+            error = MessageText(MessageId::DefaultBenchUnusable, {refusal});
             return std::nullopt;
         }
         if (IsFolder(*folder))
             return folder;
-        error = folder->string() + " is no folder";
+        error = MessageText(MessageId::BenchNotAFolder, {folder->string()});
         return std::nullopt;
     }
 
-    error = "the bench " + folder->string() + " cannot be created";
+    error = MessageText(MessageId::BenchNotCreated, {folder->string()});
     const auto templateFolder = FindBenchTemplate();
     if (!templateFolder)
         return std::nullopt;

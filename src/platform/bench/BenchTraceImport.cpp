@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/family/ChipFamily.h"
+#include "core/form/Messages.h"
 #include "core/profile/ProfileFile.h"
 #include "core/record/ChipProperty.h"
 #include "core/record/ConfigRecord.h"
@@ -124,22 +125,18 @@ bool WriteBytes(const fs::path& file, const TracedBytes& bytes) {
 std::optional<std::string> ImportTraceDevice(const fs::path& bench, const PortTrace& trace,
                                              std::string_view deviceName) {
     if (!IsBenchEntryName(deviceName)) {
-        // Appended piece by piece: GCC 12's release build misreports a chain of string additions.
-        std::string refused = "\"";
-        refused += deviceName;
-        refused += "\" is no plain device name";
-        return refused;
+        return MessageText(MessageId::TraceBadDeviceName, {deviceName});
     }
     const fs::path target = bench / deviceName;
     std::error_code error;
     if (fs::exists(target, error))
-        return "the bench already has " + std::string(deviceName);
+        return MessageText(MessageId::BenchHasDevice, {deviceName});
     const std::optional<std::string> port = SubjectPort(trace);
     if (!port || !IsBenchEntryName(*port))
-        return std::string("the trace holds no chip that answered on a port");
+        return MessageText(MessageId::TraceNoChip);
     const TracedChip chip = ChipOn(trace, *port);
     if (!chip.property || chip.property->size() != kChipPropertySize)
-        return "the trace holds no chip property area for " + *port;
+        return MessageText(MessageId::TraceNoChipProperty, {*port});
     ChipProperty property;
     std::copy(chip.property->begin(), chip.property->end(), property.bytes.begin());
     const std::optional<ConfigLayout> layout = FamilyOf(property.ChipType()).readWriteLayout;
@@ -156,7 +153,7 @@ std::optional<std::string> ImportTraceDevice(const fs::path& bench, const PortTr
         fs::rename(work, target, error);
     if (!made || error) {
         fs::remove_all(work, error);
-        return "the device cannot be written into the bench";
+        return MessageText(MessageId::TraceDeviceNotWritten);
     }
     return std::nullopt;
 }

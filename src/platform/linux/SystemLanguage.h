@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/form/Messages.h"
+#include "platform/SystemMessageLanguage.h"
 
 namespace lorvane::platform {
 
@@ -24,7 +25,6 @@ std::uint16_t SystemDefaultLangId();
 // texts stay the default; English for every other language.
 Language MessageLanguageFromLocale(std::string_view locale);
 
-// The same for the locale variables; Chinese when none is set.
-Language SystemMessageLanguage();
+// SystemMessageLanguage is the same for the locale variables; Chinese when none is set.
 
 }  // namespace lorvane::platform

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/SystemMessageLanguage.h"
 #include "platform/windows/WindowsPortLibrary.h"
 
 namespace lorvane::platform {
@@ -15,9 +16,13 @@ PortLibraryLoad WindowsHostSystem::OpenPortLibrary() {
     return LoadWindowsPortLibrary(portLibrary_);
 }
 
-Language WindowsHostSystem::MessageLanguage() {
+Language SystemMessageLanguage() {
     return PRIMARYLANGID(GetUserDefaultUILanguage()) == LANG_CHINESE ? Language::Chinese
                                                                      : Language::English;
+}
+
+Language WindowsHostSystem::MessageLanguage() {
+    return SystemMessageLanguage();
 }
 
 std::uint16_t WindowsHostSystem::LanguageId() {

@@ -61,7 +61,7 @@ step() {  # step NAME ARGUMENTS...; {out} in an argument is the side's output fo
     # Linux alone gives ports through udev rules: its warning about a vendor ID that the shipped
     # rule does not cover, and the rule line after it, have no Windows counterpart.
     printf '%s\n' "${output//"$work/out-linux"/<out>}" | without_folder |
-        sed '/^lorvane-cli: warning: the udev rule /{N;d}' >"$work/out-linux/$name.txt"
+        sed '/^lorvane-cli: 警告：udev 规则/{N;d}' >"$work/out-linux/$name.txt"
     output=$(on_windows "${@//\{out\}/$windows_out}" 2>&1 || true)
     printf '%s\n' "${output//"$windows_out"/<out>}" | without_folder >"$work/out-windows/$name.txt"
     same "output of $name" "$work/out-linux/$name.txt" "$work/out-windows/$name.txt"

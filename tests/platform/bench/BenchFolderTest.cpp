@@ -245,8 +245,9 @@ TEST(BenchFolder, TheChooserGivesABenchBackendOverTheRequestedFolder) {
                       platform::BackendKind::SimulatedBench, scratch.Root() / "file", {}},
                   failure),
               nullptr);
-    EXPECT_EQ(failure, "the simulated bench cannot be used or created: " +
-                           (scratch.Root() / "file").string() + " is no folder");
+    // In the program's default language: nothing here selects another.
+    EXPECT_EQ(failure,
+              "模拟台无法使用或创建：" + (scratch.Root() / "file").string() + " 不是文件夹");
 }
 
 }  // namespace
