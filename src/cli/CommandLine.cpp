@@ -384,13 +384,18 @@ std::string UsageErrorText(const CLI::ParseError& error, const CLI::App& app) {
 }  // namespace
 
 ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
-    CLI::App app{MessageText(MessageId::CliProgramDescription), "lorvane-cli"};
-    // Set before the commands are added, which take them over.
-    app.formatter(std::make_shared<HelpFormatter>());
-    app.option_defaults()->group(MessageText(MessageId::CliOptionsHeading));
-    app.group(MessageText(MessageId::CliCommandsHeading));
-    app.set_help_flag("-h,--help", MessageText(MessageId::CliHelpOption));
-    app.footer(ProgramFooter());
+    // The help's own texts and layout are made only for a help; CLI11 shows them nowhere else.
+    const bool help = AsksForHelp(argc, argv);
+    CLI::App app{help ? MessageText(MessageId::CliProgramDescription) : std::string(),
+                 "lorvane-cli"};
+    app.set_help_flag("-h,--help", help ? MessageText(MessageId::CliHelpOption) : std::string());
+    if (help) {
+        // Set before the commands are added, which take them over.
+        app.formatter(std::make_shared<HelpFormatter>());
+        app.option_defaults()->group(MessageText(MessageId::CliOptionsHeading));
+        app.group(MessageText(MessageId::CliCommandsHeading));
+        app.footer(ProgramFooter());
+    }
     app.set_version_flag("--version",
                          std::string("lorvane-cli " LORVANE_VERSION "\n" LORVANE_LICENCE_LINE),
                          MessageText(MessageId::CliVersionOption));
@@ -428,7 +433,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     // command's work. Help and errors read the same, as they only ever show the named command's
     // options; help and an unknown command declare every command, so that they list them all.
     const std::string word = CommandWord(argc, argv);
-    const bool everyCommand = AsksForHelp(argc, argv) || (!word.empty() && !IsCommandName(word));
+    const bool everyCommand = help || (!word.empty() && !IsCommandName(word));
     const auto declare = [&](const char* name, MessageId description) -> CLI::App* {
         return everyCommand || word == name ? app.add_subcommand(name, MessageText(description))
                                             : nullptr;
@@ -566,7 +571,7 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     // Each command shows its own notes and example, not the program's footer. A command takes
     // its --help from the program before the options' heading, which it is given here.
     const std::string optionsHeading = app.option_defaults()->get_group();
-    for (CLI::App* command : app.get_subcommands({})) {
+    for (CLI::App* command : help ? app.get_subcommands({}) : std::vector<CLI::App*>()) {
         command->footer(FooterOf(command->get_name()));
         command->get_help_ptr()->group(optionsHeading);
         for (CLI::App* below : command->get_subcommands({})) {
