@@ -6,8 +6,10 @@
 # and Write must change that chip: lorvane-cli then reads the serial that was typed into the dialog,
 # with every other field as it was. A click into the product ID edit shows its field help (English:
 # Wine's system language is not Chinese, PRC), a click into the dump pane empties the help pane.
-# Unplugging a device of the maker (moving its folder away) rebuilds the tree without it. Both
-# builds must exist (scripts/test.sh makes them).
+# Unplugging a device of the maker (moving its folder away) rebuilds the tree without it. The
+# toolbar's device-manager button opens the Devices window, which lists every bench device as its
+# description gives it, its ports indented under it; opened again after the unplug, without the
+# unplugged device. Both builds must exist (scripts/test.sh makes them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 preset=${1:?usage: test-windows-dialog.sh windows-x64|windows-x86}
@@ -38,10 +40,35 @@ last_device=$("$cli" --bench "$bench" list | sed -n 's/^  \[[0-9]*\] \(.*\)  chi
 WINEPREFIX=$build/wine-prefix wineserver -k 2>/dev/null || true
 LC_ALL=C.UTF-8 "$root/cmake/windows/wine-run.sh" "$build/wine-prefix" "$build/bin/lorvane-dialog-driver.exe" \
     "$(wine_path "$build/bin/lorvane.exe")" "$(wine_path "$bench")" "$(wine_path "$work/report.txt")" \
-    --lang zh --click 1009 --click 1002 --write-serial "$new_serial" --unplug 10-qx70 ||
+    --lang zh --click 1009 --click 1002 --write-serial "$new_serial" --devices 设备管理 \
+    --unplug 10-qx70 ||
     fail "the driver failed"
 # The unplugged device comes back for lorvane-cli's reading below.
 mv "$bench/.unplugged-10-qx70" "$bench/10-qx70"
+
+# The Devices window's rows as the bench's descriptions give them, but those of the devices
+# named: a device's row (indent 0; name, manufacturer, instance ID, port, driver), then one
+# row (indent 1) a port.
+ini_value() { sed -n "/^\[$2\]/,/^\[/s/^$3=//p" "$1" | tr -d '\r' | head -n1; }
+devices_rows() {
+    local folder ini service port
+    for folder in "$bench"/[0-9]*; do
+        [[ " $* " == *" $(basename "$folder") "* ]] && continue
+        ini=$folder/device.ini
+        service=$(ini_value "$ini" Device Service)
+        printf '0|%s||USB\\VID_%s&PID_%s\\%s||%s\n' "$(ini_value "$ini" Device ChipName)" \
+            "$(ini_value "$ini" Device VendorId)" "$(ini_value "$ini" Device ProductId)" \
+            "$(ini_value "$ini" Device Serial)" "$service"
+        for port in $(sed -n 's/^\[\(Port[0-9]*\)\].*/\1/p' "$ini"); do
+            printf '1|%s|||%s|%s\n' "$(ini_value "$ini" "$port" FriendlyName)" \
+                "$(ini_value "$ini" "$port" Name)" "$service"
+        done
+    done
+}
+diff <(devices_rows) <(sed -n 's/^devices=//p' "$work/report.txt") >&2 ||
+    fail "the Devices window does not list the bench's devices"
+diff <(devices_rows 10-qx70) <(sed -n 's/^devices-after-unplug=//p' "$work/report.txt") >&2 ||
+    fail "the Devices window opened again does not list the bench without the unplugged device"
 
 expect() {
     grep -qxF "$1=$2" "$work/report.txt" || fail "expected $1=$2"

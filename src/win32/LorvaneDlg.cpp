@@ -4,7 +4,6 @@
 
 #include <dbt.h>
 #include <objbase.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <iostream>
@@ -17,6 +16,7 @@
 #include "platform/windows/ComPortInterface.h"
 #include "platform/windows/Win32Handle.h"
 #include "win32/AboutDlg.h"
+#include "win32/DevicesDlg.h"
 #include "win32/EditFilter.h"
 #include "win32/FieldHelp.h"
 #include "win32/ResourceIds.h"
@@ -129,12 +129,21 @@ bool CLorvaneDlg::DispatchWaitingMessages() {
             return false;
         }
         PreTranslateFieldHelp(m_hWnd, message, m_systemLanguageId);
-        if (!IsDialogMessageW(m_hWnd, &message)) {
+        if (!IsDialogMessageW(KeyboardDialogOf(message), &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
     }
     return true;
+}
+
+HWND CLorvaneDlg::KeyboardDialogOf(const MSG& message) const {
+    // The windows beside the main dialog take Tab, the arrows and Esc of their own controls.
+    for (const HWND beside : {m_devices ? m_devices->Window() : nullptr}) {
+        if (beside && (message.hwnd == beside || IsChild(beside, message.hwnd)))
+            return beside;
+    }
+    return m_hWnd;
 }
 
 INT_PTR CALLBACK CLorvaneDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -414,8 +423,9 @@ void CLorvaneDlg::OnClose() {
 }
 
 void CLorvaneDlg::OnDeviceManager() {
-    // The result is not looked at: a device manager that does not start is not reported.
-    ShellExecuteW(m_hWnd, L"open", L"devmgmt.msc", L"", nullptr, SW_SHOW);
+    if (!m_devices)
+        m_devices = std::make_unique<CDevicesDlg>(m_backend);
+    m_devices->Show(m_hWnd);
 }
 
 void CLorvaneDlg::OnAbout() {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: Apache-2.0
 // CLorvaneDlg: the main dialog (template 102). It fills the form, builds the toolbar, loads the
 // port library and lists the devices, reading the last one; its dialog procedure routes every
-// message of the message map: the core's commands to MainDialogCore, the device-manager and About
-// commands, the system menu, painting and closing to itself. Its own message loop hands each
-// message to the field help before dispatching it.
+// message of the message map: the core's commands to MainDialogCore, the device-manager command
+// (the Devices window) and About, the system menu, painting and closing to itself. Its own message
+// loop hands each message to the field help before dispatching it.
 #pragma once
 
 // windows.h first: the other Windows headers need its types.
@@ -18,6 +18,7 @@
 
 #include "core/dialog/MainDialogCore.h"
 #include "platform/Backend.h"
+#include "win32/DevicesDlg.h"
 #include "win32/Win32FileChooser.h"
 #include "win32/Win32Form.h"
 #include "win32/Win32QuestionAsker.h"
@@ -61,6 +62,9 @@ class CLorvaneDlg {
     void OnDeviceChangeNotice(DeviceChangeNotice notice);
     // On a bench its monitor's events; on the real system WM_DEVICECHANGE for USB devices.
     void RegisterDeviceNotifications();
+    // The dialog whose keyboard handling a message of the loop gets: a window beside the main
+    // dialog for its own controls, else the main dialog.
+    HWND KeyboardDialogOf(const MSG& message) const;
     // Handles the messages that wait; false once WM_QUIT has come.
     bool DispatchWaitingMessages();
     void OnClose();
@@ -86,6 +90,8 @@ class CLorvaneDlg {
     std::unique_ptr<PortLibrary> m_portLibrary;
     std::unique_ptr<MainDialogCore> m_core;
     std::unique_ptr<platform::HotplugMonitor> m_hotplugMonitor;
+    // Made at its first opening.
+    std::unique_ptr<CDevicesDlg> m_devices;
     HDEVNOTIFY g_deviceNotification = nullptr;  // USB device interfaces
     HDEVNOTIFY g_portNotification = nullptr;    // COM-port interfaces
     bool m_commandRunning = false;

@@ -5,6 +5,7 @@
 
 #define IDD_ABOUTBOX 100
 #define IDD_LORVANE_DIALOG 102
+#define IDD_DEVICES 103
 #define IDR_MAINFRAME 128
 // The toolbar's icons, in the order of their ids (the toolbar's images take them in another).
 #define IDI_SAVE_CONFIG 135
@@ -17,3 +18,6 @@
 #define IDC_ABOUT_VERSION 3
 #define IDC_ABOUT_DESCRIPTION 4
 #define IDC_ABOUT_PLATFORM 5
+// The Devices window's list and its button that opens Windows' Device Manager.
+#define IDC_DEVICES_LIST 6
+#define IDC_DEVICES_SYSTEM_MANAGER 7

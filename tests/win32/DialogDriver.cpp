@@ -4,11 +4,15 @@
 // file, one "key=value" line each (UTF-8), for the test script to check against the bench:
 //
 //   lorvane-dialog-driver PROGRAM BENCH REPORT [--lang zh|en] [--click ID]...
-//                         [--write-serial TEXT] [--unplug DEVICE] [--screenshot FILE.png]
+//                         [--write-serial TEXT] [--devices CAPTION] [--unplug DEVICE]
+//                         [--screenshot FILE.png]
 //
 //   caption=, selected= (the tree's selected item), vid=, pid=, serial=, status=  after start;
 //   help-after-click-ID=  the help pane after a left click (press and release) on control ID;
 //   status-after-write=                                       after --write-serial;
+//   devices=  one line a row of the Devices window (the window of that caption, opened with the
+//             toolbar's device-manager button): its indent, then its columns' texts, "|" apart;
+//   devices-after-unplug=  the same, opened again after --unplug;
 //   tree-items-before-unplug=, tree-items-after-unplug=   around --unplug, which moves the bench's
 //                         device folder DEVICE to .unplugged-DEVICE and waits for the tree to
 //                         change;
@@ -31,17 +35,21 @@
 #include <vector>
 
 #include "core/form/ControlIds.h"
+#include "win32/ResourceIds.h"
+#include "win32/Toolbar.h"
 #include "win32/WinText.h"
 
 namespace {
 
 using lorvane::win32::Utf8FromWide;
 using namespace lorvane::ControlIds;
+using lorvane::CommandIds::kDeviceManager;
 
 constexpr DWORD kHelpTimeoutMilliseconds = 5000;
 constexpr DWORD kUnplugTimeoutMilliseconds = 10000;
 constexpr DWORD kStartTimeoutMilliseconds = 60000;
 constexpr DWORD kExitTimeoutMilliseconds = 20000;
+constexpr DWORD kWindowTimeoutMilliseconds = 10000;
 
 struct DialogSearch {
     DWORD processId;
@@ -83,36 +91,163 @@ std::string ControlText(HWND dialog, int id) {
     return WindowTextOf(GetDlgItem(dialog, id));
 }
 
-// The tree's selected item's text, read through a buffer in the dialog's process: the tree-view
-// messages carry pointers that only mean something there.
+// A buffer in the dialog's process: the common controls' messages carry pointers that only mean
+// something there.
+class RemoteBuffer {
+  public:
+    RemoteBuffer(HANDLE process, std::size_t size)
+        : process_(process),
+          address_(static_cast<std::uint8_t*>(
+              VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE))) {}
+    ~RemoteBuffer() {
+        if (address_)
+            VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    }
+    RemoteBuffer(const RemoteBuffer&) = delete;
+    RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+    explicit operator bool() const { return address_ != nullptr; }
+    std::uint8_t* At(std::size_t offset) const { return address_ + offset; }
+    bool Write(std::size_t offset, const void* data, std::size_t size) const {
+        return WriteProcessMemory(process_, At(offset), data, size, nullptr) != 0;
+    }
+    bool Read(std::size_t offset, void* data, std::size_t size) const {
+        return ReadProcessMemory(process_, At(offset), data, size, nullptr) != 0;
+    }
+
+  private:
+    HANDLE process_;
+    std::uint8_t* address_;
+};
+
+constexpr std::size_t kTextUnits = 512;
+
+// A text that a control wrote into the buffer at `offset`, up to its first zero.
+std::string RemoteText(const RemoteBuffer& buffer, std::size_t offset) {
+    std::wstring text(kTextUnits, L'\0');
+    if (!buffer.Read(offset, text.data(), kTextUnits * sizeof(wchar_t)))
+        return {};
+    text.resize(text.find(L'\0'));
+    return Utf8FromWide(text);
+}
+
+// The tree's selected item's text.
 std::string SelectedTreeText(HWND dialog, HANDLE process) {
     const HWND tree = GetDlgItem(dialog, kDeviceTree);
     const auto item =
         reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    if (!item)
-        return {};
-    constexpr std::size_t kTextUnits = 512;
-    const std::size_t size = sizeof(TVITEMW) + kTextUnits * sizeof(wchar_t);
-    auto* remote = static_cast<std::uint8_t*>(
-        VirtualAllocEx(process, nullptr, size, MEM_COMMIT, PAGE_READWRITE));
-    if (!remote)
+    const RemoteBuffer remote(process, sizeof(TVITEMW) + kTextUnits * sizeof(wchar_t));
+    if (!item || !remote)
         return {};
     TVITEMW query{};
     query.mask = TVIF_TEXT;
     query.hItem = item;
-    query.pszText = reinterpret_cast<wchar_t*>(remote + sizeof(TVITEMW));
+    query.pszText = reinterpret_cast<wchar_t*>(remote.At(sizeof(TVITEMW)));
     query.cchTextMax = kTextUnits;
-    std::wstring text(kTextUnits, L'\0');
-    if (WriteProcessMemory(process, remote, &query, sizeof query, nullptr) &&
-        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote)) &&
-        ReadProcessMemory(process, remote + sizeof(TVITEMW), text.data(),
-                          kTextUnits * sizeof(wchar_t), nullptr)) {
-        text.resize(text.find(L'\0'));
-    } else {
-        text.clear();
+    if (!remote.Write(0, &query, sizeof query) ||
+        !SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.At(0))))
+        return {};
+    return RemoteText(remote, sizeof(TVITEMW));
+}
+
+// Clicks the toolbar's button of `command` (press and release in its middle).
+bool ClickToolbarButton(HWND dialog, HANDLE process, int command) {
+    const HWND toolbar = GetDlgItem(dialog, lorvane::win32::kToolbarId);
+    const auto index = SendMessageW(toolbar, TB_COMMANDTOINDEX, command, 0);
+    const RemoteBuffer remote(process, sizeof(RECT));
+    RECT button{};
+    if (index < 0 || !remote ||
+        !SendMessageW(toolbar, TB_GETITEMRECT, index, reinterpret_cast<LPARAM>(remote.At(0))) ||
+        !remote.Read(0, &button, sizeof button))
+        return false;
+    const LPARAM middle =
+        MAKELPARAM((button.left + button.right) / 2, (button.top + button.bottom) / 2);
+    PostMessageW(toolbar, WM_MOUSEMOVE, 0, middle);
+    PostMessageW(toolbar, WM_LBUTTONDOWN, MK_LBUTTON, middle);
+    PostMessageW(toolbar, WM_LBUTTONUP, 0, middle);
+    return true;
+}
+
+// The rows of a list view in report view, one line each: the item's indent, then the texts of its
+// columns, "|" apart.
+std::vector<std::string> ListRows(HWND list, HANDLE process) {
+    std::vector<std::string> rows;
+    const RemoteBuffer remote(process, sizeof(LVITEMW) + kTextUnits * sizeof(wchar_t));
+    const HWND header = ListView_GetHeader(list);
+    const int columns = Header_GetItemCount(header);
+    const int items = ListView_GetItemCount(list);
+    for (int index = 0; remote && index < items; ++index) {
+        std::string row;
+        for (int column = 0; column < columns; ++column) {
+            LVITEMW query{};
+            query.mask = LVIF_TEXT | (column == 0 ? LVIF_INDENT : 0);
+            query.iItem = index;
+            query.iSubItem = column;
+            query.pszText = reinterpret_cast<wchar_t*>(remote.At(sizeof(LVITEMW)));
+            query.cchTextMax = kTextUnits;
+            std::wstring empty(1, L'\0');
+            remote.Write(sizeof(LVITEMW), empty.data(), sizeof(wchar_t));
+            if (!remote.Write(0, &query, sizeof query) ||
+                !SendMessageW(list, LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.At(0))))
+                return {};
+            if (column == 0) {
+                remote.Read(0, &query, sizeof query);
+                row = std::to_string(query.iIndent);
+            }
+            row += "|" + RemoteText(remote, sizeof(LVITEMW));
+        }
+        rows.push_back(row);
     }
-    VirtualFreeEx(process, remote, 0, MEM_RELEASE);
-    return Utf8FromWide(text);
+    return rows;
+}
+
+struct WindowSearch {
+    DWORD processId;
+    std::wstring caption;
+    HWND found;
+};
+
+BOOL CALLBACK TakeIfCaptioned(HWND window, LPARAM parameter) {
+    auto& search = *reinterpret_cast<WindowSearch*>(parameter);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner != search.processId || !IsWindowVisible(window) ||
+        lorvane::win32::WideFromUtf8(WindowTextOf(window)) != search.caption)
+        return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+// The visible top-level window of the process with that caption, once it shows (or null after a
+// few seconds).
+HWND WaitForWindow(DWORD processId, const std::wstring& caption) {
+    for (DWORD waited = 0; waited < kWindowTimeoutMilliseconds; waited += 50) {
+        WindowSearch search{processId, caption, nullptr};
+        EnumWindows(TakeIfCaptioned, reinterpret_cast<LPARAM>(&search));
+        if (search.found)
+            return search.found;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+// Opens the Devices window with the toolbar's device-manager button and writes its rows to the
+// report as KEY=ROW lines; false when it did not open.
+bool ReportDevices(FILE* report, const char* key, HWND dialog, const PROCESS_INFORMATION& started,
+                   const std::wstring& caption) {
+    if (!ClickToolbarButton(dialog, started.hProcess, kDeviceManager))
+        return false;
+    const HWND devices = WaitForWindow(started.dwProcessId, caption);
+    if (!devices)
+        return false;
+    for (const std::string& row : ListRows(GetDlgItem(devices, IDC_DEVICES_LIST), started.hProcess))
+        std::fprintf(report, "%s=%s\n", key, row.c_str());
+    // Closed as a user closes it; it stays made, hidden, for the next opening.
+    PostMessageW(devices, WM_CLOSE, 0, 0);
+    for (DWORD waited = 0; IsWindowVisible(devices) && waited < kWindowTimeoutMilliseconds;
+         waited += 50)
+        Sleep(50);
+    return true;
 }
 
 // PNG without compression: zlib's stored blocks, so that no library is needed.
@@ -270,6 +405,7 @@ int wmain(int argc, wchar_t** argv) {
     std::wstring language;
     std::vector<int> clicks;
     std::wstring unplug;
+    std::wstring devicesCaption;
     for (int i = 4; i + 1 < argc; i += 2) {
         if (lstrcmpW(argv[i], L"--write-serial") == 0)
             serial = argv[i + 1];
@@ -279,6 +415,8 @@ int wmain(int argc, wchar_t** argv) {
             language = argv[i + 1];
         else if (lstrcmpW(argv[i], L"--unplug") == 0)
             unplug = argv[i + 1];
+        else if (lstrcmpW(argv[i], L"--devices") == 0)
+            devicesCaption = argv[i + 1];
         else if (lstrcmpW(argv[i], L"--click") == 0)
             clicks.push_back(_wtoi(argv[i + 1]));
         else
@@ -337,10 +475,16 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(report, "status-after-write=%s\n", ControlText(dialog, kStatusLine).c_str());
     }
 
+    if (!devicesCaption.empty() &&
+        !ReportDevices(report, "devices", dialog, started, devicesCaption))
+        return Fail("the Devices window did not open");
     if (!unplug.empty()) {
         std::fprintf(report, "tree-items-before-unplug=%d\n", TreeItemCount(dialog));
         std::fprintf(report, "tree-items-after-unplug=%d\n",
                      TreeItemsAfterUnplug(dialog, bench, unplug));
+        if (!devicesCaption.empty() &&
+            !ReportDevices(report, "devices-after-unplug", dialog, started, devicesCaption))
+            return Fail("the Devices window did not open again");
     }
 
     PostMessageW(dialog, WM_CLOSE, 0, 0);

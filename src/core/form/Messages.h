@@ -328,6 +328,7 @@ enum class MessageId {
     DevicesDriverColumn,
     UnknownUsbDevice,
     OtherSerialPorts,
+    SystemDeviceManagerButton,
     BenchWriteDelayTooLong,
     // The Production window's texts (ProductionPresenter and the windows that draw it).
     ProductionCaption,
@@ -945,6 +946,8 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::DevicesDriverColumn, "驱动", "Driver"},
     {MessageId::UnknownUsbDevice, "(未知USB设备)", "(unknown USB device)"},
     {MessageId::OtherSerialPorts, "其他串口", "Other serial ports"},
+    // The Devices window's button that opens the system's own device manager (Windows).
+    {MessageId::SystemDeviceManagerButton, "Windows设备管理器…", "Windows Device Manager…"},
     // A bench device whose description is invalid, in the Devices window.
     {MessageId::BenchWriteDelayTooLong, "描述无效:WriteDelay超过%s毫秒",
      "Invalid description: WriteDelay is above %s ms"},
