@@ -686,6 +686,7 @@ TEST_F(CliTest, EveryTextIsInTheLocalesLanguage) {
          {"write", "--port", kDualPortChipPort, "--vid", "1234", "--pid", "0001"},
          0},
         {"a missing device", {"read", "--device", "15"}, 1},
+        {"a platform that cannot be set up", {"--trace", "/nonexistent/t.jsonl", "list"}, 1},
     };
     for (const char* locale : {"zh_CN.UTF-8", "C", "en_US.UTF-8"}) {
         setenv("LC_ALL", locale, 1);

@@ -92,7 +92,7 @@ std::optional<fs::path> PrepareBench(const fs::path& requested, std::string& err
         }
         if (IsFolder(*folder))
             return folder;
-        error = MessageText(MessageId::BenchNotAFolder, {folder->string()});
+        error = MessageText(MessageId::NotAFolder, {folder->string()});
         return std::nullopt;
     }
 

@@ -4,13 +4,15 @@
 
 #include "platform/OwnFolder.h"
 
+#include "core/form/Messages.h"
+
 namespace lorvane::platform {
 
 bool MakeOwnFolder(const std::filesystem::path& folder, std::string& error) {
     std::error_code failure;
     std::filesystem::create_directories(folder, failure);
     if (failure) {
-        error = folder.string() + " cannot be made: " + failure.message();
+        error = MessageText(MessageId::FolderNotMade, {folder.string(), failure.message()});
         return false;
     }
     return true;
