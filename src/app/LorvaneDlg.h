@@ -93,9 +93,9 @@ class CLorvaneDlg : public QDialog {
     DevicesWindow* Devices() const { return m_devicesWindow; }
     ProductionWindow* Production() const { return m_productionWindow.get(); }
 
-    // While the production station runs it owns the chips: Read, Write, Restore, Load, Save and
-    // Generate are disabled, a selection no longer reads the chip, and the tree still follows
-    // hot-plug. After it stops, the selected chip is read again.
+    // While the production station runs it owns the chips: Read, Write, Restore, Load, Save,
+    // Verify, Backup, Restore backup and Generate are disabled, a selection no longer reads the
+    // chip, and the tree still follows hot-plug. After it stops, the selected chip is read again.
     void SetStationRunning(bool running);
     const FieldHelpFilter& FieldHelp() const { return m_fieldHelp; }
 

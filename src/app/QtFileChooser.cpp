@@ -12,7 +12,11 @@ namespace lorvane {
 
 namespace {
 
-const char* const kConfigFileFilter = "Config Files (*.cfg)";
+// "Config Files (*.cfg)"
+QString FileFilter(std::string_view extension) {
+    return Utf8(FileFilterName(extension)) + QStringLiteral(" (*.") + Utf8(extension) +
+           QStringLiteral(")");
+}
 
 // The proposed name comes from the chip (UTF-8, as the core gives it); it is offered as a file
 // name in the dialog's folder, never as a path, so a separator in it cannot lead the dialog
@@ -35,7 +39,7 @@ QtFileChooser::QtFileChooser(QWidget& owner) : owner_(owner) {}
 
 std::optional<std::filesystem::path> QtFileChooser::ChooseSaveFile(
     std::string_view proposedName, std::string_view defaultExtension) {
-    QFileDialog dialog(&owner_, QString(), QString(), QString::fromLatin1(kConfigFileFilter));
+    QFileDialog dialog(&owner_, QString(), QString(), FileFilter(defaultExtension));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(Utf8(defaultExtension));
@@ -45,7 +49,7 @@ std::optional<std::filesystem::path> QtFileChooser::ChooseSaveFile(
 
 std::optional<std::filesystem::path> QtFileChooser::ChooseOpenFile(
     std::string_view defaultExtension) {
-    QFileDialog dialog(&owner_, QString(), QString(), QString::fromLatin1(kConfigFileFilter));
+    QFileDialog dialog(&owner_, QString(), QString(), FileFilter(defaultExtension));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(Utf8(defaultExtension));

@@ -17,4 +17,10 @@ bool QtQuestionAsker::AskYesNo(std::string_view caption, std::string_view text) 
     return box.exec() == QMessageBox::Yes;
 }
 
+void QtQuestionAsker::Tell(std::string_view caption, std::string_view text) {
+    QMessageBox box(QMessageBox::Information, Utf8(caption), LfLines(text), QMessageBox::Ok);
+    const ScopedCursor arrow(Qt::ArrowCursor);
+    box.exec();
+}
+
 }  // namespace lorvane

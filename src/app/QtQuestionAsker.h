@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The Yes/No question of the commands as a QMessageBox with the exclamation icon.
+// The Yes/No question of the commands as a QMessageBox with the exclamation icon, and their
+// messages with the information icon.
 #pragma once
 
 #include "core/driver/DriverServices.h"
@@ -9,6 +10,7 @@ namespace lorvane {
 class QtQuestionAsker : public QuestionAsker {
   public:
     bool AskYesNo(std::string_view caption, std::string_view text) override;
+    void Tell(std::string_view caption, std::string_view text) override;
 };
 
 }  // namespace lorvane

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: Apache-2.0
-// The main dialog's toolbar: six commands with their icons and texts, separated by separators,
+// The main dialog's toolbar: its commands with their icons and texts, in groups between separators,
 // as 55 x 55 buttons with 32 x 32 icons and the text under the icon.
 #pragma once
 

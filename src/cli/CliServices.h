@@ -40,11 +40,14 @@ class CommandLineFileChooser : public FileChooser {
     std::optional<std::filesystem::path> refused_;
 };
 
-// The install question, answered Yes only when --install was given.
+// The install question, answered Yes only when --install was given; restore's question, which the
+// command line itself answers Yes.
 class CommandLineQuestions : public QuestionAsker {
   public:
     explicit CommandLineQuestions(bool answerYes) : answerYes_(answerYes) {}
     bool AskYesNo(std::string_view caption, std::string_view text) override;
+    // lorvane-cli prints what a command found from its result; the message is not shown.
+    void Tell(std::string_view, std::string_view) override {}
 
   private:
     bool answerYes_;

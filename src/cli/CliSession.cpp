@@ -36,9 +36,15 @@ CliSession::CliSession(const CliRequest& request, std::unique_ptr<platform::Back
                        std::unique_ptr<PortLibrary> library)
     : backend_(std::move(backend)),
       library_(std::move(library)),
-      files_(request.command == Command::Save ? std::optional(request.saveFile) : std::nullopt,
-             request.force, request.fromFile),
-      questions_(request.install),
+      files_(
+          request.command == Command::Save || request.command == Command::Backup
+              ? std::optional(request.saveFile)
+              : std::nullopt,
+          request.force,
+          request.command == Command::Restore ? std::optional(request.saveFile) : request.fromFile),
+      // Restore's question whether to replace the chip's configuration: the command is the
+      // answer.
+      questions_(request.install || request.command == Command::Restore),
       driverSystem_(backend_->Host().Drivers()) {
     platform::HostSystem& host = backend_->Host();
     core_ = std::make_unique<MainDialogCore>(
@@ -107,15 +113,5 @@ DeviceRecord& CliSession::SelectedDevice() {
     core_->tree.GetSelectedDevice(&index);
     return core_->tree.Devices()[index];
 }
-
-template <typename Record>
-VerifiedWrite<Record> CliSession::WriteVerified(const Record& record) {
-    PortHandle handle = kInvalidPortHandle;
-    return WriteAndVerifyConfig(ConfigPort{backend_->Ports(), *library_, handle}, SelectedDevice(),
-                                record);
-}
-
-template VerifiedWrite<ConfigRecord> CliSession::WriteVerified(const ConfigRecord&);
-template VerifiedWrite<CompactConfigRecord> CliSession::WriteVerified(const CompactConfigRecord&);
 
 }  // namespace lorvane::cli

@@ -10,7 +10,6 @@
 
 #include "cli/CliServices.h"
 #include "cli/CommandLine.h"
-#include "core/commands/ConfigAccess.h"
 #include "core/dialog/MainDialogCore.h"
 #include "core/discovery/InMemoryTreeView.h"
 #include "core/form/InMemoryForm.h"
@@ -41,14 +40,8 @@ class CliSession {
     // The real files, as the core's commands read and replace them.
     ProfileStore& Files() const { return backend_->Host().Files(); }
     platform::HostSystem& Host() const { return backend_->Host(); }
-    // The user's history of writes; null when the system names no folder for it.
-    WriteHistory* History() { return history_ ? &*history_ : nullptr; }
     // The device the target selection chose (valid after SelectTarget).
     DeviceRecord& SelectedDevice();
-    // Writes `record` to the selected device in one session and reads it back in a second, as a
-    // write from the form is verified.
-    template <typename Record>
-    VerifiedWrite<Record> WriteVerified(const Record& record);
     CommandLineFileChooser& FileChooser() { return files_; }
     CommandLineDriverSystem& DriverSystem() { return driverSystem_; }
 

@@ -22,7 +22,6 @@
 #include "core/form/ControlIds.h"
 #include "core/form/Messages.h"
 #include "core/profile/ConfigFile.h"
-#include "core/record/RecordBackup.h"
 #include "core/text/FormattedText.h"
 #include "core/text/Latin1.h"
 #include "core/text/PathText.h"
@@ -67,11 +66,6 @@ constexpr const char* kFileExistsCode = "fileExists";
 constexpr const char* kOtherChipFileCode = "otherChipFile";
 constexpr const char* kNoDeviceCode = "noDevice";
 constexpr const char* kBenchRefusedCode = "benchRefused";
-constexpr const char* kSameCode = "same";
-constexpr const char* kDifferentCode = "different";
-constexpr const char* kBackupRefusedCode = "backupRefused";
-constexpr const char* kBackupWrittenCode = "backupWritten";
-constexpr const char* kRestoreVerifiedCode = "restoreVerified";
 
 CommandReport Failed(std::string note, ExitStatus status, std::string outcome) {
     CommandReport report;
@@ -338,8 +332,8 @@ CommandReport RunSave(CliSession& session, const CliRequest& request) {
 }
 
 // The form's fields under their stable keys: value and, for the strings, whether present.
-nlohmann::ordered_json ComparedFields(CliSession& session, ConfigLayout layout) {
-    nlohmann::ordered_json fields = FormReportJson(session.Form(), layout)["fields"];
+nlohmann::ordered_json ComparedFields(const FormControls& form, ConfigLayout layout) {
+    nlohmann::ordered_json fields = FormReportJson(form, layout)["fields"];
     for (auto& [key, field] : fields.items())
         field.erase("enabled");
     return fields;
@@ -356,177 +350,74 @@ std::string ShownValue(const nlohmann::ordered_json& field) {
 CommandReport RunVerify(CliSession& session, const CliRequest& request) {
     if (auto failed = SelectAndRead(session, request.target, true))
         return *failed;
-    const ConfigLayout layout = *session.SelectionRead()->layout;
-    const nlohmann::ordered_json chip = ComparedFields(session, layout);
-    // Loading the file into the form shows what a write of it would set; the chip is not touched.
-    const CommandResult loaded = RunCoreCommand(session, CommandIds::kLoadConfig);
-    if (!loaded.Succeeded()) {
-        CommandReport failed = FromResult(loaded);
-        NameTarget(session, failed);
-        return failed;
-    }
-    const nlohmann::ordered_json file = ComparedFields(session, layout);
+    // The core compares the chip with the file; the chip and the form are not touched.
+    const CommandResult verified = RunCoreCommand(session, CommandIds::kVerifyConfig);
+    CommandReport report = FromResult(verified);
+    NameTarget(session, report);
+    if (verified.outcome != Outcome::ChipMatchesFile &&
+        verified.outcome != Outcome::ChipDiffersFromFile)
+        return report;
+    const VerifyReport& found = session.Core().chipFiles.LastVerify();
+    const ConfigLayout layout = *found.layout;
+    const nlohmann::ordered_json chip = ComparedFields(found.chip, layout);
+    const nlohmann::ordered_json file = ComparedFields(found.file, layout);
     nlohmann::ordered_json differences = nlohmann::ordered_json::array();
-    CommandReport report;
-    const std::string fileName = request.fromFile->string();
-    if (loaded.outcome == Outcome::LoadedOtherFamily) {
+    if (found.otherChip) {
         differences.push_back({{"field", "chipType"}, {"chip", ""}, {"file", ""}});
         report.lines.push_back(MessageText(MessageId::CliOtherChipType));
     }
-    for (const auto& [key, field] : chip.items()) {
-        if (file[key] == field)
-            continue;
-        differences.push_back({{"field", key}, {"chip", field}, {"file", file[key]}});
+    for (const ControlId control : found.differing) {
+        const std::string key = FieldKey(control);
+        differences.push_back({{"field", key}, {"chip", chip[key]}, {"file", file[key]}});
         report.lines.push_back(MessageText(MessageId::CliFieldDiffers,
-                                           {key, ShownValue(field), ShownValue(file[key])}));
+                                           {key, ShownValue(chip[key]), ShownValue(file[key])}));
     }
+    const std::string fileName = Utf8FromPath(*request.fromFile);
     report.results["file"] = fileName;
     report.results["differences"] = differences;
-    report.layout = layout;
     if (differences.empty()) {
-        report.outcome = kSameCode;
         report.lines.push_back(MessageText(MessageId::CliChipHoldsFile, {fileName}));
     } else {
-        report.status = ExitStatus::Failure;
-        report.outcome = kDifferentCode;
         report.note = differences.size() == 1
                           ? MessageText(MessageId::CliChipDiffersInOne, {fileName})
                           : MessageText(MessageId::CliChipDiffers,
                                         {fileName, std::to_string(differences.size())});
     }
-    // The form goes back to what the chip holds, so that the printed form and status are the
-    // chip's.
-    RunCoreCommand(session, ControlIds::kReadButton);
-    NameTarget(session, report);
     return report;
-}
-
-// The device's record as the last read left it, with its layout's size.
-std::span<const std::uint8_t> ReadRecordBytes(const DeviceRecord& device, ConfigLayout layout) {
-    return layout == ConfigLayout::Full ? std::span<const std::uint8_t>(device.fullConfig.bytes)
-                                        : std::span<const std::uint8_t>(device.compactConfig.bytes);
 }
 
 CommandReport RunBackup(CliSession& session, const CliRequest& request) {
     if (auto failed = SelectAndRead(session, request.target, true))
         return *failed;
-    const std::filesystem::path& file = request.saveFile;
-    if (!request.force && session.Files().FileExists(file))
-        return Failed(MessageText(MessageId::CliFileExists, {Utf8FromPath(file)}),
+    const CommandResult backedUp = RunCoreCommand(session, CommandIds::kBackupConfig);
+    if (const auto& refused = session.FileChooser().RefusedExisting())
+        return Failed(MessageText(MessageId::CliFileExists, {Utf8FromPath(*refused)}),
                       ExitStatus::Failure, kFileExistsCode);
-    const ConfigLayout layout = *session.SelectionRead()->layout;
-    const DeviceRecord& device = session.SelectedDevice();
-    const std::span<const std::uint8_t> record = ReadRecordBytes(device, layout);
-    if (!session.Files().ReplaceFile(file,
-                                     MakeRecordBackup(device.chip.ChipType(), layout, record)))
-        return Failed(MessageText(MessageId::CliCannotWrite, {Utf8FromPath(file)}),
-                      ExitStatus::Failure, kSetupFailedCode);
-    CommandReport report = FromResult(session.SelectionRead());
-    report.outcome = kBackupWrittenCode;
-    report.results["file"] = Utf8FromPath(file);
-    report.lines.push_back(
-        MessageText(MessageId::CliBackedUp,
-                    {Utf8FromPath(file), FormattedText("0x%02X", device.chip.ChipType()),
-                     ShownLayoutName(layout), std::to_string(record.size())}));
+    CommandReport report = FromResult(backedUp);
     NameTarget(session, report);
+    const std::optional<std::filesystem::path>& file = session.FileChooser().ChosenSaveFile();
+    if (file && backedUp.outcome == Outcome::BackupWritten) {
+        const ConfigLayout layout = *backedUp.layout;
+        report.results["file"] = Utf8FromPath(*file);
+        report.lines.push_back(MessageText(
+            MessageId::CliBackedUp,
+            {Utf8FromPath(*file), FormattedText("0x%02X", session.SelectedDevice().chip.ChipType()),
+             ShownLayoutName(layout), std::to_string(RecordSize(layout))}));
+    }
     return report;
 }
 
-// Why a backup cannot be restored to the device, in our words.
-std::string RestoreRefusal(BackupCheck check, const RecordBackup& backup,
-                           const DeviceRecord& device, ConfigLayout layout,
-                           const std::string& file) {
-    switch (check) {
-        case BackupCheck::NotABackup:
-            return MessageText(MessageId::CliNotABackup, {file});
-        case BackupCheck::Damaged:
-            return MessageText(MessageId::CliBackupDamaged, {file});
-        case BackupCheck::OtherChipType:
-            return MessageText(MessageId::CliBackupOtherChipType,
-                               {file, FormattedText("0x%02X", backup.chipType),
-                                FormattedText("0x%02X", device.chip.ChipType())});
-        case BackupCheck::OtherSize:
-            return MessageText(MessageId::CliBackupOtherSize,
-                               {file, std::to_string(backup.record.size()), ShownLayoutName(layout),
-                                std::to_string(RecordSize(layout))});
-        case BackupCheck::Good:
-            break;
-    }
-    return {};
-}
-
-template <typename Record>
-VerifiedWriteOutcome RestoreRecord(CliSession& session, const std::vector<std::uint8_t>& bytes) {
-    Record record;
-    std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
-    return session.WriteVerified(record).outcome;
-}
-
 CommandReport RunRestore(CliSession& session, const CliRequest& request) {
-    const std::string file = Utf8FromPath(request.saveFile);
-    const FileReadResult read = session.Files().ReadFile(request.saveFile, kBackupFileSize + 1);
-    if (!read.Read())
-        return Failed(MessageText(MessageId::CliCannotRead, {file}), ExitStatus::Failure,
-                      kBackupRefusedCode);
-    const RecordBackup backup = ReadRecordBackup(std::span<const std::uint8_t>(
-        reinterpret_cast<const std::uint8_t*>(read.bytes.data()), read.bytes.size()));
-    if (backup.check == BackupCheck::NotABackup || backup.check == BackupCheck::Damaged) {
-        return Failed(RestoreRefusal(backup.check, backup, {}, backup.layout, file),
-                      ExitStatus::Failure, kBackupRefusedCode);
-    }
     if (auto failed = SelectAndRead(session, request.target, true, true))
         return *failed;
-    const ConfigLayout layout = *session.SelectionRead()->layout;
-    const DeviceRecord& device = session.SelectedDevice();
-    const BackupCheck check = CheckRestoreTarget(backup, device.chip.ChipType(), layout);
-    if (check != BackupCheck::Good) {
-        CommandReport refused = Failed(RestoreRefusal(check, backup, device, layout, file),
-                                       ExitStatus::Failure, kBackupRefusedCode);
-        NameTarget(session, refused);
-        return refused;
-    }
-    const std::span<const std::uint8_t> chipRecord = ReadRecordBytes(device, layout);
-    const std::vector<std::uint8_t> before(chipRecord.begin(), chipRecord.end());
-    const VerifiedWriteOutcome written =
-        layout == ConfigLayout::Full ? RestoreRecord<ConfigRecord>(session, backup.record)
-                                     : RestoreRecord<CompactConfigRecord>(session, backup.record);
-    // The form shows what the chip holds now, which is what the history keeps as after.
-    const CommandResult reread = RunCoreCommand(session, ControlIds::kReadButton);
-    if (WriteHistory* history = session.History()) {
-        HistoryEntry entry{history->Now(),
-                           history->UserName(),
-                           "lorvane-cli",
-                           "restore",
-                           session.Core().config.LastPort(),
-                           std::string(device.InstanceId()),
-                           Latin1ToUtf8(device.chip.ChipName()),
-                           device.chip.ChipType(),
-                           layout,
-                           before,
-                           {},
-                           written == VerifiedWriteOutcome::Verified   ? kRestoreVerifiedCode
-                           : written == VerifiedWriteOutcome::Mismatch ? "verifyMismatch"
-                                                                       : "writeFailed"};
-        if (reread.outcome == Outcome::ReadSucceeded) {
-            const std::span<const std::uint8_t> now = ReadRecordBytes(device, layout);
-            entry.after.assign(now.begin(), now.end());
-        }
-        history->Append(entry);
-    }
-    CommandReport report;
-    report.layout = layout;
+    // The core checks the backup against the chip, writes and verifies it, and keeps it in the
+    // history; the command line is the user's agreement.
+    const CommandResult restored = RunCoreCommand(session, CommandIds::kRestoreConfig);
+    CommandReport report = FromResult(restored);
+    const std::string file = Utf8FromPath(request.saveFile);
     report.results["file"] = file;
-    if (written == VerifiedWriteOutcome::Verified) {
-        report.outcome = kRestoreVerifiedCode;
+    if (restored.outcome == Outcome::Restored)
         report.lines.push_back(MessageText(MessageId::CliRestored, {file}));
-    } else {
-        report.status = ExitStatus::Failure;
-        report.outcome =
-            written == VerifiedWriteOutcome::Mismatch ? "verifyMismatch" : "writeFailed";
-        report.note = written == VerifiedWriteOutcome::Mismatch
-                          ? MessageText(MessageId::CliRestoreMismatch)
-                          : MessageText(MessageId::CliRestoreFailed);
-    }
     NameTarget(session, report);
     return report;
 }

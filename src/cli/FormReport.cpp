@@ -166,6 +166,10 @@ nlohmann::ordered_json FieldsJson(const FormControls& form, ConfigLayout layout)
 
 }  // namespace
 
+std::string FieldKey(ControlId control) {
+    return KeyOf(control);
+}
+
 nlohmann::ordered_json FormReportJson(const FormControls& form,
                                       std::optional<ConfigLayout> layout) {
     nlohmann::ordered_json controls = nlohmann::ordered_json::object();

@@ -31,6 +31,9 @@ nlohmann::ordered_json FormReportJson(const FormControls& form, std::optional<Co
 // The layout's name in the selected language, as the text output shows it (JSON keeps
 // LayoutName's).
 std::string ShownLayoutName(ConfigLayout layout);
+// The stable ASCII key of a labelled control ("vid", "serial", ...), as "controls" and "fields"
+// name it.
+std::string FieldKey(ControlId control);
 
 // One line per control ("Vendor ID 0x: 5E2B", "[x] Serial String: 6C41300468", "(disabled)"
 // behind a disabled one), then the layout (when the result names one) and the dump pane's lines.

@@ -13,6 +13,9 @@
 #define IDI_REFRESH_DEVICES 137
 #define IDI_LOAD_CONFIG 138
 #define IDI_ABOUT 139
+#define IDI_VERIFY_CONFIG 140
+#define IDI_BACKUP_CONFIG 141
+#define IDI_RESTORE_CONFIG 142
 // The About dialog's picture of the application icon and its three lines of text.
 #define IDC_ABOUT_ICON 2
 #define IDC_ABOUT_VERSION 3

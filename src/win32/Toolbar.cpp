@@ -26,8 +26,9 @@ constexpr int kInitialImages = 3;
 constexpr int kImageGrowth = 5;
 
 // The image list's icons, in image order.
-constexpr int kImageIcons[] = {IDI_REFRESH_DEVICES, IDI_LOAD_CONFIG, IDI_SAVE_CONFIG,
-                               IDI_DEVICE_MANAGER, IDI_ABOUT};
+constexpr int kImageIcons[] = {IDI_REFRESH_DEVICES, IDI_LOAD_CONFIG,   IDI_SAVE_CONFIG,
+                               IDI_DEVICE_MANAGER,  IDI_ABOUT,         IDI_VERIFY_CONFIG,
+                               IDI_BACKUP_CONFIG,   IDI_RESTORE_CONFIG};
 
 struct ToolbarSlot {
     int commandId;  // kSeparator for a separator
@@ -41,6 +42,10 @@ constexpr ToolbarSlot kToolbarSlots[] = {
     {CommandIds::kLoadConfig, 1, MessageId::LoadConfigCommand},
     {kSeparator, -1, {}},
     {CommandIds::kSaveConfig, 2, MessageId::SaveConfigCommand},
+    {kSeparator, -1, {}},
+    {CommandIds::kVerifyConfig, 5, MessageId::VerifyConfigCommand},
+    {CommandIds::kBackupConfig, 6, MessageId::BackupConfigCommand},
+    {CommandIds::kRestoreConfig, 7, MessageId::RestoreConfigCommand},
     {kSeparator, -1, {}},
     {CommandIds::kDeviceManager, 3, MessageId::DeviceManagerCommand},
     {kSeparator, -1, {}},

@@ -12,8 +12,16 @@ namespace lorvane::win32 {
 
 namespace {
 
-// The filter pairs (shown text, pattern), each ended by a zero, the list by a second one.
-constexpr wchar_t kConfigFileFilter[] = L"Config Files (*.cfg)\0*.cfg\0";
+// The filter pair (shown text, pattern), each ended by a zero, the list by a second one:
+// "Config Files (*.cfg)\0*.cfg\0\0".
+std::wstring FileFilter(std::string_view extension) {
+    const std::wstring pattern = L"*." + WideFromUtf8(extension);
+    std::wstring filter = WideFromUtf8(FileFilterName(extension)) + L" (" + pattern + L")";
+    filter += L'\0';
+    filter += pattern;
+    filter += L'\0';
+    return filter;
+}
 // Long enough for any path the dialogs return.
 constexpr std::size_t kPathCapacity = 32768;
 
@@ -37,7 +45,8 @@ std::optional<std::filesystem::path> RunFileDialog(HWND owner, std::wstring prop
     OPENFILENAMEW dialog{};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = owner;
-    dialog.lpstrFilter = kConfigFileFilter;
+    const std::wstring filter = FileFilter(defaultExtension);
+    dialog.lpstrFilter = filter.c_str();
     dialog.lpstrFile = file.data();
     dialog.nMaxFile = static_cast<DWORD>(file.size());
     dialog.lpstrDefExt = extension.c_str();

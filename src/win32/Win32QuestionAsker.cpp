@@ -14,4 +14,10 @@ bool Win32QuestionAsker::AskYesNo(std::string_view caption, std::string_view tex
                        MB_YESNO | MB_ICONEXCLAMATION) == IDYES;
 }
 
+void Win32QuestionAsker::Tell(std::string_view caption, std::string_view text) {
+    // The texts' lines are separated by LF, which the message box breaks at as it does at CR LF.
+    MessageBoxW(nullptr, WideFromUtf8(text).c_str(), WideFromUtf8(caption).c_str(),
+                MB_OK | MB_ICONINFORMATION);
+}
+
 }  // namespace lorvane::win32

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The Install question of Generate driver: a Yes/No message box with the exclamation icon.
+// The questions of the commands (Install, Restore): a Yes/No message box with the exclamation
+// icon; their messages (what Verify found) with the information icon.
 #pragma once
 
 #include "core/driver/DriverServices.h"
@@ -9,6 +10,7 @@ namespace lorvane::win32 {
 class Win32QuestionAsker : public QuestionAsker {
   public:
     bool AskYesNo(std::string_view caption, std::string_view text) override;
+    void Tell(std::string_view caption, std::string_view text) override;
 };
 
 }  // namespace lorvane::win32

@@ -33,6 +33,11 @@ bool AnsweredQuestion::AskYesNo(std::string_view caption, std::string_view text)
     return answer;
 }
 
+void AnsweredQuestion::Tell(std::string_view caption, std::string_view text) {
+    captions.emplace_back(caption);
+    toldTexts.emplace_back(text);
+}
+
 RecordingDriverSystem::RecordingDriverSystem(std::filesystem::path programFolder)
     : programFolder_(std::move(programFolder)) {}
 

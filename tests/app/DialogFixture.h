@@ -39,7 +39,11 @@ class AnsweredQuestion : public QuestionAsker {
     std::vector<std::string> captions;
     std::vector<std::string> texts;
 
+    // The messages told, each caption and text.
+    std::vector<std::string> toldTexts;
+
     bool AskYesNo(std::string_view caption, std::string_view text) override;
+    void Tell(std::string_view caption, std::string_view text) override;
 };
 
 struct InstallerStart {

@@ -107,6 +107,20 @@ void LayoutAndLimitsTest::nothingIsCutAtTheStartSize() {
                                  : qobject_cast<QAbstractButton*>(widget)->text())));
     }
 
+    // Every toolbar command is a button of its own inside the toolbar: none is pushed out into
+    // the toolbar's overflow menu, none overlaps the next.
+    int previousRight = -1;
+    for (QAction* action : dialog.ToolBar()->actions()) {
+        if (action->isSeparator())
+            continue;
+        QWidget* button = dialog.ToolBar()->widgetForAction(action);
+        QVERIFY2(button && button->isVisible(), qPrintable(action->text()));
+        QVERIFY2(button->x() > previousRight, qPrintable(action->text()));
+        QVERIFY2(button->geometry().right() < dialog.ToolBar()->width(),
+                 qPrintable(action->text()));
+        previousRight = button->geometry().right();
+    }
+
     auto* dump = dialog.Controls().Get<QPlainTextEdit>(ControlIds::kDumpPane);
     QVERIFY2(dump->toPlainText().count(QLatin1Char('\n')) >= 7, qPrintable(dump->toPlainText()));
     QCOMPARE(dump->verticalScrollBar()->maximum(), 0);

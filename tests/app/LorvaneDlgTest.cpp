@@ -83,6 +83,9 @@ class LorvaneDlgTest : public QObject {
     void aStartFileIsLoadedIntoTheFormOnce();
     void aWriteFromTheWindowIsKeptInTheHistory();
     void cancelledFileDialogsChangeNothing();
+    void verifyTellsWhetherTheChipMatchesAFile();
+    void backupAndRestoreBringBackTheChipsRecord();
+    void restoreRefusesAnotherChipsOrADamagedBackup();
     void saveDialogProposesTheChipNameWithTheExtension();
     void generateDriver_data();
     void generateDriver();
@@ -163,6 +166,10 @@ void LorvaneDlgTest::windowIsResizableWithCaptionAndToolbar() {
         {CommandIds::kLoadConfig, "加载配置"},
         {-1, nullptr},
         {CommandIds::kSaveConfig, "保存配置"},
+        {-1, nullptr},
+        {CommandIds::kVerifyConfig, "校验"},
+        {CommandIds::kBackupConfig, "备份"},
+        {CommandIds::kRestoreConfig, "恢复"},
         {-1, nullptr},
         {CommandIds::kDeviceManager, "设备管理"},
         {-1, nullptr},
@@ -363,6 +370,146 @@ void LorvaneDlgTest::saveAndLoadRoundTrip() {
     QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("4A6C2057"));
 }
 
+// Replaces the edit's text as the user does: a click into it, select all, type.
+static void TypeInto(DialogOnBench& bench, ControlId id, const QString& text) {
+    QWidget* edit = bench.Widget(id);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    bench.Type(text);
+}
+
+// Verify compares the chip with a .cfg file: the chip as it is now, not the form, and neither is
+// changed; each field that differs is told with the chip's and the file's value.
+void LorvaneDlgTest::verifyTellsWhetherTheChipMatchesAFile() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    bench.Select(bench.DeviceItem(kQx62Index));
+    const std::filesystem::path golden = bench.Folder() / "golden.cfg";
+    bench.files.saveAnswer = golden;
+    bench.ClickToolbar(CommandIds::kSaveConfig);
+    bench.files.openAnswer = golden;
+    bench.ClickToolbar(CommandIds::kVerifyConfig);
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("校验完成:芯片与配置文件一致"));
+    QCOMPARE(bench.questions.toldTexts,
+             std::vector<std::string>{"操作状态:校验完成:芯片与配置文件一致"});
+    QCOMPARE(bench.files.extensions.back(), std::string("cfg"));
+
+    // The chip gets another PID and no product string; the form then holds an edit not written.
+    TypeInto(bench, ControlIds::kPidEdit, QStringLiteral("1234"));
+    QTest::mouseClick(bench.Widget(ControlIds::kProductCheck), Qt::LeftButton);
+    bench.ClickButton(ControlIds::kWriteButton);
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("写入配置成功"));
+    TypeInto(bench, ControlIds::kVidEdit, QStringLiteral("ABCD"));
+    const std::string memory = FileBytes(bench.Bench() / "06-qx62" / "memory.bin");
+
+    bench.ClickToolbar(CommandIds::kVerifyConfig);
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("校验完成:芯片与配置文件有2处不同"));
+    QCOMPARE(bench.questions.toldTexts.back(),
+             std::string("操作状态:校验完成:芯片与配置文件有2处不同\n\n"
+                         "Product ID 0x: 芯片 1234, 文件 6B26\n"
+                         "Product String: 芯片 (无), 文件 USB Dual Serial"));
+    QCOMPARE(bench.Text(ControlIds::kVidEdit), QStringLiteral("ABCD"));
+    QCOMPARE(FileBytes(bench.Bench() / "06-qx62" / "memory.bin"), memory);
+
+    // A file of another chip is a difference of its own, before the fields.
+    bench.Select(bench.DeviceItem(kQx72Index));
+    const std::filesystem::path compact = bench.Folder() / "qx72.cfg";
+    bench.files.saveAnswer = compact;
+    bench.ClickToolbar(CommandIds::kSaveConfig);
+    bench.Select(bench.DeviceItem(kQx62Index));
+    bench.files.openAnswer = compact;
+    bench.ClickToolbar(CommandIds::kVerifyConfig);
+    QVERIFY2(bench.questions.toldTexts.back().find("\n\n配置文件用于QX72芯片,当前芯片为QX62\n") !=
+                 std::string::npos,
+             bench.questions.toldTexts.back().c_str());
+}
+
+// Backup saves the chip's record behind its header; Restore writes it back after the user
+// agreed, verified, and keeps it in the history.
+void LorvaneDlgTest::backupAndRestoreBringBackTheChipsRecord() {
+    DialogOnBench bench;
+    const std::filesystem::path state = bench.Folder() / "state";
+    qputenv("XDG_STATE_HOME", QFile::encodeName(QString::fromStdString(state.string())));
+    const bool started = bench.Start();
+    qunsetenv("XDG_STATE_HOME");
+    QVERIFY(started);
+    bench.Select(bench.DeviceItem(kQx62Index));
+    const std::filesystem::path memoryFile = bench.Bench() / "06-qx62" / "memory.bin";
+    const std::string original = FileBytes(memoryFile);
+    const std::filesystem::path backup = bench.Folder() / "qx62.bin";
+    bench.files.saveAnswer = backup;
+    bench.ClickToolbar(CommandIds::kBackupConfig);
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("备份成功!"));
+    QCOMPARE(bench.files.proposedNames.back(), std::string("QX62"));
+    QCOMPARE(bench.files.extensions.back(), std::string("bin"));
+    const std::string saved = FileBytes(backup);
+    QCOMPARE(saved.size(), std::size_t(20 + 120));
+    QCOMPARE(saved.substr(0, 8), std::string("LORVBAK\0", 8));
+    QCOMPARE(saved.substr(20), original);
+
+    TypeInto(bench, ControlIds::kSerialEdit, QStringLiteral("CHANGED"));
+    bench.ClickButton(ControlIds::kWriteButton);
+    const std::string changed = FileBytes(memoryFile);
+    QVERIFY(changed != original);
+
+    // Answered No, the chip keeps what it holds.
+    bench.files.openAnswer = backup;
+    bench.questions.answer = false;
+    bench.ClickToolbar(CommandIds::kRestoreConfig);
+    QCOMPARE(bench.questions.texts.back(),
+             std::string("把备份写入QX62芯片?芯片当前的配置将被备份中的配置替换。"));
+    QCOMPARE(FileBytes(memoryFile), changed);
+    QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("CHANGED"));
+
+    bench.questions.answer = true;
+    bench.ClickToolbar(CommandIds::kRestoreConfig);
+    QCOMPARE(bench.Text(ControlIds::kStatusLine), Status("恢复备份成功,已写入并校验"));
+    QCOMPARE(FileBytes(memoryFile), original);
+    QCOMPARE(bench.Text(ControlIds::kSerialEdit), QStringLiteral("6C41300476"));
+    const std::string history = FileBytes(state / "lorvane" / "history.jsonl");
+    QCOMPARE(std::count(history.begin(), history.end(), '\n'), 2);
+    const std::string restoreLine = history.substr(history.find('\n') + 1);
+    for (const char* part :
+         {"\"action\":\"restore\"", "\"chipName\":\"QX62\"", "\"outcome\":\"restoreVerified\""})
+        QVERIFY2(restoreLine.find(part) != std::string::npos, restoreLine.c_str());
+}
+
+// A backup of another chip type or a damaged one is refused before any question or write.
+void LorvaneDlgTest::restoreRefusesAnotherChipsOrADamagedBackup() {
+    DialogOnBench bench;
+    QVERIFY(bench.Start());
+    bench.Select(bench.DeviceItem(kQx72Index));
+    const std::filesystem::path compact = bench.Folder() / "qx72.bin";
+    bench.files.saveAnswer = compact;
+    bench.ClickToolbar(CommandIds::kBackupConfig);
+    bench.Select(bench.DeviceItem(kQx62Index));
+    const std::filesystem::path dual = bench.Folder() / "qx62.bin";
+    bench.files.saveAnswer = dual;
+    bench.ClickToolbar(CommandIds::kBackupConfig);
+    std::string flipped = FileBytes(dual);
+    flipped[60] = static_cast<char>(flipped[60] ^ 0x01);
+    const std::filesystem::path damaged = bench.Folder() / "damaged.bin";
+    std::ofstream(damaged, std::ios::binary) << flipped;
+
+    const std::string memory = FileBytes(bench.Bench() / "06-qx62" / "memory.bin");
+    const struct {
+        std::filesystem::path file;
+        const char* status;
+    } cases[] = {
+        {compact, "备份来自类型为0x20的芯片,当前芯片类型为0x60,未写入"},
+        {damaged, "备份文件已损坏(大小或校验和与记录不符),未写入"},
+        {bench.Folder() / "golden.cfg", "无法读取备份文件!"},
+    };
+    bench.questions.answer = true;
+    for (const auto& c : cases) {
+        bench.files.openAnswer = c.file;
+        bench.ClickToolbar(CommandIds::kRestoreConfig);
+        QCOMPARE(bench.Text(ControlIds::kStatusLine), Status(c.status));
+    }
+    QVERIFY(bench.questions.texts.empty());
+    QCOMPARE(FileBytes(bench.Bench() / "06-qx62" / "memory.bin"), memory);
+}
+
 void LorvaneDlgTest::cancelledFileDialogsChangeNothing() {
     // Cancelling the Load dialog used to empty every field and report "加载配置失败!".
     for (const int command : {CommandIds::kLoadConfig, CommandIds::kSaveConfig}) {
@@ -546,16 +693,20 @@ void LorvaneDlgTest::runningStationHoldsTheChipCommands() {
     const QString qx72Serial = bench.Text(ControlIds::kSerialEdit);
     const ControlId held[] = {ControlIds::kReadButton, ControlIds::kWriteButton,
                               ControlIds::kRestoreButton, ControlIds::kGenerateDriverButton};
+    const int heldToolbar[] = {CommandIds::kLoadConfig, CommandIds::kSaveConfig,
+                               CommandIds::kVerifyConfig, CommandIds::kBackupConfig,
+                               CommandIds::kRestoreConfig};
 
     bench.dialog->SetStationRunning(true);
     for (const ControlId id : held)
         QVERIFY2(!bench.Enabled(id), qPrintable(QString::number(id)));
-    QVERIFY(!bench.ToolbarEnabled(CommandIds::kLoadConfig));
-    QVERIFY(!bench.ToolbarEnabled(CommandIds::kSaveConfig));
+    for (const int command : heldToolbar)
+        QVERIFY2(!bench.ToolbarEnabled(command), qPrintable(QString::number(command)));
     QVERIFY(bench.ToolbarEnabled(CommandIds::kRefreshDevices));
     QVERIFY(bench.ToolbarEnabled(CommandIds::kDeviceManager));
     // Held commands do nothing even when asked for directly; a selection is not read.
     bench.dialog->OnCommand(CommandIds::kSaveConfig);
+    bench.dialog->OnCommand(CommandIds::kBackupConfig);
     QVERIFY(bench.files.proposedNames.empty());
     bench.Select(bench.DeviceItem(kQx62Index));
     QCOMPARE(bench.Text(ControlIds::kSerialEdit), qx72Serial);
@@ -571,8 +722,8 @@ void LorvaneDlgTest::runningStationHoldsTheChipCommands() {
     QVERIFY(bench.Text(ControlIds::kSerialEdit) != qx72Serial);
     for (const ControlId id : held)
         QVERIFY2(bench.Enabled(id), qPrintable(QString::number(id)));
-    QVERIFY(bench.ToolbarEnabled(CommandIds::kLoadConfig));
-    QVERIFY(bench.ToolbarEnabled(CommandIds::kSaveConfig));
+    for (const int command : heldToolbar)
+        QVERIFY2(bench.ToolbarEnabled(command), qPrintable(QString::number(command)));
 }
 
 void LorvaneDlgTest::workInTheFormIsNotLost() {

@@ -91,9 +91,15 @@ TEST_F(CheckAndBackupTest, RestoreBringsBackTheBackedUpRecordVerified) {
     ASSERT_EQ(Run({"write", "--port", kDualPort, "--vid", "1234", "--serial", "CHANGED"}).exitCode,
               0);
     ASSERT_NE(Memory(kDualFolder), original);
-    const CliRun restored = Run({"restore", File("dual.bin"), "--port", kDualPort});
+    const CliRun restored = RunJson({"restore", File("dual.bin"), "--port", kDualPort});
     EXPECT_EQ(restored.exitCode, 0) << restored.err;
-    EXPECT_NE(restored.out.find("written and verified"), std::string::npos) << restored.out;
+    EXPECT_EQ(restored.Json()["outcome"], "restoreVerified");
+    // The form shows what the chip holds now: the backup's serial again.
+    EXPECT_NE(restored.Json()["fields"]["serial"]["value"], "CHANGED");
+    ASSERT_EQ(Run({"write", "--port", kDualPort, "--serial", "CHANGED"}).exitCode, 0);
+    const CliRun text = Run({"restore", File("dual.bin"), "--port", kDualPort});
+    EXPECT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("written and verified"), std::string::npos) << text.out;
     EXPECT_EQ(Memory(kDualFolder), original);
 }
 
@@ -109,13 +115,20 @@ TEST_F(CheckAndBackupTest, RestoreRefusesAnotherFamilyASizeOrADamagedFile) {
     const struct {
         std::string file;
         const char* port;
+        const char* outcome;
         const char* reason;
     } cases[] = {
-        {File("dual.bin"), kQuadPort, "this chip is of type 0xD1"},
-        {File("dual.bin"), kCompactPort, "this chip is of type 0x20"},
-        {writeVariant("flipped.bin", flipped), kDualPort, "is damaged"},
-        {writeVariant("short.bin", good.substr(0, good.size() - 1)), kDualPort, "is damaged"},
-        {writeVariant("other.bin", "[MODULE]\r\nVid=5E2B\r\n"), kDualPort, "is no Lorvane backup"},
+        {File("dual.bin"), kQuadPort, "backupOtherChipType", "this chip is of type 0xD1"},
+        {File("dual.bin"), kCompactPort, "backupOtherChipType", "this chip is of type 0x20"},
+        {writeVariant("flipped.bin", flipped), kDualPort, "backupDamaged", "is damaged"},
+        {writeVariant("short.bin", good.substr(0, good.size() - 1)), kDualPort, "backupDamaged",
+         "is damaged"},
+        {writeVariant("other.bin", "[MODULE]\r\nVid=5E2B\r\n"), kDualPort, "notABackup",
+         "is no Lorvane backup"},
+        {writeVariant("long.bin", good + "x"), kDualPort, "backupDamaged", "is damaged"},
+        {writeVariant("large.bin", good + std::string(4096, 'x')), kDualPort, "notABackup",
+         "is no Lorvane backup"},
+        {File("missing.bin"), kDualPort, "backupUnreadable", "cannot be read"},
     };
     const std::string quadBefore = Memory("08-qx94");
     const std::string dualBefore = Memory(kDualFolder);
@@ -123,6 +136,7 @@ TEST_F(CheckAndBackupTest, RestoreRefusesAnotherFamilyASizeOrADamagedFile) {
         const CliRun run = Run({"restore", c.file, "--port", c.port});
         EXPECT_EQ(run.exitCode, 1) << c.file;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(RunJson({"restore", c.file, "--port", c.port}).Json()["outcome"], c.outcome);
     }
     EXPECT_EQ(Memory("08-qx94"), quadBefore);
     EXPECT_EQ(Memory(kDualFolder), dualBefore);

@@ -60,9 +60,14 @@ class RecordingQuestions : public QuestionAsker {
     bool answer = false;
     std::vector<Question> asked;
 
+    std::vector<Question> told;
+
     bool AskYesNo(std::string_view caption, std::string_view text) override {
         asked.push_back({std::string(caption), std::string(text)});
         return answer;
+    }
+    void Tell(std::string_view caption, std::string_view text) override {
+        told.push_back({std::string(caption), std::string(text)});
     }
 };
 

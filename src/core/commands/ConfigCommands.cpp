@@ -8,6 +8,7 @@
 // kInvalidPortHandle whenever no read or write runs.
 #include "core/commands/ConfigCommands.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -195,20 +196,9 @@ Outcome ConfigCommands::WriteRecord(DeviceRecord& device, Record& record) {
 
     const VerifiedWrite<Record> written =
         WriteAndVerifyConfig(ConfigPort{ports_, library_, m_portHandle}, device, collected);
-    if (written.outcome != VerifiedWriteOutcome::NoPortOpens)
-        lastPort_ = device.ports[written.portIndex].portName.View();
-    switch (written.outcome) {
-        case VerifiedWriteOutcome::NoPortOpens:
-            return ShowOutcome(form_, Outcome::PortOpenFailed, {UnopenedPortsText(device, ports_)});
-        case VerifiedWriteOutcome::WriteFailed:
-            return ShowOutcome(form_, Outcome::WriteFailed);
-        case VerifiedWriteOutcome::VerifyNoPortOpens:
-        case VerifiedWriteOutcome::VerifyReadFailed:
-            return ShowOutcome(form_, Outcome::VerifyReadFailed);
-        case VerifiedWriteOutcome::Mismatch:
-        case VerifiedWriteOutcome::Verified:
-            break;
-    }
+    if (const std::optional<Outcome> failed =
+            WriteFailure(device, written.outcome, written.portIndex))
+        return *failed;
     // The device keeps what the chip holds now, and the dump shows it. The fields keep the values
     // as collected: shown again from the record, a power of 0, a VID of 0000 or an unchecked
     // string would come back as empty edits, and the next write would refuse them.
@@ -222,6 +212,70 @@ Outcome ConfigCommands::WriteRecord(DeviceRecord& device, Record& record) {
                       AdvanceSerialText(std::string_view(serial).substr(0, kSerialEditCharacters)));
     }
     return ShowOutcome(form_, Outcome::WriteSucceeded);
+}
+
+std::optional<Outcome> ConfigCommands::WriteFailure(const DeviceRecord& device,
+                                                    VerifiedWriteOutcome written,
+                                                    std::size_t portIndex) {
+    if (written != VerifiedWriteOutcome::NoPortOpens)
+        lastPort_ = device.ports[portIndex].portName.View();
+    switch (written) {
+        case VerifiedWriteOutcome::NoPortOpens:
+            return ShowOutcome(form_, Outcome::PortOpenFailed, {UnopenedPortsText(device, ports_)});
+        case VerifiedWriteOutcome::WriteFailed:
+            return ShowOutcome(form_, Outcome::WriteFailed);
+        case VerifiedWriteOutcome::VerifyNoPortOpens:
+        case VerifiedWriteOutcome::VerifyReadFailed:
+            return ShowOutcome(form_, Outcome::VerifyReadFailed);
+        case VerifiedWriteOutcome::Mismatch:
+        case VerifiedWriteOutcome::Verified:
+            break;
+    }
+    return std::nullopt;
+}
+
+CommandResult ConfigCommands::ReadSelectedRecord() {
+    return OnConfigurableChip([this](ConfigLayout layout) {
+        return ExchangeOnConfigPort([&](DeviceRecord& device) {
+            const bool read = layout == ConfigLayout::Full ? session_->Read(device.fullConfig)
+                                                           : session_->Read(device.compactConfig);
+            return read ? Outcome::ReadSucceeded : ShowOutcome(form_, Outcome::ReadFailed);
+        });
+    });
+}
+
+CommandResult ConfigCommands::RestoreRecord(std::span<const std::uint8_t> bytes) {
+    return OnConfigurableChip([this, bytes](ConfigLayout layout) {
+        std::uint8_t index = 0;
+        tree_.GetSelectedDevice(&index);
+        DeviceRecord& device = tree_.Devices()[index];
+        if (layout == ConfigLayout::Full)
+            return RestoreWholeRecord(device, device.fullConfig, bytes);
+        return RestoreWholeRecord(device, device.compactConfig, bytes);
+    });
+}
+
+template <typename Record>
+Outcome ConfigCommands::RestoreWholeRecord(DeviceRecord& device, Record& record,
+                                           std::span<const std::uint8_t> bytes) {
+    // Only a record of the layout's size is written: anything else would be cut or padded.
+    if (bytes.size() != Record::kSize)
+        return ShowOutcome(form_, Outcome::BackupOtherSize,
+                           {std::to_string(bytes.size()), LayoutName(Record::kLayout),
+                            std::to_string(Record::kSize)});
+    Record restored;
+    std::copy(bytes.begin(), bytes.end(), restored.bytes.begin());
+    const VerifiedWrite<Record> written =
+        WriteAndVerifyConfig(ConfigPort{ports_, library_, m_portHandle}, device, restored);
+    if (const std::optional<Outcome> failed =
+            WriteFailure(device, written.outcome, written.portIndex))
+        return *failed;
+    // The device and the form show what the chip holds now.
+    record = written.readBack;
+    ShowConfigRecord(form_, record);
+    return ShowOutcome(form_, written.outcome == VerifiedWriteOutcome::Mismatch
+                                  ? Outcome::VerifyMismatch
+                                  : Outcome::Restored);
 }
 
 template <typename Record>

@@ -3,7 +3,9 @@
 // the selected chip through an openable port of its device in configuration mode.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/commands/ConfigAccess.h"
@@ -27,6 +29,14 @@ class ConfigCommands {
     CommandResult OnReadConfig();
     CommandResult OnWriteConfig();
     CommandResult OnRestoreDefaults();
+
+    // Reads the selected chip's record into its device record as Read does, but leaves the form
+    // as it is (its edits stay) and puts only a failure on the status line.
+    CommandResult ReadSelectedRecord();
+    // Writes `bytes`, a whole record of the selected chip's layout, to the chip as they stand
+    // (none from the form) and reads it back as Write does; the form then shows what the chip
+    // holds. Restored when the chip holds the record.
+    CommandResult RestoreRecord(std::span<const std::uint8_t> bytes);
 
     bool OpenConfigPort();
     void CloseConfigPort();
@@ -61,6 +71,14 @@ class ConfigCommands {
     // record then holds what the chip gave back.
     template <typename Record>
     Outcome WriteRecord(DeviceRecord& device, Record& record);
+    // `bytes` written whole over the device's record and read back.
+    template <typename Record>
+    Outcome RestoreWholeRecord(DeviceRecord& device, Record& record,
+                               std::span<const std::uint8_t> bytes);
+    // Puts a verified write's failure on the status line: no port opened, the write or the read
+    // back failed; the device's port that the write went through is noted as the last one.
+    std::optional<Outcome> WriteFailure(const DeviceRecord& device, VerifiedWriteOutcome written,
+                                        std::size_t portIndex);
     template <typename Record>
     Outcome ShowDefaults(std::uint8_t chipType);
     void SetCommandButtonsEnabled(bool enabled);

@@ -76,9 +76,11 @@ Outcome SaveInLayout(FormControls& form, FileChooser& files, ProfileStore& store
     return ShowOutcome(form, OutcomeOf(WriteConfigFile(*file, chipName, record, store)));
 }
 
+// The file's record goes into `shown` (the form itself, or a form of the caller's), the messages
+// onto the form's status line.
 template <typename Record>
-Outcome LoadInLayout(FormControls& form, FileChooser& files, ProfileStore& store,
-                     const ChipProperty& chip) {
+Outcome LoadInLayout(FormControls& form, FormControls& shown, FileChooser& files,
+                     ProfileStore& store, const ChipProperty& chip, std::string* fileChipName) {
     const std::optional<std::filesystem::path> file = files.ChooseOpenFile(kConfigFileExtension);
     // A cancelled choice leaves the form and the status line as they are.
     if (!file)
@@ -94,7 +96,9 @@ Outcome LoadInLayout(FormControls& form, FileChooser& files, ProfileStore& store
     }
     if (!read.read)
         return ShowOutcome(form, Outcome::LoadFailed);
-    ShowConfigRecord(form, record);
+    ShowConfigRecord(shown, record);
+    if (fileChipName != nullptr)
+        *fileChipName = Latin1ToUtf8(read.chipType);
     // The file is loaded all the same (files may rely on it), but the user learns that it was
     // saved from another chip.
     const std::string chipName = chip.ChipName();
@@ -123,14 +127,19 @@ CommandResult ConfigFileCommands::OnSaveConfig() {
 }
 
 CommandResult ConfigFileCommands::OnLoadConfig() {
+    return LoadConfigInto(form_);
+}
+
+CommandResult ConfigFileCommands::LoadConfigInto(FormControls& shown, std::string* fileChipName) {
     const ChipCheck check = SelectedChip(form_, tree_);
     if (check.device == nullptr)
         return {check.failure};
     const ConfigLayout layout = DefaultsAndFileLayout(check.device->chip.ChipType());
+    const ChipProperty& chip = check.device->chip;
     if (layout == ConfigLayout::Compact)
-        return {LoadInLayout<CompactConfigRecord>(form_, files_, store_, check.device->chip),
+        return {LoadInLayout<CompactConfigRecord>(form_, shown, files_, store_, chip, fileChipName),
                 layout};
-    return {LoadInLayout<ConfigRecord>(form_, files_, store_, check.device->chip), layout};
+    return {LoadInLayout<ConfigRecord>(form_, shown, files_, store_, chip, fileChipName), layout};
 }
 
 }  // namespace lorvane

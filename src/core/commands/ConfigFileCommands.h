@@ -4,6 +4,8 @@
 // supports configuration, and neither touches the device's own configuration records.
 #pragma once
 
+#include <string>
+
 #include "core/commands/FileChooser.h"
 #include "core/discovery/DeviceTree.h"
 #include "core/form/CommandOutcome.h"
@@ -20,6 +22,10 @@ class ConfigFileCommands {
 
     CommandResult OnSaveConfig();
     CommandResult OnLoadConfig();
+    // Load, with the file's fields shown in `shown` instead of the form; the status line tells
+    // the outcome as Load's does. `fileChipName`, when given, gets the chip name that the file's
+    // ChipType key holds (UTF-8).
+    CommandResult LoadConfigInto(FormControls& shown, std::string* fileChipName = nullptr);
 
   private:
     FormControls& form_;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
-// The file dialogs of the Save and Load commands, as the core asks for them.
+// The file dialogs of the Save, Load, Verify, Backup and Restore commands, as the core asks for
+// them.
 #pragma once
 
 #include <filesystem>
@@ -7,6 +8,27 @@
 #include <string_view>
 
 namespace lorvane {
+
+// The kinds of file the commands choose, by their extension: the name of the dialogs' filter
+// ("Config Files (*.cfg)").
+struct FileKind {
+    std::string_view extension;
+    std::string_view filterName;
+};
+
+inline constexpr FileKind kFileKinds[] = {
+    {"cfg", "Config Files"},
+    {"bin", "Backup Files"},
+};
+
+// The filter's name for files with `extension`; the extension itself for one not in the table.
+constexpr std::string_view FileFilterName(std::string_view extension) {
+    for (const FileKind& kind : kFileKinds) {
+        if (kind.extension == extension)
+            return kind.filterName;
+    }
+    return extension;
+}
 
 class FileChooser {
   public:

@@ -29,6 +29,11 @@ constexpr CommandRoute kCommandRoutes[] = {
     {CommandIds::kLoadConfig, [](MainDialogCore& core) { return core.files.OnLoadConfig(); }},
     {ControlIds::kRestoreButton,
      [](MainDialogCore& core) { return core.config.OnRestoreDefaults(); }},
+    {CommandIds::kVerifyConfig,
+     [](MainDialogCore& core) { return core.chipFiles.OnVerifyConfig(); }},
+    {CommandIds::kBackupConfig,
+     [](MainDialogCore& core) { return core.chipFiles.OnBackupConfig(); }},
+    {CommandIds::kRestoreConfig, [](MainDialogCore& core) { return core.RestoreCommand(); }},
 };
 
 }  // namespace
@@ -38,6 +43,8 @@ MainDialogCore::MainDialogCore(const MainDialogServices& services)
       tree(services.treeView, discovery, services.sleeper),
       config(services.form, tree, services.ports, services.library),
       files(services.form, tree, services.files, services.fileStore),
+      chipFiles(services.form, tree, config, files, services.files, services.fileStore,
+                services.questions),
       driver(services.form, tree, services.driverSystem, services.questions, services.packageRoot,
              services.fileStore),
       questions_(services.questions) {
@@ -57,16 +64,13 @@ std::optional<CommandResult> MainDialogCore::OnCommand(int commandId) {
     return std::nullopt;
 }
 
-CommandResult MainDialogCore::WriteCommand() {
-    return history_ != nullptr ? WriteKeptInHistory() : config.OnWriteConfig();
-}
-
 namespace {
 
-// The outcomes of a write that reached the chip; the others changed nothing in it.
+// The outcomes of a write or restore that reached the chip; the others changed nothing in it.
 bool ReachedTheChip(Outcome outcome) {
-    return outcome == Outcome::WriteSucceeded || outcome == Outcome::WriteFailed ||
-           outcome == Outcome::VerifyReadFailed || outcome == Outcome::VerifyMismatch;
+    return outcome == Outcome::WriteSucceeded || outcome == Outcome::Restored ||
+           outcome == Outcome::WriteFailed || outcome == Outcome::VerifyReadFailed ||
+           outcome == Outcome::VerifyMismatch;
 }
 
 std::vector<std::uint8_t> RecordBytes(const DeviceRecord& device, ConfigLayout layout) {
@@ -77,7 +81,9 @@ std::vector<std::uint8_t> RecordBytes(const DeviceRecord& device, ConfigLayout l
 
 }  // namespace
 
-CommandResult MainDialogCore::WriteKeptInHistory() {
+CommandResult MainDialogCore::WriteCommand() {
+    if (history_ == nullptr)
+        return config.OnWriteConfig();
     std::uint8_t index = 0;
     const bool selected = tree.GetSelectedDevice(&index);
     const DeviceRecord& device = tree.Devices()[index];
@@ -87,25 +93,40 @@ CommandResult MainDialogCore::WriteKeptInHistory() {
     const std::vector<std::uint8_t> before =
         layout ? RecordBytes(device, *layout) : std::vector<std::uint8_t>();
     const CommandResult result = config.OnWriteConfig();
-    if (!layout || !ReachedTheChip(result.outcome))
-        return result;
+    KeepInHistory("write", before, result);
+    return result;
+}
+
+CommandResult MainDialogCore::RestoreCommand() {
+    const CommandResult result = chipFiles.OnRestoreConfig();
+    if (history_ != nullptr)
+        KeepInHistory("restore", chipFiles.RecordBeforeRestore(), result);
+    return result;
+}
+
+void MainDialogCore::KeepInHistory(std::string_view action, const std::vector<std::uint8_t>& before,
+                                   const CommandResult& result) {
+    std::uint8_t index = 0;
+    if (!result.layout || !ReachedTheChip(result.outcome) || !tree.GetSelectedDevice(&index))
+        return;
+    const DeviceRecord& device = tree.Devices()[index];
     HistoryEntry entry;
     entry.time = history_->Now();
     entry.user = history_->UserName();
     entry.program = program_;
-    entry.action = "write";
+    entry.action = std::string(action);
     entry.port = config.LastPort();
     entry.instanceId = device.InstanceId();
     entry.chipName = Latin1ToUtf8(device.chip.ChipName());
     entry.chipType = device.chip.ChipType();
-    entry.layout = *layout;
+    entry.layout = *result.layout;
     entry.before = before;
-    // After a write the record holds what the chip gave back, when it gave anything.
-    if (result.outcome == Outcome::WriteSucceeded || result.outcome == Outcome::VerifyMismatch)
-        entry.after = RecordBytes(device, *layout);
+    // Afterwards the record holds what the chip gave back, when it gave anything.
+    if (result.outcome == Outcome::WriteSucceeded || result.outcome == Outcome::Restored ||
+        result.outcome == Outcome::VerifyMismatch)
+        entry.after = RecordBytes(device, *result.layout);
     entry.outcome = std::string(result.Code());
     history_->Append(entry);
-    return result;
 }
 
 CommandResult MainDialogCore::Settle(CommandResult result) {
@@ -116,6 +137,7 @@ CommandResult MainDialogCore::Settle(CommandResult result) {
         case Outcome::Saved:
         case Outcome::Loaded:
         case Outcome::LoadedOtherFamily:
+        case Outcome::Restored:
             formEdited_ = false;
             break;
         case Outcome::DefaultsLoaded:

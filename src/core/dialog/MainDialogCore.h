@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/commands/ChipFileCommands.h"
 #include "core/commands/ConfigCommands.h"
 #include "core/commands/ConfigFileCommands.h"
 #include "core/commands/WriteHistory.h"
@@ -39,8 +40,8 @@ class MainDialogCore {
     explicit MainDialogCore(const MainDialogServices& services);
 
     // Runs the handler of a button or toolbar command that the core owns (refresh, read, write,
-    // restore defaults, save, load, generate driver) and returns its result; empty for any other
-    // id.
+    // restore defaults, save, load, verify, backup, restore, generate driver) and returns its
+    // result; empty for any other id.
     std::optional<CommandResult> OnCommand(int commandId);
 
     // From now on every write of a chip is kept in `history`, naming `program`.
@@ -48,8 +49,9 @@ class MainDialogCore {
         history_ = &history;
         program_ = std::move(program);
     }
-    // The Write command: kept in the history when there is one.
+    // The Write and Restore commands: kept in the history when there is one.
     CommandResult WriteCommand();
+    CommandResult RestoreCommand();
     // The user changed a field of the form (typed, picked an item, checked a box).
     void OnFormEdited() { formEdited_ = true; }
     // Whether the form holds edits not yet written to the chip or saved to a file: closing the
@@ -62,14 +64,17 @@ class MainDialogCore {
     DeviceTreeModel tree;
     ConfigCommands config;
     ConfigFileCommands files;
+    ChipFileCommands chipFiles;
     DriverGenerator driver;
 
   private:
     // Follows a command's result: a form that now shows the chip or a file, or was written or
     // saved, holds no edits of its own; restored defaults are edits not yet written.
     CommandResult Settle(CommandResult result);
-    // The Write command, its chip's record before and after kept in the history.
-    CommandResult WriteKeptInHistory();
+    // Appends a write or restore of the selected device that reached the chip to the history:
+    // the record before, the one the chip gave back.
+    void KeepInHistory(std::string_view action, const std::vector<std::uint8_t>& before,
+                       const CommandResult& result);
 
     QuestionAsker& questions_;
     WriteHistory* history_ = nullptr;

@@ -40,6 +40,9 @@ class QuestionAsker {
     virtual ~QuestionAsker() = default;
     // A Yes/No question with the exclamation icon; true for Yes.
     virtual bool AskYesNo(std::string_view caption, std::string_view text) = 0;
+    // A message with the information icon and an OK button, such as the fields a verify found
+    // different.
+    virtual void Tell(std::string_view caption, std::string_view text) = 0;
 };
 
 }  // namespace lorvane

@@ -71,6 +71,24 @@ enum class Outcome {
     // Another command (of this or another program) kept the device for longer than a command
     // waits for it.
     DeviceBusy,
+    // Verify: every field of the chip is the file's; a field differs, or the file is another
+    // chip's. Nothing was written either way.
+    ChipMatchesFile,
+    ChipDiffersFromFile,
+    BackupCancelled,
+    BackupFailed,
+    BackupWritten,
+    // Restore: no file chosen, or the user did not agree to replace the chip's configuration.
+    RestoreCancelled,
+    // Restore refused before any write: the file cannot be read, is no backup, is damaged, or is
+    // of another chip type or record size than the chip.
+    BackupUnreadable,
+    NotABackup,
+    BackupDamaged,
+    BackupOtherChipType,
+    BackupOtherSize,
+    // The backup's record was written and read back whole.
+    Restored,
 };
 
 struct OutcomeRow {
@@ -126,6 +144,18 @@ inline constexpr OutcomeRow kOutcomes[] = {
     {Outcome::ListRebuilt, "listRebuilt", true, std::nullopt},
     {Outcome::ListChanged, "listChanged", true, MessageId::ListChanged},
     {Outcome::DeviceBusy, "deviceBusy", false, MessageId::DeviceBusy},
+    {Outcome::ChipMatchesFile, "same", true, MessageId::ChipMatchesFile},
+    {Outcome::ChipDiffersFromFile, "different", false, MessageId::ChipDiffersFromFile},
+    {Outcome::BackupCancelled, "backupCancelled", false, std::nullopt},
+    {Outcome::BackupFailed, "backupFailed", false, MessageId::BackupFailed},
+    {Outcome::BackupWritten, "backupWritten", true, MessageId::BackupWritten},
+    {Outcome::RestoreCancelled, "restoreCancelled", false, std::nullopt},
+    {Outcome::BackupUnreadable, "backupUnreadable", false, MessageId::BackupUnreadable},
+    {Outcome::NotABackup, "notABackup", false, MessageId::NotABackup},
+    {Outcome::BackupDamaged, "backupDamaged", false, MessageId::BackupDamaged},
+    {Outcome::BackupOtherChipType, "backupOtherChipType", false, MessageId::BackupOtherChipType},
+    {Outcome::BackupOtherSize, "backupOtherSize", false, MessageId::BackupOtherSize},
+    {Outcome::Restored, "restoreVerified", true, MessageId::Restored},
 };
 
 consteval bool OutcomeRowsFollowTheOutcomes() {

@@ -42,6 +42,10 @@ inline constexpr int kRefreshDevices = 32784;
 inline constexpr int kAbout = 32789;
 // Opens the Production window.
 inline constexpr int kProductionMode = 32790;
+// Verify the selected chip against a .cfg file; back its raw record up to a file; restore it.
+inline constexpr int kVerifyConfig = 32791;
+inline constexpr int kBackupConfig = 32792;
+inline constexpr int kRestoreConfig = 32793;
 inline constexpr int kAboutSystemMenu = 16;
 }  // namespace CommandIds
 

@@ -46,8 +46,10 @@ inline constexpr ControlId kStationHeldButtons[] = {
     ControlIds::kRestoreButton,
     ControlIds::kGenerateDriverButton,
 };
-inline constexpr int kStationHeldToolbarCommands[] = {CommandIds::kLoadConfig,
-                                                      CommandIds::kSaveConfig};
+inline constexpr int kStationHeldToolbarCommands[] = {
+    CommandIds::kLoadConfig,   CommandIds::kSaveConfig,    CommandIds::kVerifyConfig,
+    CommandIds::kBackupConfig, CommandIds::kRestoreConfig,
+};
 bool HeldByStation(int commandId);
 
 // The station the technician started, for the shell to run.

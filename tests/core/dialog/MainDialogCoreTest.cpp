@@ -36,6 +36,7 @@ class NoDriverSystem : public DriverSystem {
 class NoQuestions : public QuestionAsker {
   public:
     bool AskYesNo(std::string_view, std::string_view) override { return false; }
+    void Tell(std::string_view, std::string_view) override {}
 };
 
 class MainDialogCoreTest : public ::testing::Test {
