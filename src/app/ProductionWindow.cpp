@@ -451,6 +451,9 @@ void ProductionWindow::OnStart() {
         [this](const UnitResult& result, const JobView& after) {
             presenter_->OnUnitEnded(result, after);
         },
+        [this](const UnitResult& result) { presenter_->OnLogPending(result); },
+        [this](const std::string& message) { presenter_->OnStoreUnreachable(message); },
+        [this] { presenter_->OnStoreBack(); },
         [this](const std::string& key) { presenter_->OnChipRemoved(key); },
         [this](const std::string& reason) { OnStopped(reason); },
     };

@@ -1,26 +1,20 @@
 // SPDX-License-Identifier: Apache-2.0
-// The production station off the user-interface thread: a worker object that lives on a thread of
-// its own and runs the core's scheduler on that thread's event loop; every unit it hands out runs
-// on a worker thread of its own (UnitWorkers), and every result goes to the window on the window's
-// thread. A stop hands out no more units, so a unit that has begun always ends written, verified
-// and logged.
+// The production station off the user-interface thread: the core's station loop (StationLoop.h)
+// on a thread of its own, every unit on a worker thread of its own (platform/StationThreads.h), as
+// lorvane-cli runs it; every event goes to the window on the window's thread. A stop hands out no
+// more units, so a unit that has begun always ends written, verified and logged.
 #pragma once
 
 #include <QObject>
-#include <QSocketNotifier>
-#include <QThread>
-#include <QTimer>
 #include <atomic>
 #include <functional>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
+#include <thread>
 
 #include "core/production/ProductionPresenter.h"
 #include "core/production/StationScheduler.h"
 #include "platform/Backend.h"
-#include "platform/UnitWorkers.h"
 #include "store/StoreAddress.h"
 
 namespace lorvane {
@@ -55,6 +49,11 @@ struct StationEvents {
     std::function<void(const UnitResult&)> programming;
     // A unit was logged, or found its chip programmed already; the job's view after it.
     std::function<void(const UnitResult&, const JobView&)> unitEnded;
+    // A unit ended while the store was unreachable: it waits in the station's journal.
+    std::function<void(const UnitResult&)> logPending;
+    // The store cannot be reached (why), and later is back.
+    std::function<void(const std::string&)> storeUnreachable;
+    std::function<void()> storeBack;
     // One of the maker's chips was removed (its key, ChipKeyOf).
     std::function<void(const std::string&)> chipRemoved;
     // The station has stopped: empty after a stop that was asked for, else why (the store
@@ -62,30 +61,28 @@ struct StationEvents {
     std::function<void(const std::string&)> stopped;
 };
 
-class StationWorker : public QObject {
-    Q_OBJECT
-
+class StationWorker {
   public:
     // The worker's events are delivered through `receiver`'s thread, and dropped once it is gone.
     StationWorker(const StationPlatform& platform, StationRequest request, StationEvents events,
                   QObject& receiver);
-    ~StationWorker() override;
+    // Stops the station and waits for it.
+    ~StationWorker();
+    StationWorker(const StationWorker&) = delete;
+    StationWorker& operator=(const StationWorker&) = delete;
 
     // Starts the thread and the station on it.
     void Start();
-    // Asks the station to stop after the unit it works on; `stopped` follows. Any thread.
-    void RequestStop();
+    // Asks the station to stop after the units in hand; `stopped` follows. Any thread.
+    void RequestStop() { stopWanted_ = true; }
     // Blocks until the thread has ended (after `stopped`).
     void Wait();
 
   private:
-    // On the worker's thread.
-    void Begin();
-    void OnDeviceNotification();
-    void WorkNextUnits();
-    void TakeUnitEvents();
-    void Finish(const std::string& reason);
-    void ScheduleWork();
+    class Observer;
+
+    // On the worker's thread: runs the station; why it stopped, empty when asked to.
+    std::string RunStation();
     template <typename Function>
     void Report(Function function);
 
@@ -93,24 +90,8 @@ class StationWorker : public QObject {
     StationRequest request_;
     StationEvents events_;
     QObject& receiver_;
-    QThread thread_;
     std::atomic<bool> stopWanted_ = false;
-    bool workScheduled_ = false;
-    bool finished_ = false;
-    UtcClock clock_;
-    std::unique_ptr<ProductionStore> store_;
-    // The one connection the scheduler, the job view and the units share.
-    std::unique_ptr<ProductionStore> shared_;
-    std::unique_lock<std::mutex> chips_;
-    std::unique_ptr<StationServices> services_;
-    std::unique_ptr<UnitServices> unitServices_;
-    std::unique_ptr<StationScheduler> scheduler_;
-    std::unique_ptr<platform::UnitWorkers> workers_;
-    std::unique_ptr<platform::HotplugMonitor> monitor_;
-    std::unique_ptr<QSocketNotifier> notifier_;
-    std::unique_ptr<QTimer> rescanTimer_;
-    // Renews the station's lease while it runs.
-    std::unique_ptr<QTimer> leaseTimer_;
+    std::thread thread_;
 };
 
 }  // namespace lorvane

@@ -22,6 +22,7 @@
 #include "core/production/GivenNames.h"
 #include "core/production/JobPlanning.h"
 #include "core/production/ReportCsv.h"
+#include "core/production/StationLoop.h"
 #include "core/production/StationNaming.h"
 #include "core/production/StationScheduler.h"
 #include "core/production/UnitJournal.h"
@@ -32,8 +33,7 @@
 #include "platform/Backend.h"
 #include "platform/RealFiles.h"
 #include "platform/StationProcess.h"
-#include "platform/UnitWorkers.h"
-#include "platform/UserDataFolder.h"
+#include "platform/StationThreads.h"
 #include "store/LockedProductionStore.h"
 #include "store/SociProductionStore.h"
 #include "store/StoreLocation.h"
@@ -44,11 +44,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// How long the station waits for hot-plug events before it looks at Ctrl-C and the progress
-// line again.
-constexpr int kWaitMilliseconds = 250;
-// How long it waits for the units in hand before it looks at hot-plug events and Ctrl-C again.
-constexpr int kBusyWaitMilliseconds = 50;
 // The units `job show` lists.
 constexpr std::size_t kShownUnits = 10;
 
@@ -124,17 +119,6 @@ int StoreFailure(const Output& output, const StoreStatus& status) {
                                status.problem == StoreProblem::SchemaOutdated
                            ? ExitStatus::StoreFailed
                            : ExitStatus::Failure);
-}
-
-// The station's journal, in the program's data folder beside the default store (the folder is
-// made when missing); empty when the system names no such folder.
-std::filesystem::path JournalFileFor(const std::string& stationName) {
-    const std::optional<std::filesystem::path> folder = platform::UserProgramDataFolder();
-    if (!folder)
-        return {};
-    std::error_code ignored;
-    std::filesystem::create_directories(*folder, ignored);
-    return UnitJournalFile(*folder, stationName);
 }
 
 // Who a job's event names: the operator given, else the system's user name.
@@ -427,15 +411,9 @@ int RunReport(const Output& output, ProductionStore& store, const Job& job) {
     return ExitCode(ExitStatus::Success);
 }
 
-// The pauses between two tries to reach the store again.
-constexpr std::chrono::milliseconds kFirstReconnectPause{500};
-constexpr std::chrono::milliseconds kLongestReconnectPause{8000};
-
-// The station's loop: hands every waiting chip to a worker of its own, takes the units' results,
-// waits for hot-plug events and renews the station's lease; rides out a store that cannot be
-// reached; stops on Ctrl-C, after --count units, at the end of the plan, or when the store
-// refuses, each time after the units in hand.
-class StationRun {
+// What lorvane-cli shows of the station's loop (StationLoop.h): a line a unit, the progress line
+// while it waits, the outage and the journal, and the stop summary with its exit status.
+class StationRun : public StationObserver {
   public:
     StationRun(const Output& output, ProductionStore& store, StationScheduler& station,
                const UnitServices& units, platform::HotplugMonitor* monitor, UnitJournal& journal)
@@ -443,91 +421,38 @@ class StationRun {
           store_(store),
           station_(station),
           units_(units),
-          monitor_(monitor),
           journal_(journal),
+          threads_(monitor),
           progress_(!output.Json() && platform::StandardOutputShowsProgressLine()) {}
 
     int Run() {
-        const std::optional<std::size_t> count = output_.request.production.count;
-        auto lastRescan = std::chrono::steady_clock::now();
-        auto lastRenewal = std::chrono::steady_clock::now();
-        for (;;) {
-            if (StopRequested())
-                station_.RequestStop();
-            if (std::chrono::steady_clock::now() - lastRenewal >=
-                std::chrono::seconds(kLeaseRenewSeconds)) {
-                const StoreStatus renewed = station_.RenewLease();
-                if (!renewed.Ok())
-                    station_.StoreFailed(renewed);
-                lastRenewal = std::chrono::steady_clock::now();
-            }
-            TakeUnitEvents();
-            while (!(count && started_ >= *count)) {
-                std::optional<UnitAssignment> unit = station_.NextUnit();
-                if (!unit)
-                    break;
-                workers_.Start(units_, std::move(*unit));
-                ++started_;
-            }
-            if (count && started_ >= *count)
-                station_.RequestStop();
-            if (station_.Done()) {
-                // Every unit in hand has ended. An unreachable store is waited for; a refusal
-                // or an operator's stop ends the run.
-                const std::optional<StoreStatus> failure = station_.StoreFailure();
-                if (failure && failure->problem == StoreProblem::EngineFailed && !StopRequested() &&
-                    RideOutOutage(*failure)) {
-                    station_.StoreBack();
-                    lastRenewal = std::chrono::steady_clock::now();
-                    continue;
-                }
-                if (failure && storeFailure_.empty())
-                    storeFailure_ = failure->message;
-                break;
-            }
-            if (station_.UnitsInHand() > 0) {
-                workers_.WaitForEvents(std::chrono::milliseconds(kBusyWaitMilliseconds));
-                TakeDeviceChanges(0);
-                continue;
-            }
-            ShowProgress();
-            TakeDeviceChanges(kWaitMilliseconds);
-            if (monitor_ == nullptr &&
-                std::chrono::steady_clock::now() - lastRescan >= kRescanWithoutMonitor) {
-                station_.RequestRescan();
-                lastRescan = std::chrono::steady_clock::now();
-            }
-        }
-        station_.Stop();
+        StationLoop loop(station_, store_, units_, journal_, threads_, *this, StopRequested,
+                         StationLoopOptions{output_.request.production.count, nullptr});
+        const StationLoopEnd end = loop.Run();
+        storeFailure_ = end.storeFailure;
+        pending_ = end.logPending;
         return Summary();
     }
 
   private:
-    // What the units reported since the last look, handed to the scheduler and shown.
-    void TakeUnitEvents() {
-        for (platform::UnitEvent& event : workers_.TakeEvents()) {
-            if (event.kind == platform::UnitEvent::Kind::SerialTaken) {
-                station_.SerialTaken(event.result);
-                continue;
-            }
-            station_.UnitEnded(event.result);
-            switch (event.result.end) {
-                case UnitEnd::Logged:
-                    Report(std::move(event.result.unit));
-                    break;
-                case UnitEnd::AlreadyProgrammed:
-                    ReportAlreadyProgrammed(event.result.unit);
-                    break;
-                case UnitEnd::StoreFailed:
-                    if (event.result.logPending &&
-                        event.result.status.problem == StoreProblem::EngineFailed)
-                        KeepPending(std::move(event.result.unit));
-                    break;
-            }
-        }
+    void Waiting() override { ShowProgress(); }
+    void UnitLogged(UnitResult& result) override { Report(result.unit); }
+    void AlreadyProgrammed(const UnitResult& result) override {
+        ReportAlreadyProgrammed(result.unit);
+    }
+    void LogPending(const UnitResult& result) override { KeepPending(result.unit); }
+    void StoreUnreachable(const StoreStatus& failure) override {
+        ClearProgress();
+        output_.err << "lorvane-cli: the store is unreachable, retrying (no chip is started until "
+                       "it is back): "
+                    << Stored(failure.message) << std::endl;
+    }
+    void StoreBack(const JournalReplay& replay) override {
+        output_.err << "lorvane-cli: the store is back" << std::endl;
+        ReportReplay(replay);
     }
 
-    void Report(UnitRecord unit) {
+    void Report(UnitRecord& unit) {
         RunLineEquipment(unit);
         Count(unit);
         ClearProgress();
@@ -556,12 +481,9 @@ class StationRun {
             spoiled_.push_back(unit.serial);
     }
 
-    // A unit that ended while the store was unreachable: kept in the journal until the store
-    // takes it, and shown as it ended with its log pending. The chip holds the serial.
-    void KeepPending(UnitRecord unit) {
-        ++pending_;
-        if (!journal_.Keep(unit))
-            storeFailure_ = "the unit " + Shown(unit.serial) + " can be neither logged nor kept";
+    // A unit that ended while the store was unreachable, kept in the journal until the store
+    // takes it: shown as it ended with its log pending. The chip holds the serial.
+    void KeepPending(const UnitRecord& unit) {
         ClearProgress();
         if (output_.Json()) {
             Json line = UnitJson(unit, station_.CurrentJob().plan.name);
@@ -572,51 +494,12 @@ class StationRun {
         }
     }
 
-    // Waits for the store while it is unreachable, no chip started meanwhile: reconnects with a
-    // growing pause, then takes the lease up again and stores the journal's units. False when
-    // the operator stopped the station first, or the store refused the lease.
-    bool RideOutOutage(const StoreStatus& failure) {
-        ClearProgress();
-        output_.err << "lorvane-cli: the store is unreachable, retrying (no chip is started until "
-                       "it is back): "
-                    << Stored(failure.message) << std::endl;
-        std::chrono::milliseconds pause = kFirstReconnectPause;
-        while (!StopRequested()) {
-            const auto until = std::chrono::steady_clock::now() + pause;
-            while (!StopRequested() && std::chrono::steady_clock::now() < until)
-                TakeDeviceChanges(kWaitMilliseconds);
-            if (StopRequested())
-                break;
-            pause = std::min(pause * 2, kLongestReconnectPause);
-            if (!store_.Reconnect().Ok())
-                continue;
-            const StoreStatus renewed = station_.RenewLease();
-            if (renewed.problem == StoreProblem::EngineFailed)
-                continue;
-            if (!renewed.Ok()) {
-                storeFailure_ = renewed.message;
-                return false;
-            }
-            const JournalReplay replay = journal_.StoreWaiting(store_);
-            if (!replay.status.Ok())
-                continue;
-            output_.err << "lorvane-cli: the store is back" << std::endl;
-            ReportReplay(replay);
-            return true;
-        }
-        storeFailure_ = "stopped while the store was unreachable; " +
-                        std::to_string(journal_.Waiting().size()) + " unit(s) wait in the journal";
-        return false;
-    }
-
     void ReportReplay(const JournalReplay& replay) {
         for (const UnitRecord& unit : replay.stored) {
-            --pending_;
             Count(unit);
             output_.out << "Logged from the journal: " << UnitLine(unit) << std::endl;
         }
         for (const UnitRecord& unit : replay.refused) {
-            --pending_;
             output_.err << "lorvane-cli: the unit " << Shown(unit.serial)
                         << " was spoiled by another start of this station's name while the store "
                            "was unreachable: set its chip aside"
@@ -638,13 +521,6 @@ class StationRun {
             RunLineProgram(program, UnitEnvironment(unit, station_.CurrentJob().plan.name));
         if (!unit.hookNote.empty())
             store_.NoteHook(unit);
-    }
-
-    // Waits up to `milliseconds` for hot-plug events and hands them to the scheduler.
-    void TakeDeviceChanges(int milliseconds) {
-        if (platform::WaitForHotplugEvents(monitor_, std::chrono::milliseconds(milliseconds)))
-            for (const DeviceChangeNotice& notice : monitor_->TakeEvents())
-                station_.OnDeviceChange(notice);
     }
 
     void ShowProgress() {
@@ -723,13 +599,11 @@ class StationRun {
     ProductionStore& store_;
     StationScheduler& station_;
     const UnitServices& units_;
-    platform::HotplugMonitor* monitor_;
     UnitJournal& journal_;
     // Declared after everything its units use, so that it waits for them first.
-    platform::UnitWorkers workers_;
+    platform::StationThreads threads_;
     bool progress_;
     bool shown_ = false;
-    std::size_t started_ = 0;
     // The units shown as ended whose log waits in the journal.
     std::size_t pending_ = 0;
     // The serials this run took whose units did not pass (Latin-1).
@@ -774,7 +648,8 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
     const std::unique_ptr<platform::HotplugMonitor> monitor = backend->CreateHotplugMonitor();
     // What each name's last run could not log is stored before the name's units are spoiled.
     const auto storeJournal = [&](const std::string& name) {
-        UnitJournal journal(platform::RealFiles(), JournalFileFor(name), store.Address());
+        UnitJournal journal(platform::RealFiles(), platform::StationJournalFile(name),
+                            store.Address());
         const JournalReplay replay = journal.StoreWaiting(store);
         for (const UnitRecord& unit : replay.stored)
             output.out << "Logged from the journal: " << UnitLine(unit) << std::endl;
@@ -821,7 +696,8 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
             output.out << "Present: " << TerminalSafe(chip.port) << " " << Shown(chip.chipName)
                        << (request.includePresent ? "" : " (left alone)") << std::endl;
     }
-    UnitJournal journal(platform::RealFiles(), JournalFileFor(stationName), store.Address());
+    UnitJournal journal(platform::RealFiles(), platform::StationJournalFile(stationName),
+                        store.Address());
     const UnitServices units = services.ForUnits();
     StationRun run(output, shared, *station, units, monitor.get(), journal);
     return run.Run();

@@ -6,8 +6,6 @@
 
 namespace lorvane::platform {
 
-UnitWorkers::UnitWorkers(std::function<void()> wake) : wake_(std::move(wake)) {}
-
 UnitWorkers::~UnitWorkers() {
     std::list<Worker> workers;
     {
@@ -32,8 +30,6 @@ void UnitWorkers::Start(const UnitServices& services, UnitAssignment assignment)
             worker.done = true;
         }
         posted_.notify_all();
-        if (wake_)
-            wake_();
     });
 }
 
@@ -43,8 +39,6 @@ void UnitWorkers::Post(UnitEvent event) {
         events_.push_back(std::move(event));
     }
     posted_.notify_all();
-    if (wake_)
-        wake_();
 }
 
 std::vector<UnitEvent> UnitWorkers::TakeEvents() {

@@ -1,33 +1,24 @@
 // SPDX-License-Identifier: Apache-2.0
 // The production station's workers: each unit the scheduler hands out runs on a thread of its
 // own. What the units report (a serial taken, a unit ended) waits in one mailbox until the
-// scheduler's thread takes it, so that only that thread ever calls the scheduler.
+// station's loop takes it, so that only the loop's thread ever calls the scheduler.
 #pragma once
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <functional>
 #include <list>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "core/production/StationUnit.h"
+#include "core/production/StationLoop.h"
 
 namespace lorvane::platform {
 
-struct UnitEvent {
-    enum class Kind { SerialTaken, Ended };
-    Kind kind = Kind::Ended;
-    UnitResult result;
-};
-
 class UnitWorkers {
   public:
-    // `wake` is called on a worker's thread after each event it posts (a shell with an event loop
-    // schedules TakeEvents there); empty for a shell that waits with WaitForEvents.
-    explicit UnitWorkers(std::function<void()> wake = {});
+    UnitWorkers() = default;
     // Waits for every unit in hand to end.
     ~UnitWorkers();
     UnitWorkers(const UnitWorkers&) = delete;
@@ -49,7 +40,6 @@ class UnitWorkers {
     // Joins the threads whose unit has ended; the caller holds `lock_`.
     void JoinEnded(std::unique_lock<std::mutex>& lock);
 
-    std::function<void()> wake_;
     std::mutex lock_;
     std::condition_variable posted_;
     std::deque<UnitEvent> events_;

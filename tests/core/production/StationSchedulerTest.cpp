@@ -7,13 +7,18 @@
 
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/family/DefaultConfig.h"
 #include "core/production/GoldenProfile.h"
+#include "core/production/StationLoop.h"
 #include "core/production/StationScheduler.h"
 #include "core/record/StringBlock.h"
 #include "core/text/TextNumbers.h"
+#include "platform/RealFiles.h"
 #include "store/SociProductionStore.h"
 #include "store/StoreSession.h"
 #include "support/GoldenProfiles.h"
@@ -481,6 +486,116 @@ TEST(StationScheduler, ABoardSwappedForOneOfTheSameIdentityBetweenTwoScansIsANew
     station->OnDeviceChange(kArrival);
     EXPECT_EQ(bench.Step(*station).unit.serial, "LN30001");
     EXPECT_EQ(bench.Step(*station).kind, StepKind::Idle);
+}
+
+// The loop's waits on the test's thread: a unit runs to its end as it is started, and each wait
+// for hot-plug notices while no unit is in hand takes the next of the script's steps; the script
+// done, a stop is asked.
+class ScriptedWaits : public StationWaits {
+  public:
+    explicit ScriptedWaits(std::mutex& chips) : chips_(chips) {}
+
+    std::vector<std::vector<DeviceChangeNotice>> script;
+    bool stopWanted = false;
+    // Whether the loop held the chips while it started a unit, and left them while it waited.
+    bool heldWhileWorking = true;
+    bool freeWhileWaiting = true;
+
+    void StartUnit(const UnitServices& services, UnitAssignment unit) override {
+        heldWhileWorking = heldWhileWorking && !Free();
+        UnitResult result = ProduceUnit(services, unit, [this](const UnitResult& progress) {
+            events_.push_back(UnitEvent{UnitEvent::Kind::SerialTaken, progress});
+        });
+        events_.push_back(UnitEvent{UnitEvent::Kind::Ended, std::move(result)});
+    }
+    std::vector<UnitEvent> TakeUnitEvents() override { return std::exchange(events_, {}); }
+    void WaitForUnits(std::chrono::milliseconds) override {}
+    std::vector<DeviceChangeNotice> WaitForDeviceChanges(
+        std::chrono::milliseconds longest) override {
+        // A look between the units in hand, which waits for nothing.
+        if (longest.count() == 0)
+            return {};
+        freeWhileWaiting = freeWhileWaiting && Free();
+        if (step_ == script.size()) {
+            stopWanted = true;
+            return {};
+        }
+        return script[step_++];
+    }
+    bool NoticesArrivals() const override { return true; }
+
+  private:
+    bool Free() {
+        const bool free = chips_.try_lock();
+        if (free)
+            chips_.unlock();
+        return free;
+    }
+
+    std::mutex& chips_;
+    std::vector<UnitEvent> events_;
+    std::size_t step_ = 0;
+};
+
+// What the loop told, a line an event.
+class RecordingObserver : public StationObserver {
+  public:
+    std::vector<std::string> told;
+
+    void Waiting() override { told.push_back("waiting"); }
+    void Programming(const UnitResult& progress) override {
+        told.push_back("programming " + progress.unit.serial + " " + progress.unit.port);
+    }
+    void UnitLogged(UnitResult& result) override {
+        told.push_back(std::string(NameOf(result.unit.outcome)) + " " + result.unit.serial);
+    }
+    void ChipRemoved(const std::string& chipKey) override { told.push_back("removed " + chipKey); }
+};
+
+TEST(StationLoop, WorksEveryArrivedChipTellsWhatHappensAndEndsItsLease) {
+    const DeviceChangeNotice removal{kDeviceRemoveComplete, kArrival.broadcast};
+    struct Case {
+        const char* name;
+        std::optional<std::size_t> unitCount;
+        std::vector<std::string> told;
+    };
+    const Case cases[] = {
+        {"every chip",
+         std::nullopt,
+         {"waiting", "programming LN30000 ttyUSB0", "PASS LN30000", "programming LN30001 ttyUSB1",
+          "PASS LN30001", "waiting", "removed USB\\VID_5E2B&PID_6B26\\1"}},
+        // After its count of units the station stops, the second chip left alone.
+        {"one unit", 1, {"waiting", "programming LN30000 ttyUSB0", "PASS LN30000"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StationBench bench;
+        auto station = bench.Station();
+        ASSERT_TRUE(station->Start(false).Ok());
+        std::mutex chips;
+        ScriptedWaits waits(chips);
+        waits.script = {{}, {kArrival}, {}, {removal}};
+        RecordingObserver observer;
+        UnitJournal journal(platform::RealFiles(), bench.folder / "journal.txt",
+                            bench.store->Address());
+        const UnitServices units = bench.Services().ForUnits();
+        StationLoop loop(
+            *station, *bench.store, units, journal, waits, observer,
+            [&waits] { return waits.stopWanted; }, StationLoopOptions{c.unitCount, &chips});
+        // Two chips arrive while the station waits.
+        bench.Plug(kQx62);
+        bench.Plug(kQx62);
+
+        const StationLoopEnd end = loop.Run();
+        EXPECT_EQ(end.storeFailure, "");
+        EXPECT_EQ(end.logPending, 0u);
+        EXPECT_EQ(observer.told, c.told);
+        EXPECT_TRUE(waits.heldWhileWorking);
+        EXPECT_TRUE(waits.freeWhileWaiting);
+        EXPECT_EQ(bench.Counts().passed, c.told.size() > 3 ? 2u : 1u);
+        // The lease is ended: the name starts again at once.
+        EXPECT_TRUE(bench.Station()->Start(false).Ok());
+    }
 }
 
 }  // namespace

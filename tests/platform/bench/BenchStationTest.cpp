@@ -76,8 +76,8 @@ class BenchStation : public ::testing::Test {
                 afterHandOut();
             first = false;
             workers.WaitForEvents(std::chrono::milliseconds(50));
-            for (platform::UnitEvent& event : workers.TakeEvents()) {
-                if (event.kind == platform::UnitEvent::Kind::SerialTaken) {
+            for (UnitEvent& event : workers.TakeEvents()) {
+                if (event.kind == UnitEvent::Kind::SerialTaken) {
                     scheduler->SerialTaken(event.result);
                     continue;
                 }
