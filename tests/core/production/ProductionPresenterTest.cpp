@@ -314,8 +314,10 @@ TEST(ProductionPresenter, APassIsHeldUntilItsChipIsRemovedAndAFailSaysWhatToDo) 
     logged.chipName = "QX72";
     logged.endedAt = "2026-12-21T10:00:01.000Z";
     ASSERT_TRUE(station.store->RecordUnit(logged).Ok());
-    presenter.OnUnitEnded(UnitResult{UnitEnd::Logged, logged, {}, "k7", {}, {}, false, false},
-                          station.View());
+    UnitResult result;
+    result.unit = logged;
+    result.chipKey = "k7";
+    presenter.OnUnitEnded(result, station.View());
     EXPECT_EQ(view.counts, "通过 0    失败 1    作废 0    剩余 10000");
     EXPECT_EQ(view.nextSerial, "下一个序列号: LN30000");
     ASSERT_EQ(view.units.size(), 1u);
