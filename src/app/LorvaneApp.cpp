@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
+#include <QPixmap>
 #include <QTimer>
 #include <cstdio>
 #include <filesystem>
@@ -167,7 +168,10 @@ int SaveScreenshot(CLorvaneDlg& dialog, const QString& file,
         pictured = window;
     }
     QApplication::processEvents();
-    return pictured->grab().save(file, "PNG") ? kExitDialogEnded : kExitCannotStart;
+    const QPixmap picture = pictured->grab();
+    // Nothing changes the picture now; the watch's closing goes on while it is saved.
+    dialog.StopDeviceNotifications();
+    return picture.save(file, "PNG") ? kExitDialogEnded : kExitCannotStart;
 }
 
 // The backend's port library; when it cannot be loaded, the reason goes to standard error beside

@@ -98,6 +98,9 @@ class CLorvaneDlg : public QDialog {
     // chip, and the tree still follows hot-plug. After it stops, the selected chip is read again.
     void SetStationRunning(bool running);
     const FieldHelpFilter& FieldHelp() const { return m_fieldHelp; }
+    // Ends the hot-plug watch: from then on the tree changes only through the refresh command.
+    // Done as the window closes, and once a screenshot's picture is taken.
+    void StopDeviceNotifications();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -126,7 +129,6 @@ class CLorvaneDlg : public QDialog {
     // maker's library goes and offers the simulated bench (m_benchChosen).
     void TellTheLibraryIsMissing();
     void RegisterDeviceNotifications();
-    void StopDeviceNotifications();
     void OnDeviceNotification();
     void OnTreeSelChanged();
     void OnDeviceManager();

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "platform/bench/BenchLayout.h"
 #include "platform/bench/FolderWatch.h"
@@ -65,7 +66,11 @@ bool TakeFolderChanges(int watch) {
 }
 
 void StopFolderWatch(int watch) {
-    close(watch);
+    // The last close of an inotify instance that holds watches waits until the kernel has retired
+    // them, one grace period of its read-copy-update (3 to 13 ms on a busy machine). Nothing here
+    // needs that wait, so the close runs on a thread of its own: a window that closes goes at once,
+    // a screenshot is saved meanwhile. A program that ends first ends once the close has.
+    std::thread([watch] { close(watch); }).detach();
 }
 
 }  // namespace lorvane::platform
