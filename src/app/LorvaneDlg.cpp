@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <vector>
 
 #include <QEventLoop>
 #include "app/AboutDlg.h"
@@ -195,16 +196,20 @@ void CLorvaneDlg::PlaceToolbar() {
 
 QSize CLorvaneDlg::StartSize() const {
     // The longest text each pane shows: a full-layout record's dump, the longest field help.
+    // Several controls share a help text; each text is measured once.
     const std::array<std::uint8_t, kFullRecordSize> record{};
     const QString dump = LfLines(HexDumpText(record));
     const auto* help = m_controls.Get<QPlainTextEdit>(ControlIds::kHelpPane);
-    int helpHeight = 0;
+    std::vector<std::string_view> helpTexts;
     for (const ControlTemplate& control : MainDialogControls()) {
         const std::optional<std::string_view> text =
             FieldHelpPaneText(control.id, m_platform.systemLanguageId);
-        if (text)
-            helpHeight = std::max(helpHeight, TextHeight(*help, LfLines(*text)));
+        if (text && !text->empty() && std::ranges::find(helpTexts, *text) == helpTexts.end())
+            helpTexts.push_back(*text);
     }
+    int helpHeight = 0;
+    for (const std::string_view text : helpTexts)
+        helpHeight = std::max(helpHeight, TextHeight(*help, LfLines(text)));
     const auto* dumpPane = m_controls.Get<QPlainTextEdit>(ControlIds::kDumpPane);
     const int shortfall = std::max(
         {0, TextHeight(*dumpPane, dump) - dumpPane->height(), helpHeight - help->height()});
