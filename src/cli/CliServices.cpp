@@ -2,6 +2,8 @@
 // The command line's answers to the window's questions.
 #include "cli/CliServices.h"
 
+#include "cli/StandardOutputFile.h"
+
 #include <system_error>
 
 namespace lorvane::cli {
@@ -18,6 +20,11 @@ std::optional<std::filesystem::path> CommandLineFileChooser::ChooseSaveFile(
     if (!saveFile_)
         return std::nullopt;
     std::filesystem::path file = *saveFile_;
+    // "-" is standard output: no extension, nothing there to replace.
+    if (IsStandardOutput(file)) {
+        chosen_ = file;
+        return file;
+    }
     if (!file.has_extension()) {
         file += ".";
         file += defaultExtension;

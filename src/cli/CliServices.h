@@ -16,7 +16,8 @@
 namespace lorvane::cli {
 
 // Save: the file given on the command line (the default extension added to a name without one);
-// an existing file only when replacing is allowed, otherwise the dialog counts as cancelled.
+// an existing file only when replacing is allowed, otherwise the dialog counts as cancelled; "-"
+// (standard output) as it stands.
 // Open: the file given on the command line.
 class CommandLineFileChooser : public FileChooser {
   public:

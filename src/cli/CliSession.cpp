@@ -36,6 +36,7 @@ CliSession::CliSession(const CliRequest& request, std::unique_ptr<platform::Back
                        std::unique_ptr<PortLibrary> library)
     : backend_(std::move(backend)),
       library_(std::move(library)),
+      outputFile_(backend_->Host().Files()),
       files_(
           request.command == Command::Save || request.command == Command::Backup
               ? std::optional(request.saveFile)
@@ -49,8 +50,8 @@ CliSession::CliSession(const CliRequest& request, std::unique_ptr<platform::Back
     platform::HostSystem& host = backend_->Host();
     core_ = std::make_unique<MainDialogCore>(
         MainDialogServices{form_, treeView_, backend_->Candidates(), backend_->Ports(), *library_,
-                           host.Log(), host.Waits(), files_, driverSystem_, questions_,
-                           host.Files(), backend_->DriverPackageRoot()});
+                           host.Log(), host.Waits(), files_, driverSystem_, questions_, outputFile_,
+                           backend_->DriverPackageRoot()});
     if (const std::optional<std::filesystem::path> file =
             platform::HistoryFile::UserHistoryFile()) {
         history_.emplace(*file);

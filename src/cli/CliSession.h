@@ -10,6 +10,7 @@
 
 #include "cli/CliServices.h"
 #include "cli/CommandLine.h"
+#include "cli/StandardOutputFile.h"
 #include "core/dialog/MainDialogCore.h"
 #include "core/discovery/InMemoryTreeView.h"
 #include "core/form/InMemoryForm.h"
@@ -43,6 +44,10 @@ class CliSession {
     // The device the target selection chose (valid after SelectTarget).
     DeviceRecord& SelectedDevice();
     CommandLineFileChooser& FileChooser() { return files_; }
+    // What the command wrote to the file "-", for standard output; empty when it wrote none.
+    const std::optional<std::string>& WrittenToStandardOutput() const {
+        return outputFile_.Written();
+    }
     CommandLineDriverSystem& DriverSystem() { return driverSystem_; }
 
   private:
@@ -53,6 +58,8 @@ class CliSession {
     std::unique_ptr<PortLibrary> library_;
     InMemoryForm form_;
     InMemoryTreeView treeView_;
+    // The files the core's commands write, "-" among them.
+    StandardOutputFile outputFile_;
     CommandLineFileChooser files_;
     CommandLineQuestions questions_;
     CommandLineDriverSystem driverSystem_;

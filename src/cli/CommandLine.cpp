@@ -2,6 +2,8 @@
 // Parsing the command line with CLI11.
 #include "cli/CommandLine.h"
 
+#include "cli/StandardOutputFile.h"
+
 #include <algorithm>
 #include <array>
 #include <iostream>
@@ -674,6 +676,16 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     // UTF-8 on every system: the Windows program converts its wide arguments.
     request.traceToImport = std::filesystem::path(std::u8string(
         reinterpret_cast<const char8_t*>(traceToImport.data()), traceToImport.size()));
+
+    // "-" is standard output where a command writes a file for reading (save, backup, report's
+    // CSV), and refused where it names no such file.
+    if (rulesFolder == "-")
+        return refused(MessageText(MessageId::CliRulesDirNotStandardOutput));
+    if (request.production.store == "-")
+        return refused(MessageText(MessageId::CliStoreNotStandardOutput));
+    const bool writesFile = request.command == Command::Save || request.command == Command::Backup;
+    if (writesFile && request.json && IsStandardOutput(request.saveFile))
+        return refused(MessageText(MessageId::CliDashAndJson, {"FILE"}));
 
     std::string error;
     if (!CollectFieldEdits(fields, request.fieldEdits, error))

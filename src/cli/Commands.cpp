@@ -56,7 +56,16 @@ struct CommandReport {
     std::string deviceLine;
     // What the user should know although the command succeeded, on standard error.
     std::vector<std::string> warnings;
+    // The file the command wrote to "-": on success it is all that standard output gets, so that
+    // it can be piped.
+    std::optional<std::string> standardOutput;
 };
+
+// The command's file, when it was "-", becomes its standard output.
+void TakeStandardOutput(const CliSession& session, CommandReport& report) {
+    if (report.status == ExitStatus::Success)
+        report.standardOutput = session.WrittenToStandardOutput();
+}
 
 // lorvane-cli's own outcome codes.
 constexpr const char* kUsageErrorCode = "usageError";
@@ -328,6 +337,7 @@ CommandReport RunSave(CliSession& session, const CliRequest& request) {
         if (report.status == ExitStatus::Success)
             report.lines.push_back(MessageText(MessageId::CliSavedTo, {Utf8FromPath(*file)}));
     }
+    TakeStandardOutput(session, report);
     return report;
 }
 
@@ -404,6 +414,7 @@ CommandReport RunBackup(CliSession& session, const CliRequest& request) {
             {Utf8FromPath(*file), FormattedText("0x%02X", session.SelectedDevice().chip.ChipType()),
              ShownLayoutName(layout), std::to_string(RecordSize(layout))}));
     }
+    TakeStandardOutput(session, report);
     return report;
 }
 
@@ -663,6 +674,12 @@ void Print(const CliRequest& request, const CommandReport& report, const FormCon
     const bool ok = report.status == ExitStatus::Success;
     // A command that did not reach its device must not pass off another chip's form or status.
     const std::string status = report.targetReached ? form.Text(ControlIds::kStatusLine) : "";
+    if (report.standardOutput) {
+        out << *report.standardOutput;
+        for (const std::string& warning : report.warnings)
+            PrintMessageLines(err, "lorvane-cli: " + MessageText(MessageId::CliWarning), warning);
+        return;
+    }
     if (request.json) {
         nlohmann::ordered_json object{{"ok", ok}, {"outcome", report.outcome}, {"status", status}};
         if (report.targetReached)

@@ -377,7 +377,7 @@ int RunReport(const Output& output, ProductionStore& store, const Job& job) {
     // "-" is standard output, as for other tools: the CSV alone, so that it can be piped.
     if (csvFile && *csvFile == "-") {
         if (output.Json())
-            return output.Fail("--csv - and --json would both write to standard output");
+            return output.Fail(MessageText(MessageId::CliDashAndJson, {"--csv"}));
         output.out << ReportCsv(job, units.value);
         return ExitCode(ExitStatus::Success);
     }

@@ -52,6 +52,9 @@ BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given)
                     return Refused(MessageId::TraceGivenTwice);
                 if (option.value.empty())
                     return Refused(MessageId::TraceNeedsFile);
+                // A trace is written as the command runs, beside what it prints.
+                if (option.value == "-")
+                    return Refused(MessageId::TraceNotStandardOutput);
                 traceFile = PathFromUtf8(option.value);
                 break;
             case BackendOptionId::Lang:

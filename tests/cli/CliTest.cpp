@@ -296,6 +296,59 @@ TEST_F(CliTest, ADashIsStandardOutputForTheReportsCsv) {
     EXPECT_EQ(Run({"--json", "report", "line3", "--csv", "-", "--store", store}).exitCode, 1);
 }
 
+// "-" as the file that save and backup write is standard output: the file's bytes alone, as a
+// named file gets them, and no file named "-".
+TEST_F(CliTest, ADashIsStandardOutputForTheFilesCommandsWrite) {
+    const struct {
+        const char* command;
+        const char* file;
+    } cases[] = {
+        {"save", "dual.cfg"},
+        {"backup", "dual.bin"},
+    };
+    for (const auto& c : cases) {
+        const CliRun piped = Run({c.command, "-", "--port", kDualPortChipPort});
+        EXPECT_EQ(piped.exitCode, 0) << c.command << ": " << piped.err;
+        EXPECT_EQ(piped.err, "") << c.command;
+        const std::string file = (Scratch() / c.file).string();
+        ASSERT_EQ(Run({c.command, file, "--port", kDualPortChipPort}).exitCode, 0) << c.command;
+        EXPECT_FALSE(piped.out.empty()) << c.command;
+        EXPECT_EQ(piped.out, ReadFile(file)) << c.command;
+        EXPECT_FALSE(fs::exists(fs::current_path() / "-")) << c.command;
+        EXPECT_FALSE(fs::exists(fs::current_path() / "-.cfg")) << c.command;
+    }
+}
+
+// "-" where it names no file to read: refused as a usage error that says why, before anything
+// is done.
+TEST_F(CliTest, ADashIsRefusedWhereItIsNoFileForReading) {
+    const std::string rules = (Scratch() / "rules.d").string();
+    const struct {
+        std::vector<std::string> arguments;
+        const char* message;
+    } cases[] = {
+        {{"--json", "save", "-", "--port", kDualPortChipPort},
+         "FILE - and --json would both write to standard output"},
+        {{"--json", "backup", "-", "--port", kDualPortChipPort},
+         "FILE - and --json would both write to standard output"},
+        {{"--trace", "-", "list"}, "--trace - would mix the trace into the command's output"},
+        {{"job", "list", "--store", "-"}, "--store - cannot be standard output"},
+        {{"udev-rule", "--vid", "1234", "--install", "--rules-dir", "-"},
+         "--rules-dir - names no folder"},
+    };
+    const std::string before = ReadFile(Bench() / kDualPortChipFolder / "memory.bin");
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"--lang", "en"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const CliRun refused = Run(arguments);
+        EXPECT_EQ(refused.exitCode, 2) << c.message;
+        EXPECT_NE((refused.out + refused.err).find(c.message), std::string::npos)
+            << refused.out << refused.err;
+    }
+    EXPECT_FALSE(fs::exists(fs::current_path() / "-"));
+    EXPECT_EQ(ReadFile(Bench() / kDualPortChipFolder / "memory.bin"), before);
+}
+
 std::string FieldText(const nlohmann::json& report, const char* label) {
     return report["form"][label]["text"].get<std::string>();
 }
