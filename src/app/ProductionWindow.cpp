@@ -50,8 +50,9 @@ constexpr int kResultPointSize = 40;
 constexpr int kResultHeight = 110;
 constexpr int kDetailPointSize = 16;
 constexpr int kDetailLines = 4;
-constexpr int kTilePointSize = 12;
+constexpr int kTilePointSize = 10;
 constexpr int kTileColumns = 4;
+constexpr int kTileLines = 4;
 constexpr int kDefaultSerialWidth = 4;
 constexpr Qt::Key kStartKey = Qt::Key_F5;
 constexpr Qt::Key kStopKey = Qt::Key_F6;
@@ -375,9 +376,10 @@ void ProductionWindow::ShowTiles(const std::vector<SocketTile>& tiles) {
     }
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         const SocketTile& tile = tiles[i];
+        // The port, the state and the first line below it (a FAIL's reason): a tile is small.
         QString text = Utf8(tile.port) + QStringLiteral("\n") + Utf8(tile.panel.headline);
         if (!tile.panel.detail.empty())
-            text += QStringLiteral("\n") + Utf8(tile.panel.detail);
+            text += QStringLiteral("\n") + Utf8(tile.panel.detail).section(QLatin1Char('\n'), 0, 0);
         auto* label = new QLabel(text);
         QFont font = label->font();
         font.setPointSize(kTilePointSize);
@@ -386,9 +388,13 @@ void ProductionWindow::ShowTiles(const std::vector<SocketTile>& tiles) {
         label->setAlignment(Qt::AlignCenter);
         label->setWordWrap(true);
         label->setStyleSheet(StyleOf(tile.panel.state));
+        // Room for the port, the state and a reason wrapped once, whatever the tile says.
+        label->setMinimumHeight(QFontMetrics(font).lineSpacing() * kTileLines);
         tileGrid_->addWidget(label, static_cast<int>(i) / kTileColumns,
                              static_cast<int>(i) % kTileColumns);
     }
+    for (int column = 0; column < kTileColumns; ++column)
+        tileGrid_->setColumnStretch(column, 1);
     tiles_->setVisible(!tiles.empty());
 }
 
