@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMetaObject>
 #include <QRegularExpressionValidator>
 #include <QSysInfo>
 #include <QVBoxLayout>
@@ -445,26 +446,13 @@ void ProductionWindow::OnStart() {
     StationRequest request{*storeAddress_, std::move(*order),
                            QSysInfo::machineHostName().toStdString(),
                            QCoreApplication::applicationPid()};
-    StationEvents events{
-        [this](const std::string& name, const StationStart& start) {
-            presenter_->OnStationStarted(name, start);
-        },
-        [this] {
-            presenter_->OnWaiting();
-            emit stationWaiting();
-        },
-        [this](const UnitResult& progress) { presenter_->OnProgramming(progress); },
-        [this](const UnitResult& result, const JobView& after) {
-            presenter_->OnUnitEnded(result, after);
-        },
-        [this](const UnitResult& result) { presenter_->OnLogPending(result); },
-        [this](const std::string& message) { presenter_->OnStoreUnreachable(message); },
-        [this] { presenter_->OnStoreBack(); },
-        [this](const std::string& key) { presenter_->OnChipRemoved(key); },
-        [this](const std::string& reason) { OnStopped(reason); },
-    };
-    worker_ =
-        std::make_unique<StationWorker>(platform_, std::move(request), std::move(events), *this);
+    StationEvents events = PresenterEvents(
+        *presenter_, [this] { emit stationWaiting(); },
+        [this](const std::string& reason) { OnStopped(reason); });
+    worker_ = std::make_unique<StationWorker>(
+        platform_, std::move(request), std::move(events), [this](std::function<void()> event) {
+            QMetaObject::invokeMethod(this, std::move(event), Qt::QueuedConnection);
+        });
     stationRunning_(true);
     worker_->Start();
 }

@@ -20,10 +20,10 @@
 #include <optional>
 #include <string>
 
-#include "app/StationWorker.h"
 #include "core/production/ProductionPresenter.h"
 #include "core/production/ProductionStartup.h"
 #include "core/production/ProductionStore.h"
+#include "store/StationWorker.h"
 #include "store/StoreAddress.h"
 
 namespace lorvane {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: Apache-2.0
 // The production station off the user-interface thread: the core's station loop (StationLoop.h)
 // on a thread of its own, every unit on a worker thread of its own (platform/StationThreads.h), as
-// lorvane-cli runs it; every event goes to the window on the window's thread. A stop hands out no
-// more units, so a unit that has begun always ends written, verified and logged.
+// lorvane-cli runs it; every event goes to the window on the window's thread, through the shell's
+// own queue (Qt's event loop, the Win32 window's messages). A stop hands out no more units, so a
+// unit that has begun always ends written, verified and logged.
 #pragma once
 
-#include <QObject>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -61,11 +61,17 @@ struct StationEvents {
     std::function<void(const std::string&)> stopped;
 };
 
+// The events as a window's presenter takes them; `waiting` runs after the presenter's (a test may
+// wait for it) and may be empty, `stopped` is the window's own.
+StationEvents PresenterEvents(ProductionPresenter& presenter, std::function<void()> waiting,
+                              std::function<void(const std::string&)> stopped);
+
 class StationWorker {
   public:
-    // The worker's events are delivered through `receiver`'s thread, and dropped once it is gone.
+    // `deliver` is called on the station's thread with each event, which it runs later on the
+    // window's thread.
     StationWorker(const StationPlatform& platform, StationRequest request, StationEvents events,
-                  QObject& receiver);
+                  std::function<void(std::function<void()>)> deliver);
     // Stops the station and waits for it.
     ~StationWorker();
     StationWorker(const StationWorker&) = delete;
@@ -89,7 +95,7 @@ class StationWorker {
     StationPlatform platform_;
     StationRequest request_;
     StationEvents events_;
-    QObject& receiver_;
+    std::function<void(std::function<void()>)> deliver_;
     std::atomic<bool> stopWanted_ = false;
     std::thread thread_;
 };

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The station's thread: the store opened on it, the station started under its name, the shared
 // loop run until the station stops.
-#include "app/StationWorker.h"
+#include "store/StationWorker.h"
 
-#include <QMetaObject>
 #include <utility>
 
 #include "core/production/StationLoop.h"
@@ -66,12 +65,36 @@ class StationWorker::Observer : public StationObserver {
     ProductionStore& store_;
 };
 
+StationEvents PresenterEvents(ProductionPresenter& presenter, std::function<void()> waiting,
+                              std::function<void(const std::string&)> stopped) {
+    return StationEvents{
+        [&presenter](const std::string& name, const StationStart& start) {
+            presenter.OnStationStarted(name, start);
+        },
+        [&presenter, waiting = std::move(waiting)] {
+            presenter.OnWaiting();
+            if (waiting)
+                waiting();
+        },
+        [&presenter](const UnitResult& progress) { presenter.OnProgramming(progress); },
+        [&presenter](const UnitResult& result, const JobView& after) {
+            presenter.OnUnitEnded(result, after);
+        },
+        [&presenter](const UnitResult& result) { presenter.OnLogPending(result); },
+        [&presenter](const std::string& message) { presenter.OnStoreUnreachable(message); },
+        [&presenter] { presenter.OnStoreBack(); },
+        [&presenter](const std::string& key) { presenter.OnChipRemoved(key); },
+        std::move(stopped),
+    };
+}
+
 StationWorker::StationWorker(const StationPlatform& platform, StationRequest request,
-                             StationEvents events, QObject& receiver)
+                             StationEvents events,
+                             std::function<void(std::function<void()>)> deliver)
     : platform_(platform),
       request_(std::move(request)),
       events_(std::move(events)),
-      receiver_(receiver) {}
+      deliver_(std::move(deliver)) {}
 
 StationWorker::~StationWorker() {
     RequestStop();
@@ -92,7 +115,7 @@ void StationWorker::Wait() {
 
 template <typename Function>
 void StationWorker::Report(Function function) {
-    QMetaObject::invokeMethod(&receiver_, std::move(function), Qt::QueuedConnection);
+    deliver_(std::function<void()>(std::move(function)));
 }
 
 std::string StationWorker::RunStation() {
