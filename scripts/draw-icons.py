@@ -235,6 +235,7 @@ WINDOWS_ICONS = {
     "save.ico": (SAVE, (32,)),
     "devices.ico": (DEVICES, (32,)),
     "about.ico": (ABOUT, (32,)),
+    "production.ico": (PRODUCTION, (32,)),
     "lorvane.ico": (APPLICATION, (16, 32, 48)),
 }
 

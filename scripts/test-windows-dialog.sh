@@ -32,7 +32,7 @@ fail() {
 # The form as lorvane-cli reads it, one "label: text" line a field.
 "$cli" --bench "$bench" read >"$work/before.txt"
 field() { sed -n "s/^\(\[.\] \)\?$1: //p" "$2"; }
-last_device=$("$cli" --bench "$bench" list | sed -n 's/^  \[[0-9]*\] \(.*\)  chip type.*/\1/p' | tail -n1)
+last_device=$("$cli" --bench "$bench" --lang en list | sed -n 's/^  \[[0-9]*\] \(.*\)  chip type.*/\1/p' | tail -n1)
 
 # The system language (which picks the field help's language) is Wine's for the C locale: English.
 # The prefix's Wine may still run from the test programs, started without a display: a window

@@ -18,6 +18,8 @@ for preset in windows-x64 windows-x86; do
     ctest --preset "$preset"
     # lorvane.exe under Wine on a virtual X display, checked against lorvane-cli of the dev build.
     "$root/scripts/test-windows-dialog.sh" "$preset"
+    # Its Production window driven with real X input, a station on SQLite on the bench.
+    "$root/scripts/test-windows-production.sh" "$preset"
 done
 for preset in asan tsan; do
     "$root/scripts/setup.sh" "$preset"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // The program lorvane.exe: the command line, the platform, the main dialog. Without options it
-// works on the real system; --simulate and --bench DIR choose a simulated bench.
+// works on the real system; --simulate and --bench DIR choose a simulated bench. --production
+// [JOB] [--station NAME] [--operator NAME] opens the Production window at start, with JOB in the
+// operator's view; --store names its store.
 
 // windows.h first: the other Windows headers need its types.
 #include <windows.h>
@@ -10,9 +12,11 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/form/Messages.h"
+#include "core/production/ProductionStartup.h"
 #include "platform/Backend.h"
 #include "platform/windows/ConsoleStreams.h"
 #include "platform/windows/DllSearch.h"
@@ -32,13 +36,24 @@ struct CommandLine {
     platform::BackendChoice backend;
     // --lang; none: the system's language.
     std::optional<Language> language;
+    // The Production window's store; empty: the default file.
+    std::string productionStore;
+    // --production [JOB] [--station NAME] [--operator NAME].
+    std::optional<ProductionStartup> production;
     bool help = false;
     bool version = false;
 };
 
+// The options of the Production window, each with its value but --production.
+constexpr std::string_view kStoreOption = "--store";
+constexpr std::string_view kProductionOption = "--production";
+constexpr std::string_view kStationOption = "--station";
+constexpr std::string_view kOperatorOption = "--operator";
+
 std::string UsageText() {
     std::string usage =
-        "Usage: lorvane [--simulate | --bench DIR] [--trace FILE] [--lang zh|en]\n"
+        "Usage: lorvane [--simulate | --bench DIR] [--trace FILE] [--lang zh|en] [--store STORE]\n"
+        "               [--production [JOB] [--station NAME] [--operator NAME]]\n"
         "Configures the USB identity of ZOQ USB-to-serial chips.\n\n";
     for (const platform::BackendOption& option : platform::kBackendOptions) {
         std::string name = std::string("  --") + option.name;
@@ -47,7 +62,14 @@ std::string UsageText() {
         usage += name + std::string(name.size() < 16 ? 16 - name.size() : 1, ' ') +
                  std::string(MessageTemplate(option.help, Language::English)) + "\n";
     }
-    usage += "  --help          show this text\n  --version       show the version\n";
+    usage +=
+        "  --store STORE   the production store: a SQLite file or a postgresql:// URL (default:\n"
+        "                  %LOCALAPPDATA%\\lorvane\\production.db)\n"
+        "  --production    open the Production window at start beside the main window; with JOB,\n"
+        "                  that job chosen in the operator's view (full screen, no job creation)\n"
+        "  --station NAME  with --production: the station's name (default: the host name)\n"
+        "  --operator NAME with --production: who works the station\n"
+        "  --help          show this text\n  --version       show the version\n";
     return usage;
 }
 
@@ -64,8 +86,36 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
                                             std::string& error) {
     CommandLine commandLine;
     std::vector<platform::GivenBackendOption> given;
+    std::optional<std::string> job;
+    std::string station;
+    std::string operatorName;
+    bool production = false;
+    bool stationOptionGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
+        if (argument == kProductionOption) {
+            production = true;
+            continue;
+        }
+        if (argument == kStoreOption || argument == kStationOption || argument == kOperatorOption) {
+            if (i + 1 == arguments.size()) {
+                error = argument + " needs a value";
+                return std::nullopt;
+            }
+            const std::string& value = arguments[++i];
+            if (argument == kStoreOption) {
+                commandLine.productionStore = value;
+            } else {
+                stationOptionGiven = true;
+                (argument == kStationOption ? station : operatorName) = value;
+            }
+            continue;
+        }
+        // The one argument that is no option: the job of --production.
+        if (!argument.starts_with("--") && !job) {
+            job = argument;
+            continue;
+        }
         if (argument == "--help") {
             commandLine.help = true;
             continue;
@@ -93,6 +143,12 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
         }
         given.push_back({match->id, arguments[++i]});
     }
+    if (!production && (job || stationOptionGiven)) {
+        error = job ? "unknown argument " + *job : "--station and --operator need --production";
+        return std::nullopt;
+    }
+    if (production)
+        commandLine.production = ProductionStartup{job.value_or(""), station, operatorName};
     const platform::BackendChoiceParse backend = platform::ParseBackendChoice(given);
     if (!backend.choice) {
         error = MessageTemplate(*backend.usageError, Language::English);
@@ -138,8 +194,9 @@ int InitInstance() {
         return kExitCannotStart;
     }
     SelectLanguage(platform::ChosenLanguage(commandLine->language, backend->Host()));
-    CLorvaneDlg dialog(*backend);
-    return dialog.RunModal() == kLibraryMissingResult ? kExitCannotStart : kExitDialogEnded;
+    CLorvaneDlg dialog(*backend, commandLine->productionStore);
+    return dialog.RunModal(commandLine->production) == kLibraryMissingResult ? kExitCannotStart
+                                                                             : kExitDialogEnded;
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "win32/DevicesDlg.h"
 #include "win32/EditFilter.h"
 #include "win32/FieldHelp.h"
+#include "win32/ProductionDlg.h"
 #include "win32/ResourceIds.h"
 #include "win32/Toolbar.h"
 #include "win32/WinText.h"
@@ -28,6 +29,9 @@ namespace lorvane::win32 {
 namespace {
 
 constexpr int kSmallIconPixels = 16;
+// While the station holds the chips, a command of the dialog is tried again after this long.
+constexpr UINT_PTR kChipsBusyTimer = 1;
+constexpr UINT kChipsBusyRetryMilliseconds = 100;
 
 HINSTANCE ProgramInstance() {
     return GetModuleHandleW(nullptr);
@@ -77,14 +81,17 @@ void CentreOnItsMonitor(HWND window) {
 
 }  // namespace
 
-CLorvaneDlg::CLorvaneDlg(platform::Backend& backend)
+CLorvaneDlg::CLorvaneDlg(platform::Backend& backend, std::string productionStore)
     : m_backend(backend),
       m_hIcon(LoadIconW(ProgramInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME))),
       m_hSmallIcon(
           static_cast<HICON>(LoadImageW(ProgramInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME),
-                                        IMAGE_ICON, kSmallIconPixels, kSmallIconPixels, 0))) {}
+                                        IMAGE_ICON, kSmallIconPixels, kSmallIconPixels, 0))),
+      m_productionStore(std::move(productionStore)) {}
 
 CLorvaneDlg::~CLorvaneDlg() {
+    // A running station ends its units before the dialog's services go.
+    m_production.reset();
     if (m_hWnd)
         DestroyWindow(m_hWnd);
     if (m_toolImages)
@@ -92,13 +99,19 @@ CLorvaneDlg::~CLorvaneDlg() {
     DestroyIcon(m_hSmallIcon);
 }
 
-int CLorvaneDlg::RunModal() {
+int CLorvaneDlg::RunModal(const std::optional<ProductionStartup>& production) {
     m_hWnd = CreateDialogParamW(ProgramInstance(), MAKEINTRESOURCEW(IDD_LORVANE_DIALOG), nullptr,
                                 DialogProc, reinterpret_cast<LPARAM>(this));
     if (!m_hWnd)
         return IDCANCEL;
-    if (!m_ended)
+    if (!m_ended) {
         ShowWindow(m_hWnd, SW_SHOW);
+        if (production) {
+            OnProductionMode();
+            if (m_production)
+                m_production->UseAtStart(*production);
+        }
+    }
     // The dialog's own loop, so that the field help sees each message before its window does. It
     // waits for messages and for the bench monitor's handle, which is signalled while events wait.
     while (!m_ended) {
@@ -129,6 +142,8 @@ bool CLorvaneDlg::DispatchWaitingMessages() {
             return false;
         }
         PreTranslateFieldHelp(m_hWnd, message, m_systemLanguageId);
+        if (m_production && m_production->TranslateKeys(message))
+            continue;
         if (!IsDialogMessageW(KeyboardDialogOf(message), &message)) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -139,7 +154,8 @@ bool CLorvaneDlg::DispatchWaitingMessages() {
 
 HWND CLorvaneDlg::KeyboardDialogOf(const MSG& message) const {
     // The windows beside the main dialog take Tab, the arrows and Esc of their own controls.
-    for (const HWND beside : {m_devices ? m_devices->Window() : nullptr}) {
+    for (const HWND beside : {m_devices ? m_devices->Window() : nullptr,
+                              m_production ? m_production->Window() : nullptr}) {
         if (beside && (message.hwnd == beside || IsChild(beside, message.hwnd)))
             return beside;
     }
@@ -180,6 +196,12 @@ INT_PTR CLorvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_CLOSE:
             OnClose();
+            return TRUE;
+        case WM_TIMER:
+            if (wParam != kChipsBusyTimer)
+                return FALSE;
+            KillTimer(m_hWnd, kChipsBusyTimer);
+            RunWaitingCommands();
             return TRUE;
         case WM_NOTIFY:
             OnNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
@@ -341,7 +363,12 @@ void CLorvaneDlg::OnCommand(int commandId) {
         case CommandIds::kAbout:
             OnAbout();
             return;
+        case CommandIds::kProductionMode:
+            OnProductionMode();
+            return;
         default:
+            if (m_stationRunning && HeldByStation(commandId))
+                return;
             if (m_core)
                 RunCommand([this, commandId] { m_core->OnCommand(commandId); });
             return;
@@ -362,8 +389,9 @@ void CLorvaneDlg::OnNotify(const NMHDR& header, LPARAM lParam) {
         return;
     switch (header.code) {
         case TVN_SELCHANGEDW:
-            // Emptying the tree selects nothing a command could use.
-            if (!m_treeView->Emptying())
+            // Emptying the tree selects nothing a command could use; a running station owns the
+            // chips.
+            if (!m_treeView->Emptying() && !m_stationRunning)
                 RunCommand([this] { m_core->tree.OnTreeSelChanged(); });
             break;
         case NM_DBLCLK:
@@ -432,6 +460,30 @@ void CLorvaneDlg::OnAbout() {
     CAboutDlg::DoModal(m_hWnd);
 }
 
+void CLorvaneDlg::OnProductionMode() {
+    if (!m_production && m_portLibrary) {
+        platform::HostSystem& host = m_backend.Host();
+        m_production = std::make_unique<CProductionDlg>(
+            StationPlatform{m_backend, *m_portLibrary, host.Log(), host.Waits(), m_chipAccess},
+            m_productionStore, [this](bool running) { SetStationRunning(running); });
+    }
+    if (m_production)
+        m_production->Show(m_hWnd);
+}
+
+void CLorvaneDlg::SetStationRunning(bool running) {
+    if (running == m_stationRunning)
+        return;
+    m_stationRunning = running;
+    for (const ControlId id : kStationHeldButtons)
+        EnableWindow(GetDlgItem(m_hWnd, id), !running);
+    for (const int command : kStationHeldToolbarCommands)
+        SendMessageW(m_toolBar, TB_ENABLEBUTTON, command, MAKELONG(!running, 0));
+    // The read of the selection sets Read, Write and Generate as the selected chip allows.
+    if (!running && m_core)
+        RunCommand([this] { m_core->tree.OnTreeSelChanged(); });
+}
+
 void CLorvaneDlg::EndDialog(int result) {
     // However the dialog ends, it takes no more device notices.
     for (HDEVNOTIFY* notification : {&g_deviceNotification, &g_portNotification}) {
@@ -450,6 +502,28 @@ void CLorvaneDlg::RunCommand(const std::function<void()>& command) {
         command();
         return;
     }
+    m_waitingCommands.push_back(command);
+    RunWaitingCommands();
+}
+
+void CLorvaneDlg::RunWaitingCommands() {
+    if (m_commandRunning)
+        return;
+    while (!m_waitingCommands.empty()) {
+        // The running station holds the chips while it enumerates and while units are in hand:
+        // the command waits and is tried again shortly.
+        const std::unique_lock chips(m_chipAccess, std::try_to_lock);
+        if (!chips.owns_lock()) {
+            SetTimer(m_hWnd, kChipsBusyTimer, kChipsBusyRetryMilliseconds, nullptr);
+            return;
+        }
+        const std::function<void()> command = std::move(m_waitingCommands.front());
+        m_waitingCommands.pop_front();
+        RunHoldingTheChips(command);
+    }
+}
+
+void CLorvaneDlg::RunHoldingTheChips(const std::function<void()>& command) {
     const ScopedWaitCursor wait;
     m_commandRunning = true;
     command();

@@ -15,10 +15,15 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
 
 #include "core/dialog/MainDialogCore.h"
+#include "core/production/ProductionStartup.h"
 #include "platform/Backend.h"
 #include "win32/DevicesDlg.h"
+#include "win32/ProductionDlg.h"
 #include "win32/Win32FileChooser.h"
 #include "win32/Win32Form.h"
 #include "win32/Win32QuestionAsker.h"
@@ -31,14 +36,17 @@ inline constexpr int kLibraryMissingResult = -1;
 
 class CLorvaneDlg {
   public:
-    explicit CLorvaneDlg(platform::Backend& backend);
+    // `productionStore` is the Production window's store as --store gives it (empty: the default
+    // file).
+    CLorvaneDlg(platform::Backend& backend, std::string productionStore);
     ~CLorvaneDlg();
     CLorvaneDlg(const CLorvaneDlg&) = delete;
     CLorvaneDlg& operator=(const CLorvaneDlg&) = delete;
 
     // Creates the dialog and runs it until it ends: IDCANCEL (Esc, the close box),
-    // kLibraryMissingResult when the port library cannot be loaded.
-    int RunModal();
+    // kLibraryMissingResult when the port library cannot be loaded. With `production` the
+    // Production window opens beside it at once, as --production asks.
+    int RunModal(const std::optional<ProductionStartup>& production = std::nullopt);
 
   private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -70,11 +78,19 @@ class CLorvaneDlg {
     void OnClose();
     void OnDeviceManager();
     void OnAbout();
+    void OnProductionMode();
+    // While a station runs it owns the chips: the commands that work on a chip or the form are
+    // held, and the tree's selection is not read.
+    void SetStationRunning(bool running);
+    // Runs the commands that wait for the chips, when the station has let go of them.
+    void RunWaitingCommands();
     void EndDialog(int result);
     // Runs a command of the core under the wait cursor. A command that a running command causes
     // (the selection's read after a rebuild) runs at once; device changes that arrive meanwhile
     // (in a file dialog or a message box of the command) wait until it has ended.
     void RunCommand(const std::function<void()>& command);
+    // Runs the command, then the device changes that came meanwhile; the caller holds the chips.
+    void RunHoldingTheChips(const std::function<void()>& command);
 
     platform::Backend& m_backend;
     HWND m_hWnd = nullptr;
@@ -90,8 +106,16 @@ class CLorvaneDlg {
     std::unique_ptr<PortLibrary> m_portLibrary;
     std::unique_ptr<MainDialogCore> m_core;
     std::unique_ptr<platform::HotplugMonitor> m_hotplugMonitor;
-    // Made at its first opening.
+    // Made at their first opening.
     std::unique_ptr<CDevicesDlg> m_devices;
+    std::unique_ptr<CProductionDlg> m_production;
+    std::string m_productionStore;
+    // Whoever talks to the chips holds it: a command of the dialog, or the running station while
+    // it enumerates and while units are in hand.
+    std::mutex m_chipAccess;
+    bool m_stationRunning = false;
+    // Commands that came while the station held the chips, run when it lets go.
+    std::deque<std::function<void()>> m_waitingCommands;
     HDEVNOTIFY g_deviceNotification = nullptr;  // USB device interfaces
     HDEVNOTIFY g_portNotification = nullptr;    // COM-port interfaces
     bool m_commandRunning = false;

@@ -26,9 +26,9 @@ constexpr int kInitialImages = 3;
 constexpr int kImageGrowth = 5;
 
 // The image list's icons, in image order.
-constexpr int kImageIcons[] = {IDI_REFRESH_DEVICES, IDI_LOAD_CONFIG,   IDI_SAVE_CONFIG,
-                               IDI_DEVICE_MANAGER,  IDI_ABOUT,         IDI_VERIFY_CONFIG,
-                               IDI_BACKUP_CONFIG,   IDI_RESTORE_CONFIG};
+constexpr int kImageIcons[] = {IDI_REFRESH_DEVICES, IDI_LOAD_CONFIG,    IDI_SAVE_CONFIG,
+                               IDI_DEVICE_MANAGER,  IDI_ABOUT,          IDI_VERIFY_CONFIG,
+                               IDI_BACKUP_CONFIG,   IDI_RESTORE_CONFIG, IDI_PRODUCTION};
 
 struct ToolbarSlot {
     int commandId;  // kSeparator for a separator
@@ -50,6 +50,8 @@ constexpr ToolbarSlot kToolbarSlots[] = {
     {CommandIds::kDeviceManager, 3, MessageId::DeviceManagerCommand},
     {kSeparator, -1, {}},
     {CommandIds::kAbout, 4, MessageId::AboutCommand},
+    {kSeparator, -1, {}},
+    {CommandIds::kProductionMode, 8, MessageId::ProductionModeCommand},
 };
 
 // `pixels` at 96 DPI as many at the DPI of `window`.

@@ -6,6 +6,7 @@
 //   lorvane-dialog-driver PROGRAM BENCH REPORT [--lang zh|en] [--click ID]...
 //                         [--write-serial TEXT] [--devices CAPTION] [--unplug DEVICE]
 //                         [--screenshot FILE.png]
+//   lorvane-dialog-driver --control CAPTION ID
 //
 //   caption=, selected= (the tree's selected item), vid=, pid=, serial=, status=  after start;
 //   help-after-click-ID=  the help pane after a left click (press and release) on control ID;
@@ -17,6 +18,8 @@
 //                         device folder DEVICE to .unplugged-DEVICE and waits for the tree to
 //                         change;
 //   exit=                                                     the program's exit status.
+//
+// The second form only reads a control of a window the program shows (see PrintControl).
 //
 // A click is posted, so it passes the dialog's message loop as a user's would; the pane is read
 // once it has changed (or after a few seconds). --write-serial types TEXT into the serial edit and
@@ -394,7 +397,37 @@ int Fail(const char* step) {
 
 }  // namespace
 
+struct PrefixSearch {
+    std::wstring prefix;
+    HWND found;
+};
+
+BOOL CALLBACK TakeIfCaptionStarts(HWND window, LPARAM parameter) {
+    auto& search = *reinterpret_cast<PrefixSearch*>(parameter);
+    if (!IsWindowVisible(window) ||
+        lorvane::win32::WideFromUtf8(WindowTextOf(window)).rfind(search.prefix, 0) != 0)
+        return TRUE;
+    search.found = window;
+    return FALSE;
+}
+
+// --control CAPTION ID: whether control ID of the visible window whose caption starts with
+// CAPTION is enabled ("enabled=1" or "enabled=0") and shown ("visible=1" or "visible=0"), then its
+// text, each on a line of standard output; status 1 when there is no such window or control.
+int PrintControl(const std::wstring& caption, int id) {
+    PrefixSearch search{caption, nullptr};
+    EnumWindows(TakeIfCaptionStarts, reinterpret_cast<LPARAM>(&search));
+    const HWND control = search.found ? GetDlgItem(search.found, id) : nullptr;
+    if (!control)
+        return Fail("no such window or control");
+    std::printf("enabled=%d\nvisible=%d\n%s\n", IsWindowEnabled(control) ? 1 : 0,
+                IsWindowVisible(control) ? 1 : 0, WindowTextOf(control).c_str());
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
+    if (argc == 4 && lstrcmpW(argv[1], L"--control") == 0)
+        return PrintControl(argv[2], _wtoi(argv[3]));
     if (argc < 4)
         return Fail(
             "usage: PROGRAM BENCH REPORT [--lang zh|en] [--write-serial TEXT] [--screenshot FILE]");

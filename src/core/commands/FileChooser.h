@@ -19,6 +19,7 @@ struct FileKind {
 inline constexpr FileKind kFileKinds[] = {
     {"cfg", "Config Files"},
     {"bin", "Backup Files"},
+    {"csv", "CSV"},
 };
 
 // The filter's name for files with `extension`; the extension itself for one not in the table.
