@@ -169,7 +169,7 @@ void LorvaneDlgTest::windowIsResizableWithCaptionAndToolbar() {
         {-1, nullptr},
         {CommandIds::kVerifyConfig, "校验"},
         {CommandIds::kBackupConfig, "备份"},
-        {CommandIds::kRestoreConfig, "恢复"},
+        {CommandIds::kRestoreConfig, "恢复备份"},
         {-1, nullptr},
         {CommandIds::kDeviceManager, "设备管理"},
         {-1, nullptr},

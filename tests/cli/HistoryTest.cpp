@@ -108,6 +108,27 @@ TEST_F(HistoryTest, AFailedWriteIsKeptWithItsOutcomeAndABrokenLineIsSkipped) {
     EXPECT_EQ(listed.Json()["entries"].size(), 1u);
 }
 
+// A restore that reached the chip is kept, failed or not, with what the chip held before; one
+// refused before any write is not.
+TEST_F(HistoryTest, AFailedRestoreIsKeptAndARefusedOneIsNot) {
+    const std::string backup = (Scratch() / "dual.bin").string();
+    ASSERT_EQ(Run({"backup", backup, "--port", kDualPort}).exitCode, 0);
+    const std::string other = (Scratch() / "other.bin").string();
+    std::ofstream(other, std::ios::binary) << "not a backup";
+    EXPECT_EQ(Run({"restore", other, "--port", kDualPort}).exitCode, 1);
+    EXPECT_FALSE(fs::exists(Scratch() / "state" / "lorvane" / "history.jsonl"));
+
+    const std::string before = Memory();
+    ASSERT_EQ(Run({"bench", "fault", kDualFolder, "write", "on"}).exitCode, 0);
+    EXPECT_EQ(Run({"restore", backup, "--port", kDualPort}).exitCode, 1);
+    const std::vector<nlohmann::json> entries = Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0]["action"], "restore");
+    EXPECT_EQ(entries[0]["outcome"], "writeFailed");
+    EXPECT_EQ(entries[0]["before"], Hex(before));
+    EXPECT_EQ(entries[0]["after"], "");
+}
+
 TEST_F(HistoryTest, NoHistoryYetIsNoFailure) {
     const CliRun listed = Run({"--lang", "en", "history"});
     EXPECT_EQ(listed.exitCode, 0);

@@ -996,7 +996,7 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::ProductionModeCommand, "生产模式", "Production"},
     {MessageId::VerifyConfigCommand, "校验", "Verify"},
     {MessageId::BackupConfigCommand, "备份", "Backup"},
-    {MessageId::RestoreConfigCommand, "恢复", "Restore"},
+    {MessageId::RestoreConfigCommand, "恢复备份", "Restore"},
     {MessageId::AboutMenuItem, "关于 Lorvane(&A)...", "&About Lorvane..."},
     {MessageId::AboutCaption, "关于 Lorvane", "About Lorvane"},
     // The placeholder is the program's version.
