@@ -4,11 +4,11 @@
 # windows-x86) under Wine on a virtual X display (Xvfb), its Production window driven with real X
 # input (xdotool) as a technician drives it. Started with --production on a fresh copy of the
 # bench template and a new SQLite store, the Production window opens beside the main window; typed
-# into, it creates a job; F5 starts the station; a chip plugged into the bench is programmed and
-# the window shows PASS while the main window's Write is held; F6 stops it, the Write comes back,
-# and a fresh chip plugged then is left alone. Started again with the job's name, it opens in the
-# operator's view. lorvane-cli.exe of
-# the same build reads the store (through the same Wine, whose file locks SQLite relies on).
+# into, it creates a job; F5 starts the station; two chips plugged into the bench are programmed
+# with a serial each, and the window shows PASS and a tile for each socket while the main window's
+# Write is held; F6 stops it, the Write comes back, and a fresh chip plugged then is left alone.
+# Started again with the job's name, it opens in the operator's view. lorvane-cli.exe of the same
+# build reads the store (through the same Wine, whose file locks SQLite relies on).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 preset=${1:?usage: test-windows-production.sh windows-x64|windows-x86}
@@ -24,8 +24,14 @@ store=$work/production.db
 cp -r "$root/data/bench-template" "$bench"
 printf '[MODULE]\r\nChipType=QX62\r\nVid=1234\r\nPid=0001\r\nBCD=0443\r\nPower=100\r\nAttributes=A0\r\nCFG=E0\r\nSN=\r\nPROD=Line 3\r\nMAU=Acme\r\n' \
     >"$work/golden.cfg"
-# The QX62 is away at the start and arrives while the station runs.
+# The QX62 is away at the start and arrives while the station runs, together with a second QX62
+# (a copy with a serial and ports of its own), so that the window shows a tile for each socket.
 "$cli" --bench "$bench" bench unplug 06-qx62 >/dev/null
+second=$work/12-qx62
+cp -r "$root/data/bench-template/06-qx62" "$second"
+mv "$second/ttyUSB5" "$second/ttyUSB30"
+mv "$second/ttyUSB6" "$second/ttyUSB31"
+sed -i 's/^Serial=.*/Serial=6C41300999/; s/ttyUSB5/ttyUSB30/g; s/ttyUSB6/ttyUSB31/g' "$second/device.ini"
 
 wine_run() { "$root/cmake/windows/wine-run.sh" "$prefix" "$@"; }
 program=
@@ -54,7 +60,7 @@ wait_for() {
     return 1
 }
 job_json() { wine_run "$build/bin/lorvane-cli.exe" --json job show LN3 --store "$(wine_path "$store")" 2>/dev/null; }
-passed_units() { job_json | grep -Eq '"passed": ?1\b'; }
+passed_units() { job_json | grep -Eq '"passed": ?2\b'; }
 job_exists() { job_json | grep -Eq '"name": ?"LN3"'; }
 # "enabled=0|1", "visible=0|1" and the text of a control of the window whose caption starts with $1, as
 # lorvane.exe shows it (read by the test driver, which sends no input).
@@ -92,16 +98,23 @@ wait_for job_exists || fail "typing and Create made no job"
 xdotool key F5
 sleep 2
 "$cli" --bench "$bench" bench plug 06-qx62 >/dev/null
-wait_for passed_units || fail "the station did not program the chip that arrived"
-[[ $(result_panel) == "PASS LN30000" ]] || fail "the result panel shows '$(result_panel)'"
+mv "$second" "$bench/12-qx62"
+wait_for passed_units || fail "the station did not program the two chips that arrived"
+[[ $(result_panel) == "PASS LN3000"[01] ]] || fail "the result panel shows '$(result_panel)'"
+# A tile a socket: its port, then PASS and the serial its chip took.
+tiles=$(for id in 1200 1201; do control 生产模式 "$id" | sed -n '3,4p' | tr '\n' ' '; echo; done | sort)
+[[ $tiles == "ttyUSB30 PASS LN3000"[01]" "$'\n'"ttyUSB5 PASS LN3000"[01]" " ]] ||
+    fail "the tiles show: $tiles"
 # While the station runs it owns the chips: the main window's Write is held.
 [[ $(write_button) == enabled=0 ]] || fail "the main window's Write is not held by the station"
-job_json | grep -Eq '"nextSerial": ?"LN30001"' || fail "the unit took no serial: $(job_json)"
+job_json | grep -Eq '"nextSerial": ?"LN30002"' || fail "the units took no serials: $(job_json)"
 wine_run "$build/bin/lorvane-cli.exe" --json report LN3 --store "$(wine_path "$store")" |
-    grep -Eq '"station": ?"xstation"' || fail "the unit was not logged under the station's name"
-# The chip holds the serial the station gave it.
-"$cli" --bench "$bench" read --port ttyUSB5 | grep -q '^\(\[.\] \)\?Serial String: LN30000$' ||
-    fail "the chip does not hold the serial LN30000"
+    grep -Eq '"station": ?"xstation"' || fail "the units were not logged under the station's name"
+# The chips hold the serials the station gave them, one each.
+serials=$(for port in ttyUSB5 ttyUSB30; do
+    "$cli" --bench "$bench" read --port "$port" | sed -n 's/^\(\[.\] \)\?Serial String: //p'
+done | sort | tr '\n' ' ')
+[[ $serials == "LN30000 LN30001 " ]] || fail "the chips hold the serials $serials"
 
 xdotool key F6
 stopped() { [[ $(write_button) == enabled=1 ]]; }
@@ -110,7 +123,7 @@ wait_for stopped || fail "F6 did not stop the station (the main window's Write s
 "$cli" --bench "$bench" bench unplug 06-qx62 >/dev/null
 "$cli" --bench "$bench" bench plug 06-qx62 >/dev/null
 sleep 4
-job_json | grep -Eq '"nextSerial": ?"LN30001"' || fail "a chip was worked after F6: $(job_json)"
+job_json | grep -Eq '"nextSerial": ?"LN30002"' || fail "a chip was worked after F6: $(job_json)"
 kill -0 "$program" || fail "the program ended"
 
 # Started with the job, as a station PC at log-in: the operator's view, the whole screen, the job

@@ -377,11 +377,7 @@ void ProductionWindow::ShowTiles(const std::vector<SocketTile>& tiles) {
     }
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         const SocketTile& tile = tiles[i];
-        // The port, the state and the first line below it (a FAIL's reason): a tile is small.
-        QString text = Utf8(tile.port) + QStringLiteral("\n") + Utf8(tile.panel.headline);
-        if (!tile.panel.detail.empty())
-            text += QStringLiteral("\n") + Utf8(tile.panel.detail).section(QLatin1Char('\n'), 0, 0);
-        auto* label = new QLabel(text);
+        auto* label = new QLabel(Utf8(TileText(tile)));
         QFont font = label->font();
         font.setPointSize(kTilePointSize);
         font.setBold(true);

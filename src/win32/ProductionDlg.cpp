@@ -156,7 +156,7 @@ COLORREF BackgroundOf(PanelState state) {
 // Letters large enough to read from two metres.
 constexpr int kResultPoints = 40;
 constexpr int kDetailPoints = 16;
-constexpr int kTilePoints = 12;
+constexpr int kTilePoints = 10;
 constexpr int kCountsPoints = 13;
 constexpr int kTileColumns = 4;
 constexpr int kDefaultSerialWidth = 4;
@@ -168,7 +168,8 @@ constexpr int kEditHeight = 12;
 constexpr int kLabelHeight = 8;
 constexpr int kResultHeight = 60;
 constexpr int kDetailHeight = 36;
-constexpr int kTileHeight = 30;
+// Room for the port, the state and a reason wrapped once.
+constexpr int kTileHeight = 40;
 constexpr int kButtonWidth = 58;
 
 HFONT BoldFont(HWND window, int points) {
@@ -636,11 +637,8 @@ void CProductionDlg::ShowTiles(const std::vector<SocketTile>& tiles) {
     m_tileStates.clear();
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         const SocketTile& tile = tiles[i];
-        std::string text = tile.port + "\n" + tile.panel.headline;
-        if (!tile.panel.detail.empty())
-            text += "\n" + tile.panel.detail;
         std::wstring shown;
-        for (const wchar_t unit : WideFromUtf8(text))
+        for (const wchar_t unit : WideFromUtf8(TileText(tile)))
             shown += unit == L'\n' ? std::wstring(L"\r\n") : std::wstring(1, unit);
         m_tileStates.push_back(tile.panel.state);
         SetWindowTextW(m_tiles[i], shown.c_str());

@@ -134,6 +134,13 @@ std::string ProductionPresenter::SelectedJob() const {
     return selected_ ? jobs_[*selected_].plan.name : std::string();
 }
 
+std::string TileText(const SocketTile& tile) {
+    std::string text = tile.port + "\n" + tile.panel.headline;
+    if (!tile.panel.detail.empty())
+        text += "\n" + tile.panel.detail.substr(0, tile.panel.detail.find('\n'));
+    return text;
+}
+
 void ProductionPresenter::OnShown() {
     if (store_ && !running_)
         ReloadJobs(SelectedJob());

@@ -102,6 +102,10 @@ struct SocketTile {
     ResultPanel panel;
 };
 
+// What a tile says, LF apart: its port, its state and the first line below it (a FAIL's reason),
+// since a tile is small.
+std::string TileText(const SocketTile& tile);
+
 // A job of the store as the job list shows it ("LN3", "LN2 (closed)").
 struct JobChoice {
     std::string name;

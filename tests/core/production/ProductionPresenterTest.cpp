@@ -375,6 +375,20 @@ TEST(ProductionPresenter, SeveralChipsAtOnceHaveATileASocket) {
     EXPECT_EQ(view.tiles[1].serial, "LN30004");
 }
 
+TEST(ProductionPresenter, ATileSaysItsPortItsStateAndTheFirstLineBelowIt) {
+    const struct {
+        ResultPanel panel;
+        std::string text;
+    } cases[] = {
+        {{PanelState::Pass, "PASS LN30000", ""}, "ttyUSB5\nPASS LN30000"},
+        {{PanelState::Fail, "FAIL", "Wrong chip type\nSpoiled serial: LN30001\nSet it aside"},
+         "ttyUSB5\nFAIL\nWrong chip type"},
+        {{PanelState::Programming, "LN30002", "one line"}, "ttyUSB5\nLN30002\none line"},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(TileText(SocketTile{"ttyUSB5", "LN30000", entry.panel}), entry.text);
+}
+
 TEST(ProductionPresenter, TheTextsFollowTheSelectedLanguage) {
     const ScopedLanguage english(Language::English);
     PresenterOnStore station;
