@@ -34,6 +34,7 @@
 #include "platform/RealFiles.h"
 #include "platform/StationProcess.h"
 #include "platform/StationThreads.h"
+#include "platform/SystemMessageLanguage.h"
 #include "store/LockedProductionStore.h"
 #include "store/SociProductionStore.h"
 #include "store/StoreLocation.h"
@@ -133,7 +134,7 @@ std::string SerialRange(const Job& job) {
     std::string range =
         Shown(SerialText(plan, plan.first)) + ".." + Shown(SerialText(plan, plan.last));
     if (plan.IsList())
-        range += " (a list of " + std::to_string(plan.list.size()) + ")";
+        return MessageText(MessageId::SerialListRange, {range, std::to_string(plan.list.size())});
     return range;
 }
 
@@ -150,11 +151,12 @@ Json CountsJson(const JobCounts& counts) {
 }
 
 std::string CountsText(const JobCounts& counts) {
-    std::string text = std::to_string(counts.passed) + " passed, " + std::to_string(counts.failed) +
-                       " failed, " + std::to_string(counts.spoiledSerials) + " serials spoiled";
+    std::string text = MessageText(MessageId::JobCountsText,
+                                   {std::to_string(counts.passed), std::to_string(counts.failed),
+                                    std::to_string(counts.spoiledSerials)});
     if (counts.inProgress > 0)
-        text += ", " + std::to_string(counts.inProgress) + " in progress";
-    return text + ", " + std::to_string(counts.left) + " left";
+        text += MessageText(MessageId::JobCountsInProgress, {std::to_string(counts.inProgress)});
+    return text + MessageText(MessageId::JobCountsLeft, {std::to_string(counts.left)});
 }
 
 Json JobJson(const Job& job) {
@@ -203,12 +205,12 @@ Json EventJson(const JobEvent& event) {
 std::string EventLine(const JobEvent& event) {
     std::string line = event.origin.at + "  " + NameOf(event.kind);
     if (!event.origin.who.empty())
-        line.append(" by ").append(Stored(event.origin.who));
-    line.append(" on ").append(Stored(event.origin.host));
+        line += MessageText(MessageId::EventBy, {Stored(event.origin.who)});
+    line += MessageText(MessageId::EventOn, {Stored(event.origin.host)});
     if (!event.origin.station.empty())
-        line.append(", station ").append(Stored(event.origin.station));
+        line += MessageText(MessageId::EventStation, {Stored(event.origin.station)});
     if (!event.detail.empty())
-        line.append(": spoiled ").append(Shown(event.detail));
+        line += MessageText(MessageId::EventSpoiled, {Shown(event.detail)});
     return line;
 }
 
@@ -231,7 +233,8 @@ int RunJobCreate(const Output& output, ProductionStore& store) {
     const ProductionRequest& request = output.request.production;
     const FileReadResult file = platform::RealFiles().ReadFile(request.fromFile, kConfigFileLimit);
     if (!file.Read())
-        return output.Fail("cannot read the golden profile " + TerminalSafe(request.fromFile));
+        return output.Fail(
+            MessageText(MessageId::StationCannotReadProfile, {TerminalSafe(request.fromFile)}));
     JobRequest job{request.job,         file.bytes,          request.serialPrefix,
                    request.serialFirst, request.serialWidth, request.serialLast,
                    request.serialBase,  std::nullopt};
@@ -241,8 +244,8 @@ int RunJobCreate(const Output& output, ProductionStore& store) {
         const FileReadResult list =
             platform::RealFiles().ReadFile(*request.serialListFile, kSerialListLimit);
         if (!list.Read())
-            return output.Fail("cannot read the serial list " +
-                               TerminalSafe(*request.serialListFile));
+            return output.Fail(MessageText(MessageId::StationCannotReadSerialList,
+                                           {TerminalSafe(*request.serialListFile)}));
         job.serialList = list.bytes;
     }
     const JobPlanResult planned = PlanJob(job);
@@ -260,9 +263,10 @@ int RunJobCreate(const Output& output, ProductionStore& store) {
                           {{"ok", true}, {"store", store.Address()}, {"job", JobJson(found.value)}})
                    << '\n';
     } else {
-        output.out << "Created job " << Stored(request.job) << " for " << Shown(plan.chipName)
-                   << ", serials " << SerialRange(found.value) << " (store " << store.Address()
-                   << ")\n";
+        output.out << MessageText(MessageId::JobCreatedLine,
+                                  {Stored(request.job), Shown(plan.chipName),
+                                   SerialRange(found.value), store.Address()})
+                   << '\n';
     }
     return ExitCode(ExitStatus::Success);
 }
@@ -282,15 +286,16 @@ int RunJobList(const Output& output, ProductionStore& store) {
             listed.push_back(entry);
             continue;
         }
-        output.out << Stored(job.plan.name) << "  " << Shown(job.plan.chipName) << "  "
-                   << SerialRange(job) << "  next " << NextSerial(job) << "  "
-                   << CountsText(counts.value) << (job.Closed() ? "  closed" : "") << '\n';
+        output.out << MessageText(MessageId::JobListLine,
+                                  {Stored(job.plan.name), Shown(job.plan.chipName),
+                                   SerialRange(job), NextSerial(job), CountsText(counts.value)})
+                   << (job.Closed() ? MessageTemplate(MessageId::JobListClosed) : "") << '\n';
     }
     if (output.Json())
         output.out << JsonText({{"ok", true}, {"store", store.Address()}, {"jobs", listed}})
                    << '\n';
     else if (jobs.value.empty())
-        output.out << "No jobs in " << store.Address() << '\n';
+        output.out << MessageText(MessageId::NoJobsIn, {store.Address()}) << '\n';
     return ExitCode(ExitStatus::Success);
 }
 
@@ -311,15 +316,16 @@ int RunJobShow(const Output& output, ProductionStore& store, const Job& job) {
                    << '\n';
         return ExitCode(ExitStatus::Success);
     }
-    output.out << "Job " << Stored(job.plan.name)
-               << (job.Closed() ? " (closed " + Stored(job.closedAt) + ")" : "")
-               << "\n  family     " << Shown(job.plan.chipName) << " ("
-               << LayoutName(job.plan.profileLayout) << " layout)\n  serials    "
-               << SerialRange(job) << "\n  next       " << NextSerial(job) << "\n  units      "
-               << CountsText(counts.value) << "\n  created    " << Stored(job.createdAt)
-               << "\n  store      " << store.Address() << '\n';
+    const std::string closed =
+        job.Closed() ? MessageText(MessageId::JobShowClosed, {Stored(job.closedAt)}) : "";
+    output.out << MessageText(
+                      MessageId::JobShowText,
+                      {Stored(job.plan.name), closed, Shown(job.plan.chipName),
+                       LayoutName(job.plan.profileLayout), SerialRange(job), NextSerial(job),
+                       CountsText(counts.value), Stored(job.createdAt), store.Address()})
+               << '\n';
     if (!units.value.empty())
-        output.out << "Last units, newest first:\n";
+        output.out << MessageTemplate(MessageId::JobShowLastUnits) << '\n';
     for (const UnitRecord& unit : units.value)
         output.out << "  " << Stored(unit.startedAt) << "  " << Stored(unit.station) << "  "
                    << UnitLine(unit) << '\n';
@@ -338,7 +344,9 @@ int RunJobOpenOrClose(const Output& output, ProductionStore& store, bool close) 
         output.out << JsonText({{"ok", true}, {close ? "closed" : "reopened", request.job}})
                    << '\n';
     else
-        output.out << (close ? "Closed job " : "Reopened job ") << Stored(request.job) << '\n';
+        output.out << MessageText(close ? MessageId::JobClosedLine : MessageId::JobReopenedLine,
+                                  {Stored(request.job)})
+                   << '\n';
     return ExitCode(ExitStatus::Success);
 }
 
@@ -356,12 +364,14 @@ int RunJobRelease(const Output& output, ProductionStore& store, const Job& job) 
         output.out << JsonText({{"ok", true}, {"station", request.station}, {"spoiled", listed}})
                    << '\n';
     } else if (serials.empty()) {
-        output.out << "Station " << Stored(request.station) << " of job " << Stored(job.plan.name)
-                   << " left no unconfirmed unit\n";
+        output.out << MessageText(MessageId::ReleaseLeftNothing,
+                                  {Stored(request.station), Stored(job.plan.name)})
+                   << '\n';
     } else {
-        output.out << "Released station " << Stored(request.station) << " of job "
-                   << Stored(job.plan.name) << ": logged " << serials.size()
-                   << " unit(s) as SPOILED: " << JoinedSerials(serials) << '\n';
+        output.out << MessageText(MessageId::ReleaseLogged,
+                                  {Stored(request.station), Stored(job.plan.name),
+                                   std::to_string(serials.size()), JoinedSerials(serials)})
+                   << '\n';
     }
     return ExitCode(ExitStatus::Success);
 }
@@ -383,7 +393,7 @@ int RunReport(const Output& output, ProductionStore& store, const Job& job) {
     }
     if (csvFile) {
         if (!platform::RealFiles().ReplaceFile(*csvFile, ReportCsv(job, units.value)))
-            return output.Fail("cannot write " + *csvFile);
+            return output.Fail(MessageText(MessageId::ReportCannotWrite, {*csvFile}));
     }
     if (output.Json()) {
         Json listed = Json::array();
@@ -397,14 +407,16 @@ int RunReport(const Output& output, ProductionStore& store, const Job& job) {
             report["csv"] = *csvFile;
         output.out << JsonText(report) << '\n';
     } else if (csvFile) {
-        output.out << "Wrote " << units.value.size() << " units of job " << Stored(job.plan.name)
-                   << " to " << TerminalSafe(*csvFile) << '\n';
+        output.out << MessageText(MessageId::ReportWritten,
+                                  {std::to_string(units.value.size()), Stored(job.plan.name),
+                                   TerminalSafe(*csvFile)})
+                   << '\n';
     } else {
         for (const UnitRecord& unit : units.value)
             output.out << Stored(unit.startedAt) << "  " << Stored(unit.station) << "  "
                        << UnitLine(unit) << '\n';
         if (!events.value.empty())
-            output.out << "Events:\n";
+            output.out << MessageTemplate(MessageId::ReportEvents) << '\n';
         for (const JobEvent& event : events.value)
             output.out << "  " << EventLine(event) << '\n';
     }
@@ -443,12 +455,12 @@ class StationRun : public StationObserver {
     void LogPending(const UnitResult& result) override { KeepPending(result.unit); }
     void StoreUnreachable(const StoreStatus& failure) override {
         ClearProgress();
-        output_.err << "lorvane-cli: the store is unreachable, retrying (no chip is started until "
-                       "it is back): "
-                    << Stored(failure.message) << std::endl;
+        output_.err << "lorvane-cli: "
+                    << MessageText(MessageId::StationStoreUnreachable, {Stored(failure.message)})
+                    << std::endl;
     }
     void StoreBack(const JournalReplay& replay) override {
-        output_.err << "lorvane-cli: the store is back" << std::endl;
+        output_.err << "lorvane-cli: " << MessageTemplate(MessageId::StationStoreBack) << std::endl;
         ReportReplay(replay);
     }
 
@@ -472,8 +484,10 @@ class StationRun : public StationObserver {
                                .dump()
                         << std::endl;
         else
-            output_.out << "already programmed: " << Shown(unit.serial) << " "
-                        << TerminalSafe(unit.port) << " " << Shown(unit.chipName) << std::endl;
+            output_.out << MessageText(
+                               MessageId::StationAlreadyProgrammed,
+                               {Shown(unit.serial), TerminalSafe(unit.port), Shown(unit.chipName)})
+                        << std::endl;
     }
 
     void Count(const UnitRecord& unit) {
@@ -490,19 +504,19 @@ class StationRun : public StationObserver {
             line["logPending"] = true;
             output_.out << line.dump() << std::endl;
         } else {
-            output_.out << UnitLine(unit) << " (log pending)" << std::endl;
+            output_.out << MessageText(MessageId::StationLogPending, {UnitLine(unit)}) << std::endl;
         }
     }
 
     void ReportReplay(const JournalReplay& replay) {
         for (const UnitRecord& unit : replay.stored) {
             Count(unit);
-            output_.out << "Logged from the journal: " << UnitLine(unit) << std::endl;
+            output_.out << MessageText(MessageId::StationLoggedFromJournal, {UnitLine(unit)})
+                        << std::endl;
         }
         for (const UnitRecord& unit : replay.refused) {
-            output_.err << "lorvane-cli: the unit " << Shown(unit.serial)
-                        << " was spoiled by another start of this station's name while the store "
-                           "was unreachable: set its chip aside"
+            output_.err << "lorvane-cli: "
+                        << MessageText(MessageId::StationSpoiledMeanwhile, {Shown(unit.serial)})
                         << std::endl;
         }
     }
@@ -573,15 +587,18 @@ class StationRun : public StationObserver {
                                        {Stored(station_.StationName()), std::to_string(run.passed),
                                         std::to_string(run.failed)});
             if (!spoiled_.empty())
-                output_.out << " Spoiled serials: " << JoinedSerials(spoiled_) << ".";
+                output_.out << MessageText(MessageId::StationSummarySpoiled,
+                                           {JoinedSerials(spoiled_)});
             if (counts.Ok())
-                output_.out << " Job " << Stored(job.value.plan.name) << ": "
-                            << CountsText(counts.value) << ", next " << NextSerial(job.value)
-                            << ".";
+                output_.out << MessageText(
+                    MessageId::StationSummaryJob,
+                    {Stored(job.value.plan.name), CountsText(counts.value), NextSerial(job.value)});
             output_.out << std::endl;
             if (usedUp)
-                output_.err << "lorvane-cli: the serial plan of job "
-                            << Stored(station_.CurrentJob().plan.name) << " is used up\n";
+                output_.err << "lorvane-cli: "
+                            << MessageText(MessageId::StationPlanUsedUp,
+                                           {Stored(station_.CurrentJob().plan.name)})
+                            << '\n';
             if (!storeFailure_.empty())
                 output_.err << "lorvane-cli: " << Stored(storeFailure_) << '\n';
         }
@@ -614,11 +631,12 @@ class StationRun : public StationObserver {
 int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
     const ProductionRequest& request = output.request.production;
     if (job.Closed())
-        return output.Fail("job " + Stored(job.plan.name) + " is closed");
+        return output.Fail(MessageText(MessageId::StationJobClosed, {Stored(job.plan.name)}));
     if (job.PlanUsedUp())
-        return output.Fail("the serial plan of job " + Stored(job.plan.name) + " is used up");
-    for (const auto& [what, name] : {std::pair{"the station name", request.station},
-                                     std::pair{"the operator name", request.operatorName}}) {
+        return output.Fail(MessageText(MessageId::StationPlanUsedUp, {Stored(job.plan.name)}));
+    for (const auto& [what, name] :
+         {std::pair{MessageId::GivenStationName, request.station},
+          std::pair{MessageId::GivenOperatorName, request.operatorName}}) {
         if (name.empty())
             continue;
         if (const std::optional<std::string> problem = GivenNameProblem(what, name))
@@ -652,7 +670,8 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
                             store.Address());
         const JournalReplay replay = journal.StoreWaiting(store);
         for (const UnitRecord& unit : replay.stored)
-            output.out << "Logged from the journal: " << UnitLine(unit) << std::endl;
+            output.out << MessageText(MessageId::StationLoggedFromJournal, {UnitLine(unit)})
+                       << std::endl;
     };
     LaunchedStation launched =
         StartStationNamed(services,
@@ -685,16 +704,19 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
                           .dump()
                    << std::endl;
     } else {
-        output.out << "Station " << Stored(stationName) << " on job " << Stored(job.plan.name)
-                   << " (" << Shown(job.plan.chipName) << ", next " << NextSerial(job) << ", store "
-                   << store.Address() << ")" << std::endl;
+        output.out << MessageText(MessageId::StationStartLine,
+                                  {Stored(stationName), Stored(job.plan.name),
+                                   Shown(job.plan.chipName), NextSerial(job), store.Address()})
+                   << std::endl;
         if (!spoiled.empty())
-            output.out << "Logged " << spoiled.size()
-                       << " unit(s) that this station's last run left unconfirmed as SPOILED: "
-                       << JoinedSerials(spoiled) << std::endl;
+            output.out << MessageText(MessageId::StationStartSpoiled,
+                                      {std::to_string(spoiled.size()), JoinedSerials(spoiled)})
+                       << std::endl;
         for (const PresentChip& chip : started.value.present)
-            output.out << "Present: " << TerminalSafe(chip.port) << " " << Shown(chip.chipName)
-                       << (request.includePresent ? "" : " (left alone)") << std::endl;
+            output.out << MessageText(request.includePresent ? MessageId::StationPresent
+                                                             : MessageId::StationPresentLeftAlone,
+                                      {TerminalSafe(chip.port), Shown(chip.chipName)})
+                       << std::endl;
     }
     UnitJournal journal(platform::RealFiles(), platform::StationJournalFile(stationName),
                         store.Address());
@@ -706,6 +728,9 @@ int RunProduce(const Output& output, ProductionStore& store, const Job& job) {
 }  // namespace
 
 int RunProductionCommand(const CliRequest& request, std::ostream& out, std::ostream& err) {
+    // On Linux this runs in the production module, which holds a core of its own: its texts take
+    // the language by the program's rule (--lang, else the system's).
+    SelectLanguage(request.language.value_or(platform::SystemMessageLanguage()));
     const Output output{request, out, err};
     std::string error;
     const std::unique_ptr<store::SociProductionStore> store = OpenStore(request.production, error);

@@ -239,8 +239,7 @@ void ProductionWindowTest::aJobThatCannotBeMadeIsRefused() {
     };
     const Case cases[] = {
         {"LN3", "X", 4, "无法创建任务: a job named LN3 exists"},
-        {"long", "LN34567", 4,
-         "无法创建任务: the serials have 11 characters; the family's serial block holds 10"},
+        {"long", "LN34567", 4, "无法创建任务: 序列号有 11 个字符；该系列的序列号块只能存 10 个"},
         {"", "X", 4, "请输入任务名称"},
     };
     for (const Case& c : cases) {

@@ -37,9 +37,10 @@ class ProductionCliTest : public CliBenchTest {
 
     std::string Store() const { return (Scratch() / "production.db").string(); }
 
-    // A production command, on the test's store.
+    // A production command, on the test's store; in English, as the tests read the messages'
+    // words.
     CliRun Run(std::vector<std::string> arguments) const {
-        arguments.insert(arguments.end(), {"--store", Store()});
+        arguments.insert(arguments.end(), {"--store", Store(), "--lang", "en"});
         return RunOnBench(arguments);
     }
     CliRun CreateJob(const std::string& name, const std::string& prefix = "LN3",
@@ -48,7 +49,7 @@ class ProductionCliTest : public CliBenchTest {
                     "--serial-first", "0", "--serial-width", width});
     }
     std::vector<std::string> ProduceArguments(std::vector<std::string> options) const {
-        std::vector<std::string> arguments{"produce", "job", "--store", Store()};
+        std::vector<std::string> arguments{"produce", "job", "--store", Store(), "--lang", "en"};
         arguments.insert(arguments.end(), options.begin(), options.end());
         return WithBench(std::move(arguments));
     }
@@ -122,7 +123,7 @@ TEST_F(ProductionCliTest, JobCreateRefusesPlansAndProfilesItCannotHandOut) {
          {"job", "create", "j2", "--from", golden, "--serial-list", list.string(),
           "--serial-prefix", "A"},
          2,
-         "不能同时使用"},
+         "excludes"},
         {"no plan", {"job", "create", "j2", "--from", golden}, 2, "--serial-list"},
     };
     for (const Case& c : cases) {
@@ -139,6 +140,67 @@ TEST_F(ProductionCliTest, JobCreateRefusesPlansAndProfilesItCannotHandOut) {
     EXPECT_EQ(shown.Json()["counts"]["left"], 10000);
 }
 
+TEST_F(ProductionCliTest, TheStationsCommandsSpeakTheLanguageAskedFor) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;
+        bool onStandardOutput;
+        const char* chinese;
+        const char* english;
+    };
+    const std::string golden = golden_.string();
+    // In this order, on a store of each language's own: each case finds the store as the one
+    // before left it.
+    const Case cases[] = {
+        {"a plan refused",
+         {"job", "create", "j", "--from", golden, "--serial-prefix", "LN34567", "--serial-first",
+          "0", "--serial-width", "4"},
+         false,
+         "序列号有 11 个字符；该系列的序列号块只能存 10 个",
+         "the serials have 11 characters; the family's serial block holds 10"},
+        {"a name refused",
+         {"job", "create", "  ", "--from", golden, "--serial-prefix", "LN", "--serial-first", "0",
+          "--serial-width", "2"},
+         false,
+         "任务名称是空白的",
+         "the job name is blank"},
+        {"a job created",
+         {"job", "create", "j", "--from", golden, "--serial-prefix", "LN", "--serial-first", "0",
+          "--serial-width", "2"},
+         true,
+         "已创建任务 j，芯片 QX62，序列号 LN00..LN99（数据库 ",
+         "Created job j for QX62, serials LN00..LN99 (store "},
+        {"a job shown",
+         {"job", "show", "j"},
+         true,
+         "\n  下一个     LN00\n  单元       通过 0，失败 0，作废序列号 0，剩余 100\n",
+         "\n  next       LN00\n  units      0 passed, 0 failed, 0 serials spoiled, 100 left\n"},
+        {"a release that finds nothing",
+         {"job", "release", "j", "--station", "gone"},
+         true,
+         "工位 gone（任务 j）没有留下未确认的单元",
+         "Station gone of job j left no unconfirmed unit"},
+        {"a station name refused",
+         {"produce", "j", "--station", "s\tone"},
+         false,
+         "工位名称含有控制字符",
+         "the station name holds a control character"},
+        {"a job closed", {"job", "close", "j"}, true, "已关闭任务 j", "Closed job j"},
+        {"a closed job's station", {"produce", "j"}, false, "任务 j 已关闭", "job j is closed"},
+    };
+    for (const bool chinese : {true, false}) {
+        const std::string store = (Scratch() / (chinese ? "zh.db" : "en.db")).string();
+        for (const Case& c : cases) {
+            std::vector<std::string> arguments = c.arguments;
+            arguments.insert(arguments.end(), {"--store", store, "--lang", chinese ? "zh" : "en"});
+            const CliRun run = RunOnBench(arguments);
+            const std::string& text = c.onStandardOutput ? run.out : run.err;
+            EXPECT_NE(text.find(chinese ? c.chinese : c.english), std::string::npos)
+                << c.name << (chinese ? " (zh): " : " (en): ") << run.out << run.err;
+        }
+    }
+}
+
 TEST_F(ProductionCliTest, AStationProgramsEveryChipOnceLogsEachAndReportsTheJob) {
     ASSERT_EQ(CreateJob("job").exitCode, 0);
     for (int i = 0; i < 3; ++i)
@@ -147,9 +209,9 @@ TEST_F(ProductionCliTest, AStationProgramsEveryChipOnceLogsEachAndReportsTheJob)
     ASSERT_EQ(RunOnBench({"bench", "plug", "01-qx71"}).exitCode, 0);
 
     // One unit at a time: the chips are worked, and take their serials, in the order listed. The
-    // reasons are in the language asked for.
-    const CliRun produced = Run({"--lang", "en", "produce", "job", "--station", "s1",
-                                 "--include-present", "--count", "4", "--jobs", "1"});
+    // reasons are in the language asked for (Run asks for English).
+    const CliRun produced = Run(
+        {"produce", "job", "--station", "s1", "--include-present", "--count", "4", "--jobs", "1"});
     EXPECT_EQ(produced.exitCode, 1) << produced.err;
     const std::string out = produced.out;
     EXPECT_NE(out.find("FAIL - ttyUSB0 QX71 Wrong chip type (this job is for QX62)\n"),
@@ -215,8 +277,7 @@ TEST_F(ProductionCliTest, EveryChipPresentIsWorkedAtOnceUnlessJobsLimitsIt) {
         arguments.insert(arguments.end(), c.jobs.begin(), c.jobs.end());
         const CliRun run = Run(arguments);
         EXPECT_EQ(run.exitCode, 0) << run.out << run.err;
-        // The summary in the locale's language (C: Chinese).
-        EXPECT_NE(run.out.find("工位 s1: 通过 4，失败 0。"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Station s1: 4 passed, 0 failed."), std::string::npos) << run.out;
 
         const auto store = OpenStore();
         const std::vector<UnitRecord> units =
@@ -268,7 +329,8 @@ TEST_F(ProductionCliTest, ChipsPluggedWhileTheStationRunsArePassedAndCtrlCStopsI
     }
     station.Signal(SIGINT);
     EXPECT_EQ(station.Wait(), 0) << ReadFile(log);
-    EXPECT_NE(ReadFile(log).find("工位 s1: 通过 3，失败 0。"), std::string::npos) << ReadFile(log);
+    EXPECT_NE(ReadFile(log).find("Station s1: 3 passed, 0 failed."), std::string::npos)
+        << ReadFile(log);
 }
 
 TEST_F(ProductionCliTest, KillNineAtRandomMomentsNeverHandsOutASerialTwice) {
@@ -347,8 +409,8 @@ TEST_F(ProductionCliTest, LineProgramsGetEachUnitsFieldsAndTheirFailureNeverChan
         ">>\"$2\"\n");
     fs::permissions(label, fs::perms::owner_all);
     // One unit at a time, in the order listed, with the reasons in English.
-    const CliRun run = Run({"--lang", "en", "produce", "job", "--station", "s1", "--operator",
-                            "erin", "--include-present", "--count", "2", "--jobs", "1", "--on-pass",
+    const CliRun run = Run({"produce", "job", "--station", "s1", "--operator", "erin",
+                            "--include-present", "--count", "2", "--jobs", "1", "--on-pass",
                             label.string(), "$1;", labels.string(), "--on-fail", "/bin/false"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_EQ(ReadFile(labels), "$1;|LN30000|PASS|erin|s1|\n");

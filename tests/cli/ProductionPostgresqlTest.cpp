@@ -76,11 +76,11 @@ TEST(ProductionPostgresql, FourStationsShareOneJobAndAKilledStationReissuesNoSer
     TemporaryFolder scratch;
     TestDatabase database(server);
     const fs::path golden = WriteQx62Golden(scratch.Path());
-    const CliRun created =
-        RunProgram(LORVANE_CLI_PROGRAM,
-                   {"job", "create", "job", "--from", golden.string(), "--serial-prefix", "LN3",
-                    "--serial-first", "0", "--serial-width", "4", "--store", database.Url()},
-                   scratch.Path());
+    const CliRun created = RunProgram(
+        LORVANE_CLI_PROGRAM,
+        {"job", "create", "job", "--from", golden.string(), "--serial-prefix", "LN3",
+         "--serial-first", "0", "--serial-width", "4", "--store", database.Url(), "--lang", "en"},
+        scratch.Path());
     ASSERT_EQ(created.exitCode, 0) << created.err;
     // The password came from PGPASSWORD and is shown nowhere.
     EXPECT_NE(created.out.find("store " + database.Url() + ")"), std::string::npos) << created.out;
@@ -94,7 +94,8 @@ TEST(ProductionPostgresql, FourStationsShareOneJobAndAKilledStationReissuesNoSer
         stations[s] = std::make_unique<BackgroundProgram>(
             LORVANE_CLI_PROGRAM,
             std::vector<std::string>{"--bench", bench.string(), "produce", "job", "--station",
-                                     "s" + std::to_string(s), "--store", database.Url()},
+                                     "s" + std::to_string(s), "--store", database.Url(), "--lang",
+                                     "en"},
             logs.back());
         return logs.back();
     };
@@ -196,13 +197,13 @@ TEST(ProductionPostgresql, StationsRideOutAServerRestartAndAVerifiedUnitEndsPass
         }
     } restoreDataHome{previous};
     const fs::path golden = WriteQx62Golden(scratch.Path());
-    ASSERT_EQ(
-        RunProgram(LORVANE_CLI_PROGRAM,
-                   {"job", "create", "job", "--from", golden.string(), "--serial-prefix", "LN3",
-                    "--serial-first", "0", "--serial-width", "4", "--store", database.Url()},
-                   scratch.Path())
-            .exitCode,
-        0);
+    ASSERT_EQ(RunProgram(LORVANE_CLI_PROGRAM,
+                         {"job", "create", "job", "--from", golden.string(), "--serial-prefix",
+                          "LN3", "--serial-first", "0", "--serial-width", "4", "--store",
+                          database.Url(), "--lang", "en"},
+                         scratch.Path())
+                  .exitCode,
+              0);
     std::array<fs::path, 2> benches{scratch.Path() / "bench-a", scratch.Path() / "bench-b"};
     std::array<fs::path, 2> logs{scratch.Path() / "a.log", scratch.Path() / "b.log"};
     std::vector<std::unique_ptr<BackgroundProgram>> stations;
@@ -211,7 +212,7 @@ TEST(ProductionPostgresql, StationsRideOutAServerRestartAndAVerifiedUnitEndsPass
         stations.push_back(std::make_unique<BackgroundProgram>(
             LORVANE_CLI_PROGRAM,
             std::vector<std::string>{"--bench", benches[s].string(), "produce", "job", "--station",
-                                     s == 0 ? "a" : "b", "--store", database.Url()},
+                                     s == 0 ? "a" : "b", "--store", database.Url(), "--lang", "en"},
             logs[s]));
         ASSERT_TRUE(WaitForText(logs[s], " on job")) << ReadFile(logs[s]);
     }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 
-#include "core/text/FormattedText.h"
 #include "core/text/Utf8.h"
 
 namespace lorvane {
@@ -21,19 +20,19 @@ bool IsBlank(char32_t codePoint) {
 
 }  // namespace
 
-std::optional<std::string> GivenNameProblem(std::string_view what, std::string_view name) {
-    const std::string subject(what);
+std::optional<std::string> GivenNameProblem(MessageId what, std::string_view name) {
+    const std::string subject = MessageText(what);
     const std::optional<std::vector<char32_t>> codePoints = DecodeUtf8(name);
     if (!codePoints)
-        return subject + " is not valid UTF-8";
+        return MessageText(MessageId::GivenNameNotUtf8, {subject});
     if (codePoints->empty() || codePoints->size() > kMaxGivenNameCharacters) {
-        return FormattedText("%s must have 1 to %u characters", subject.c_str(),
-                             static_cast<unsigned>(kMaxGivenNameCharacters));
+        return MessageText(MessageId::GivenNameLength,
+                           {subject, std::to_string(kMaxGivenNameCharacters)});
     }
     if (std::any_of(codePoints->begin(), codePoints->end(), IsControl))
-        return subject + " holds a control character (a line break, tab or escape)";
+        return MessageText(MessageId::GivenNameControl, {subject});
     if (std::all_of(codePoints->begin(), codePoints->end(), IsBlank))
-        return subject + " is blank";
+        return MessageText(MessageId::GivenNameBlank, {subject});
     return std::nullopt;
 }
 

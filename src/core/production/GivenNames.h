@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "core/form/Messages.h"
+
 namespace lorvane {
 
 inline constexpr std::size_t kMaxGivenNameCharacters = 64;
 
-// Why `name` cannot be used, as a sentence that begins with `what` ("the job name"); empty when
-// it can.
-std::optional<std::string> GivenNameProblem(std::string_view what, std::string_view name);
+// Why `name` cannot be used, as a sentence in the selected language about `what` (GivenJobName,
+// GivenStationName or GivenOperatorName); empty when it can.
+std::optional<std::string> GivenNameProblem(MessageId what, std::string_view name);
 
 }  // namespace lorvane

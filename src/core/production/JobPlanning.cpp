@@ -7,6 +7,7 @@
 
 #include "core/family/ChipFamily.h"
 #include "core/family/ChipNames.h"
+#include "core/form/Messages.h"
 #include "core/production/GivenNames.h"
 #include "core/production/GoldenProfile.h"
 #include "core/production/UnitReasons.h"
@@ -16,12 +17,6 @@
 namespace lorvane {
 
 namespace {
-
-const char* const kNoChipFamily =
-    "the golden profile names no chip family (ChipType): save it from a chip";
-const char* const kUnknownFamily = "the golden profile's chip family %s is not one Lorvane knows";
-const char* const kNotConfigurable =
-    "the golden profile's chip family %s has no configuration memory";
 
 JobPlanResult Refused(JobPlanResult result, JobPlanProblem problem, std::string message) {
     result.problem = problem;
@@ -41,20 +36,15 @@ SerialPlan SerialsOf(const JobRequest& request, std::vector<std::size_t>& listLi
                       request.serialBase);
 }
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
 std::string SerialPlanMessage(const SerialPlan& serials, const SerialPlanCheck& check,
                               const std::vector<std::size_t>& listLines, ConfigLayout layout) {
-    const char* format = SerialPlanProblemFormat(check.problem);
+    const std::string capacity = std::to_string(SerialCapacity(layout));
     if (serials.IsList() && check.line > 0) {
         const std::string& serial = serials.list[check.line - 1];
-        const unsigned line = static_cast<unsigned>(listLines[check.line - 1]);
+        const std::string line = std::to_string(listLines[check.line - 1]);
         if (check.problem == SerialPlanProblem::DoesNotFit) {
-            return FormattedText(
-                "the serial %s on line %u has %u characters; the family's serial "
-                "block holds %u",
-                serial.c_str(), line, static_cast<unsigned>(serial.size()),
-                static_cast<unsigned>(SerialCapacity(layout)));
+            return MessageText(MessageId::SerialListDoesNotFit,
+                               {serial, line, std::to_string(serial.size()), capacity});
         }
         // A serial refused for its characters is shown with them escaped.
         std::string shown;
@@ -62,39 +52,40 @@ std::string SerialPlanMessage(const SerialPlan& serials, const SerialPlanCheck& 
             shown += c >= 0x20 && c <= 0x7E
                          ? std::string(1, c)
                          : FormattedText("\\x%02x", static_cast<unsigned char>(c));
-        return FormattedText(format, shown.c_str(), line);
+        return MessageText(SerialPlanProblemMessage(check.problem), {shown, line});
     }
-    return FormattedText(format, static_cast<unsigned>(SerialLength(serials)),
-                         static_cast<unsigned>(SerialCapacity(layout)));
+    return MessageText(SerialPlanProblemMessage(check.problem),
+                       {std::to_string(SerialLength(serials)), capacity});
 }
-#pragma GCC diagnostic pop
 
 }  // namespace
 
 JobPlanResult PlanJob(const JobRequest& request) {
     JobPlanResult result;
-    if (const std::optional<std::string> problem = GivenNameProblem("the job name", request.name))
+    if (const std::optional<std::string> problem =
+            GivenNameProblem(MessageId::GivenJobName, request.name))
         return Refused(result, JobPlanProblem::BadName, *problem);
     const GoldenProfileFamily family = DescribeGoldenProfile(request.profile);
     if (family.chipName.empty())
-        return Refused(result, JobPlanProblem::NoChipFamily, kNoChipFamily);
+        return Refused(result, JobPlanProblem::NoChipFamily,
+                       MessageText(MessageId::JobNoChipFamily));
     const std::string shownFamily = Latin1ToUtf8(family.chipName);
     const std::optional<std::uint8_t> chipType = ChipTypeNamed(family.chipName);
     if (!chipType) {
         return Refused(result, JobPlanProblem::UnknownFamily,
-                       FormattedText(kUnknownFamily, shownFamily.c_str()));
+                       MessageText(MessageId::JobUnknownFamily, {shownFamily}));
     }
     const std::optional<ConfigLayout> chipLayout = ReadWriteLayout(*chipType);
     if (!chipLayout) {
         return Refused(result, JobPlanProblem::NotConfigurable,
-                       FormattedText(kNotConfigurable, shownFamily.c_str()));
+                       MessageText(MessageId::JobFamilyNotConfigurable, {shownFamily}));
     }
     std::vector<std::size_t> listLines;
     result.plan = JobPlan{request.name, family.chipName, family.layout, request.profile,
                           SerialsOf(request, listLines)};
     const SerialPlan& serials = result.plan.serials;
     if (request.serialList && serials.list.empty())
-        return Refused(result, JobPlanProblem::SerialPlan, "the serial list holds no serial");
+        return Refused(result, JobPlanProblem::SerialPlan, MessageText(MessageId::SerialListEmpty));
     // The serial must fit the block the chip's record holds, whatever layout the file was in.
     const SerialPlanCheck check = CheckSerialPlan(serials, *chipLayout);
     if (check.problem != SerialPlanProblem::None) {

@@ -291,8 +291,8 @@ std::optional<StationOrder> ProductionPresenter::OnStart() {
                        viewOut.Checked(ProductionCheck::VerifyOnly)};
     // An empty station name is the host's with the first free number; an empty operator is
     // nobody named.
-    for (const auto& [what, name] : {std::pair{"the station name", order.stationName},
-                                     std::pair{"the operator name", order.operatorName}}) {
+    for (const auto& [what, name] : {std::pair{MessageId::GivenStationName, order.stationName},
+                                     std::pair{MessageId::GivenOperatorName, order.operatorName}}) {
         if (name.empty())
             continue;
         if (const std::optional<std::string> problem = GivenNameProblem(what, name)) {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/form/Messages.h"
 #include "core/record/ConfigRecord.h"
 #include "core/record/StringBlock.h"
 
@@ -72,32 +73,29 @@ enum class SerialPlanProblem {
 
 struct SerialPlanProblemText {
     SerialPlanProblem problem;
-    // printf format; DoesNotFit takes the serial's length and the block's capacity, the list's
-    // problems the serial (as shown) and its line.
-    const char* format;
+    // DoesNotFit takes the serials' length and the block's capacity, the list's problems the
+    // serial (as shown) and its line.
+    MessageId message;
 };
 
+// One row a problem; None has no message.
 inline constexpr SerialPlanProblemText kSerialPlanProblemTexts[] = {
-    {SerialPlanProblem::None, ""},
-    {SerialPlanProblem::BadWidth, "the serial width must be 1 to 10 digits"},
-    {SerialPlanProblem::LastTooWide, "the last serial number has more digits than the width"},
-    {SerialPlanProblem::FirstAfterLast, "the first serial number is after the last"},
-    {SerialPlanProblem::BadPrefix,
-     "the serial prefix may hold only printable ASCII characters other than , \" and ;"},
-    {SerialPlanProblem::DoesNotFit,
-     "the serials have %u characters; the family's serial block holds %u"},
-    {SerialPlanProblem::BadListSerial,
-     "the serial %s on line %u is empty or holds a character other than printable ASCII "
-     "without , \" and ;"},
-    {SerialPlanProblem::DuplicateListSerial, "the serial %s on line %u is in the list twice"},
+    {SerialPlanProblem::BadWidth, MessageId::SerialBadWidth},
+    {SerialPlanProblem::LastTooWide, MessageId::SerialLastTooWide},
+    {SerialPlanProblem::FirstAfterLast, MessageId::SerialFirstAfterLast},
+    {SerialPlanProblem::BadPrefix, MessageId::SerialBadPrefix},
+    {SerialPlanProblem::DoesNotFit, MessageId::SerialDoesNotFit},
+    {SerialPlanProblem::BadListSerial, MessageId::SerialListBadSerial},
+    {SerialPlanProblem::DuplicateListSerial, MessageId::SerialListDuplicate},
 };
 
-constexpr const char* SerialPlanProblemFormat(SerialPlanProblem problem) {
+// The message of a problem; asked only for one that is not None.
+constexpr MessageId SerialPlanProblemMessage(SerialPlanProblem problem) {
     for (const SerialPlanProblemText& text : kSerialPlanProblemTexts) {
         if (text.problem == problem)
-            return text.format;
+            return text.message;
     }
-    return "";
+    return MessageId::SerialBadWidth;
 }
 
 // True for the characters a prefix or a listed serial may hold: printable ASCII (0x20 to 0x7E)

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/discovery/UsbInstanceId.h"
+#include "core/form/Messages.h"
 #include "core/text/Latin1.h"
 
 namespace lorvane {
@@ -129,8 +130,8 @@ void StationLoop::TakeUnitEvents() {
                     event.result.status.problem == StoreProblem::EngineFailed) {
                     ++pending_;
                     if (!journal_.Keep(event.result.unit))
-                        storeFailure_ = "the unit " + Latin1ToUtf8(event.result.unit.serial) +
-                                        " can be neither logged nor kept";
+                        storeFailure_ = MessageText(MessageId::StationUnitNotKept,
+                                                    {Latin1ToUtf8(event.result.unit.serial)});
                     observer_.LogPending(event.result);
                 }
                 break;
@@ -173,8 +174,8 @@ bool StationLoop::RideOutOutage(const StoreStatus& failure) {
         observer_.StoreBack(replay);
         return true;
     }
-    storeFailure_ = "stopped while the store was unreachable; " +
-                    std::to_string(journal_.Waiting().size()) + " unit(s) wait in the journal";
+    storeFailure_ = MessageText(MessageId::StationStoppedUnreachable,
+                                {std::to_string(journal_.Waiting().size())});
     return false;
 }
 

@@ -84,6 +84,7 @@ TEST(PlanJob, TakesTheFamilyFromTheProfileAndRefusesWhatWouldFailEveryUnit) {
 }
 
 TEST(PlanJob, RefusesJobNamesThatAreNotOneLineOfOneToSixtyFourCharacters) {
+    const ScopedLanguage english(Language::English);
     struct Case {
         const char* what;
         std::string name;
@@ -121,6 +122,7 @@ TEST(PlanJob, RefusesJobNamesThatAreNotOneLineOfOneToSixtyFourCharacters) {
 }
 
 TEST(PlanJob, ChecksAHexadecimalCounterAndACustomersListAgainstTheFamily) {
+    const ScopedLanguage english(Language::English);
     JobRequest hexRequest = Counter("job", kFullGolden, "LN3", 3);
     hexRequest.serialFirst = 0xA0;
     hexRequest.serialBase = kHexadecimalSerials;

@@ -147,7 +147,7 @@ TEST(ProductionPresenter, ANewJobIsCheckedThenListedWithItsCountsAndNextSerial) 
         {ProductionField::SerialFirst, "12a", "起始号和结束号须为十进制数"},
         {ProductionField::SerialLast, "-1", "起始号和结束号须为十进制数"},
         {ProductionField::SerialPrefix, "LN34567",
-         "无法创建任务: the serials have 11 characters; the family's serial block holds 10"},
+         "无法创建任务: 序列号有 11 个字符；该系列的序列号块只能存 10 个"},
     };
     for (const Case& c : refusals) {
         SCOPED_TRACE(c.status);
@@ -192,7 +192,7 @@ TEST(ProductionPresenter, TheStartOrdersTheStationAsTypedAndHoldsTheControlsUnti
     // Names with control characters are refused; empty ones are the default.
     view.fields[ProductionField::OperatorName] = "Wang\x1b[2J";
     EXPECT_FALSE(station.presenter->OnStart());
-    EXPECT_TRUE(view.status.starts_with("无法启动工位: the operator name")) << view.status;
+    EXPECT_TRUE(view.status.starts_with("无法启动工位: 操作员名称")) << view.status;
     EXPECT_FALSE(station.presenter->StationRunning());
 
     view.fields[ProductionField::OperatorName] = " Wang ";
