@@ -14,8 +14,11 @@ namespace lorvane::win32 {
 
 namespace {
 
-// A port row's indent, in the list's image widths (it has no images: one indent is a few pixels).
+// A port row's indent, in the widths of the list's small images.
 constexpr int kPortIndent = 1;
+// A report view indents by the width of its small images and not at all without them: an empty
+// image list this wide (at 96 DPI) gives the indent and draws nothing.
+constexpr int kIndentPixels = 16;
 
 HWND List(HWND dialog) {
     return GetDlgItem(dialog, IDC_DEVICES_LIST);
@@ -118,6 +121,10 @@ void CDevicesDlg::OnInitDialog() {
         ShowWindow(button, SW_HIDE);
     const HWND list = List(m_hWnd);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
+    // The list destroys its image list with itself (it does not share it).
+    const int indent =
+        MulDiv(kIndentPixels, static_cast<int>(GetDpiForWindow(m_hWnd)), USER_DEFAULT_SCREEN_DPI);
+    ListView_SetImageList(list, ImageList_Create(indent, 1, ILC_COLOR32, 0, 1), LVSIL_SMALL);
     AddColumns(list);
     LayOut();
 }
