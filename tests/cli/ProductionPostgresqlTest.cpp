@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: Apache-2.0
 // Four stations on four benches share one job on a PostgreSQL server while chips are plugged into
 // all four; one station is killed during a unit and started again. Two stations ride out a
-// restart of the server, one with a unit between its verify and its log. The server is the
+// restart of the server, one with a unit between its verify and its log. Two stations killed during
+// a unit leave their serials taken until their leases expire. The server is the
 // throwaway one of scripts/with-postgresql.sh (LORVANE_TEST_POSTGRESQL, and
 // LORVANE_TEST_POSTGRESQL_CONTROL to stop and start it); without it the tests are skipped.
 #include <gtest/gtest.h>
@@ -263,6 +264,113 @@ TEST(ProductionPostgresql, StationsRideOutAServerRestartAndAVerifiedUnitEndsPass
     const JobCounts counts = store->CountUnits(job).value;
     EXPECT_EQ(counts.passed, 2u);
     EXPECT_EQ(counts.spoiledSerials, 0u);
+    EXPECT_EQ(counts.inProgress, 0u);
+    EXPECT_EQ(job.nextNumber, 2u);
+}
+
+// The units a station name holds Taken, as the store lists them.
+std::vector<std::string> TakenSerials(ProductionStore& store, const Job& job,
+                                      const std::string& station) {
+    std::vector<std::string> serials;
+    for (const UnitRecord& unit : store.ListUnits(job.id, 0).value) {
+        if (unit.station == station && unit.outcome == UnitOutcome::Taken)
+            serials.push_back(unit.serial);
+    }
+    return serials;
+}
+
+TEST(ProductionPostgresql, AKilledStationsLeaseExpiresAndItsTakenUnitsAreSpoiledThen) {
+    const char* server = std::getenv("LORVANE_TEST_POSTGRESQL");
+    if (server == nullptr)
+        GTEST_SKIP() << "no test server: run through scripts/with-postgresql.sh";
+    TemporaryFolder scratch;
+    TestDatabase database(server);
+    const fs::path golden = WriteQx62Golden(scratch.Path());
+    const auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.end(), {"--store", database.Url(), "--lang", "en"});
+        return RunProgram(LORVANE_CLI_PROGRAM, arguments, scratch.Path());
+    };
+    ASSERT_EQ(run({"job", "create", "job", "--from", golden.string(), "--serial-prefix", "LN3",
+                   "--serial-first", "0", "--serial-width", "4"})
+                  .exitCode,
+              0);
+    std::string error;
+    StoreStatus status;
+    const auto store = store::SociProductionStore::Open(
+        *store::ParseStoreAddress(database.Url(), error), store::StoreOpening::Existing, status);
+    ASSERT_TRUE(store) << status.message;
+
+    // Stations a and b each take a serial for a slow chip and are killed during its write: they
+    // neither log the unit nor end their leases.
+    const std::array<std::string, 2> names{"a", "b"};
+    std::array<fs::path, 2> benches;
+    std::array<std::vector<std::string>, 2> taken;
+    for (std::size_t s = 0; s < names.size(); ++s) {
+        benches[s] = scratch.Path() / ("bench-" + names[s]);
+        MakeEmptyBench(benches[s]);
+        const fs::path log = scratch.Path() / (names[s] + ".log");
+        BackgroundProgram station(LORVANE_CLI_PROGRAM,
+                                  {"--bench", benches[s].string(), "produce", "job", "--station",
+                                   names[s], "--store", database.Url(), "--lang", "en"},
+                                  log);
+        ASSERT_TRUE(WaitForText(log, "Station " + names[s] + " on job")) << ReadFile(log);
+        ASSERT_TRUE(PlugQx62(benches[s], "slow", static_cast<int>(s), "WriteDelay=20000\r\n"));
+        const Job job = store->FindJob("job").value;
+        for (int i = 0; i < 500 && taken[s].empty(); ++i) {
+            taken[s] = TakenSerials(*store, job, names[s]);
+            if (taken[s].empty())
+                std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_EQ(taken[s].size(), 1u) << ReadFile(log);
+        station.Signal(SIGKILL);
+        station.Wait();
+    }
+
+    // The leases are still live: a release is refused, naming where the station runs, and
+    // spoils nothing.
+    const CliRun early = run({"job", "release", "job", "--station", "a"});
+    EXPECT_EQ(early.exitCode, 1) << early.out << early.err;
+    EXPECT_NE(early.err.find("station a is running on host "), std::string::npos) << early.err;
+    EXPECT_EQ(TakenSerials(*store, store->FindJob("job").value, "a"), taken[0]);
+
+    // Once a's lease has expired, the release spoils its unit.
+    CliRun released = early;
+    for (int i = 0; i < 60 && released.exitCode != 0; ++i) {
+        std::this_thread::sleep_for(500ms);
+        released = run({"job", "release", "job", "--station", "a"});
+    }
+    ASSERT_EQ(released.exitCode, 0) << released.out << released.err;
+    EXPECT_NE(released.out.find("Released station a of job job: logged 1 unit(s) as SPOILED: " +
+                                taken[0][0]),
+              std::string::npos)
+        << released.out;
+
+    // b's lease has expired too: b's next start spoils its unit, then runs as usual.
+    UnplugDevice(benches[1], "slow");
+    const fs::path restartLog = scratch.Path() / "b-again.log";
+    BackgroundProgram again(LORVANE_CLI_PROGRAM,
+                            {"--bench", benches[1].string(), "produce", "job", "--station", "b",
+                             "--store", database.Url(), "--lang", "en"},
+                            restartLog);
+    ASSERT_TRUE(WaitForText(restartLog,
+                            "Logged 1 unit(s) that this station's last run left unconfirmed as "
+                            "SPOILED: " +
+                                taken[1][0]))
+        << ReadFile(restartLog);
+    // Its new lease is live: another station of the name is refused.
+    const CliRun doubled = RunProgram(LORVANE_CLI_PROGRAM,
+                                      {"--bench", benches[0].string(), "produce", "job",
+                                       "--station", "b", "--store", database.Url(), "--lang", "en"},
+                                      scratch.Path());
+    EXPECT_EQ(doubled.exitCode, 2) << doubled.out << doubled.err;
+    EXPECT_NE(doubled.err.find("station b is running on host "), std::string::npos) << doubled.err;
+    again.Signal(SIGINT);
+    EXPECT_EQ(again.Wait(), 0) << ReadFile(restartLog);
+
+    const Job job = store->FindJob("job").value;
+    EXPECT_EQ(CheckJobLog(*store, "job"), "");
+    const JobCounts counts = store->CountUnits(job).value;
+    EXPECT_EQ(counts.spoiledSerials, 2u);
     EXPECT_EQ(counts.inProgress, 0u);
     EXPECT_EQ(job.nextNumber, 2u);
 }
