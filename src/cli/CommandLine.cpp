@@ -352,12 +352,10 @@ std::string UsageErrorText(const CLI::ParseError& error, const CLI::App& app) {
             const std::string_view missing = what.substr(0, what.size() - 12);
             return MessageText(MessageId::CliMissingArgument, {missing});
         }
-        std::string names;
-        for (const CLI::App* command : ReachedCommand(app).get_subcommands({})) {
-            names += names.empty() ? "" : MessageTemplate(MessageId::CliNameSeparator);
-            names += command->get_name();
-        }
-        return MessageText(MessageId::CliMissingCommand, {names});
+        std::vector<std::string> names;
+        for (const CLI::App* command : ReachedCommand(app).get_subcommands({}))
+            names.push_back(command->get_name());
+        return MessageText(MessageId::CliMissingCommand, {NameList(names)});
     }
     if (Is(error, ExitCodes::ExcludesError)) {
         if (const auto options = SplitAt(what, " excludes "))
@@ -588,15 +586,11 @@ ParseOutcome ParseCommandLine(int argc, char** argv, CliRequest& request) {
     };
     // CLI11 would only say that the word was not expected.
     if (!word.empty()) {
-        std::string names;
-        bool known = false;
-        for (const CLI::App* command : app.get_subcommands({})) {
-            known = known || command->get_name() == word;
-            names += (names.empty() ? "" : MessageTemplate(MessageId::CliNameSeparator));
-            names += command->get_name();
-        }
-        if (!known)
-            return refused(MessageText(MessageId::CliUnknownCommand, {word, names}));
+        std::vector<std::string> names;
+        for (const CLI::App* command : app.get_subcommands({}))
+            names.push_back(command->get_name());
+        if (std::ranges::find(names, word) == names.end())
+            return refused(MessageText(MessageId::CliUnknownCommand, {word, NameList(names)}));
     }
     const CLI::App* namedCommand = nullptr;
     for (const CLI::App* command : app.get_subcommands({})) {

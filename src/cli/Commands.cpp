@@ -152,13 +152,11 @@ CommandReport RunList(CliSession& session, bool json) {
         std::string usbLine = MessageText(
             MessageId::CliListUsbLine, {vidPid.empty() ? "-" : vidPid,
                                         serial.empty() ? "-" : serial, path.empty() ? "-" : path});
-        std::string others;
-        for (const std::size_t other : sameChip) {
-            others += others.empty() ? "" : MessageTemplate(MessageId::CliNameSeparator);
-            others += std::to_string(other);
-        }
+        std::vector<std::string> others;
+        for (const std::size_t other : sameChip)
+            others.push_back(std::to_string(other));
         if (!others.empty())
-            usbLine += MessageText(MessageId::CliListSameChip, {others});
+            usbLine += MessageText(MessageId::CliListSameChip, {NameList(others)});
         report.lines.push_back(usbLine);
         nlohmann::ordered_json ports = nlohmann::ordered_json::array();
         const std::vector<TreeItem> portItems = tree.Children(deviceItems[d]);
@@ -463,11 +461,7 @@ std::string BenchRefusal(const CliRequest& request, platform::BenchControl& benc
         names.push_back(folder.filename().string());
     std::ranges::sort(names);
     const bool present = std::ranges::find(names, request.benchDevice) != names.end();
-    std::string devices;
-    for (const std::string& name : names) {
-        devices += devices.empty() ? "" : MessageTemplate(MessageId::CliNameSeparator);
-        devices += name;
-    }
+    const std::string devices = NameList(names);
     const std::string folder = Utf8FromPath(bench.Folder());
     const std::string& device = request.benchDevice;
     if (request.command == Command::BenchPlug) {

@@ -67,12 +67,9 @@ CLI::Validator PositiveNumber() {
 CLI::Validator OneOf(std::initializer_list<std::string_view> words) {
     std::vector<std::string> choices(words.begin(), words.end());
     std::string shown;
-    std::string listed;
-    for (const std::string& word : choices) {
+    for (const std::string& word : choices)
         shown += (shown.empty() ? "" : ",") + word;
-        listed += listed.empty() ? "" : MessageTemplate(MessageId::CliNameSeparator);
-        listed += word;
-    }
+    const std::string listed = NameList(choices);
     return CLI::Validator(
         [choices, listed](const std::string& text) {
             if (std::ranges::find(choices, text) != choices.end())

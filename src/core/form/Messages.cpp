@@ -50,4 +50,14 @@ std::string MessageText(MessageId id, std::span<const std::string_view> argument
     return filled;
 }
 
+std::string NameList(std::span<const std::string> names) {
+    std::string list;
+    for (const std::string& name : names) {
+        if (!list.empty())
+            list += MessageTemplate(MessageId::NameSeparator);
+        list += name;
+    }
+    return list;
+}
+
 }  // namespace lorvane

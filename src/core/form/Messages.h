@@ -163,7 +163,7 @@ enum class MessageId {
     CliUnknownOption,
     CliDidYouMean,
     CliUnknownCommand,
-    CliNameSeparator,
+    NameSeparator,
     CliMissingArgument,
     CliMissingCommand,
     CliOptionsExclude,
@@ -765,7 +765,8 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::CliDidYouMean, "（是不是 %s？）", " (did you mean %s?)"},
     {MessageId::CliUnknownCommand, "未知命令“%s”；命令有 %s",
      "unknown command '%s'; the commands are %s"},
-    {MessageId::CliNameSeparator, "、", ", "},
+    // Between the names of a list (NameList).
+    {MessageId::NameSeparator, "、", ", "},
     {MessageId::CliMissingArgument, "缺少 %s", "%s is required"},
     {MessageId::CliMissingCommand, "需要一个命令：%s", "a command is required: %s"},
     {MessageId::CliOptionsExclude, "%s 与 %s 不能同时使用", "%s excludes %s"},
@@ -1343,5 +1344,8 @@ std::string_view MessageTemplate(MessageId id, Language language);
 // without an argument is left out, any other '%' stays as it is.
 std::string MessageText(MessageId id, std::initializer_list<std::string_view> arguments = {});
 std::string MessageText(MessageId id, std::span<const std::string_view> arguments);
+
+// Names (of commands, devices, choices) joined as the selected language lists them: "a, b", "a、b".
+std::string NameList(std::span<const std::string> names);
 
 }  // namespace lorvane
