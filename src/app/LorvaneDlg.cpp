@@ -102,6 +102,12 @@ CLorvaneDlg::CLorvaneDlg(const DialogPlatform& platform)
     m_chipsBusyRetry.setSingleShot(true);
     m_chipsBusyRetry.setInterval(kChipsBusyRetryMilliseconds);
     connect(&m_chipsBusyRetry, &QTimer::timeout, this, [this] { RunWaitingCommands(); });
+    // The looks for an arrived device's ports, while the tree awaits them.
+    m_arrivalLook.setInterval(kArrivalLookMilliseconds);
+    connect(&m_arrivalLook, &QTimer::timeout, this, [this] {
+        if (!m_commandRunning && m_waitingCommands.empty())
+            RunBlocking([this] { m_core->tree.OnArrivalLook(); });
+    });
 }
 
 CLorvaneDlg::~CLorvaneDlg() {
@@ -343,6 +349,12 @@ void CLorvaneDlg::RunWaitingCommands() {
         m_commandRunning = false;
         if (m_hotplugNotifier)
             m_hotplugNotifier->setEnabled(true);
+    }
+    if (m_core && m_core->tree.ArrivalAwaited()) {
+        if (!m_arrivalLook.isActive())
+            m_arrivalLook.start();
+    } else {
+        m_arrivalLook.stop();
     }
 }
 

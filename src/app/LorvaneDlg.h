@@ -185,6 +185,7 @@ class CLorvaneDlg : public QDialog {
     std::mutex m_chipAccess;
     std::deque<std::function<void()>> m_waitingCommands;
     QTimer m_chipsBusyRetry;
+    QTimer m_arrivalLook;
 };
 
 }  // namespace lorvane

@@ -32,6 +32,8 @@ constexpr int kSmallIconPixels = 16;
 // While the station holds the chips, a command of the dialog is tried again after this long.
 constexpr UINT_PTR kChipsBusyTimer = 1;
 constexpr UINT kChipsBusyRetryMilliseconds = 100;
+// The timer that looks again for an arrived device's ports while the tree awaits them.
+constexpr UINT_PTR kArrivalLookTimer = 2;
 
 HINSTANCE ProgramInstance() {
     return GetModuleHandleW(nullptr);
@@ -198,10 +200,17 @@ INT_PTR CLorvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             OnClose();
             return TRUE;
         case WM_TIMER:
-            if (wParam != kChipsBusyTimer)
+            if (wParam == kChipsBusyTimer) {
+                KillTimer(m_hWnd, kChipsBusyTimer);
+                RunWaitingCommands();
+                return TRUE;
+            }
+            if (wParam != kArrivalLookTimer || !m_core)
                 return FALSE;
-            KillTimer(m_hWnd, kChipsBusyTimer);
-            RunWaitingCommands();
+            // A tick in a message box or file dialog of a running command, or while commands wait
+            // for the chips, waits for the next.
+            if (!m_commandRunning && m_waitingCommands.empty())
+                RunCommand([this] { m_core->tree.OnArrivalLook(); });
             return TRUE;
         case WM_NOTIFY:
             OnNotify(*reinterpret_cast<const NMHDR*>(lParam), lParam);
@@ -428,6 +437,10 @@ void CLorvaneDlg::OnDeviceChange(WPARAM eventCode, LPARAM data) {
         return;
     const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
     if (!header) {
+        // Such an event only prompts a look for an awaited arrival: in a running command the
+        // timer's next tick looks instead.
+        if (m_commandRunning)
+            return;
         RunCommand([this, eventCode] {
             m_core->tree.OnDeviceChange(static_cast<std::uint32_t>(eventCode), nullptr);
         });
@@ -485,7 +498,8 @@ void CLorvaneDlg::SetStationRunning(bool running) {
 }
 
 void CLorvaneDlg::EndDialog(int result) {
-    // However the dialog ends, it takes no more device notices.
+    // However the dialog ends, it takes no more device notices and looks for no more ports.
+    KillTimer(m_hWnd, kArrivalLookTimer);
     for (HDEVNOTIFY* notification : {&g_deviceNotification, &g_portNotification}) {
         if (*notification)
             UnregisterDeviceNotification(*notification);
@@ -533,6 +547,18 @@ void CLorvaneDlg::RunHoldingTheChips(const std::function<void()>& command) {
         m_core->tree.OnDeviceChange(notice.eventCode, &notice.broadcast);
     }
     m_commandRunning = false;
+    FollowArrivalWait();
+}
+
+void CLorvaneDlg::FollowArrivalWait() {
+    // The timer runs while the tree awaits an arrived device's ports; SetTimer on a running timer
+    // would only start its period again.
+    const bool awaited = !m_ended && m_core && m_core->tree.ArrivalAwaited();
+    if (awaited && !m_arrivalTimerOn)
+        m_arrivalTimerOn =
+            SetTimer(m_hWnd, kArrivalLookTimer, kArrivalLookMilliseconds, nullptr) != 0;
+    else if (!awaited && m_arrivalTimerOn)
+        m_arrivalTimerOn = !KillTimer(m_hWnd, kArrivalLookTimer);
 }
 
 }  // namespace lorvane::win32

@@ -91,6 +91,9 @@ class CLorvaneDlg {
     void RunCommand(const std::function<void()>& command);
     // Runs the command, then the device changes that came meanwhile; the caller holds the chips.
     void RunHoldingTheChips(const std::function<void()>& command);
+    // Starts the timer of the looks for an arrived device's ports while the tree awaits them, and
+    // stops it when it no longer does.
+    void FollowArrivalWait();
 
     platform::Backend& m_backend;
     HWND m_hWnd = nullptr;
@@ -119,6 +122,7 @@ class CLorvaneDlg {
     HDEVNOTIFY g_deviceNotification = nullptr;  // USB device interfaces
     HDEVNOTIFY g_portNotification = nullptr;    // COM-port interfaces
     bool m_commandRunning = false;
+    bool m_arrivalTimerOn = false;
     std::deque<DeviceChangeNotice> m_waitingChanges;
     bool m_ended = false;
     int m_result = IDCANCEL;

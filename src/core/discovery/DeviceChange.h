@@ -10,6 +10,8 @@ namespace lorvane {
 
 inline constexpr std::uint32_t kDeviceArrival = 0x8000;
 inline constexpr std::uint32_t kDeviceRemoveComplete = 0x8004;
+// A device was added to or removed from the system somewhere; the event carries no data.
+inline constexpr std::uint32_t kDeviceNodesChanged = 0x0007;
 inline constexpr std::uint32_t kDeviceTypeInterface = 5;
 // An arriving device's ports may not be in place yet when the notice comes: the tree and the
 // production station wait this long before they enumerate.

@@ -4,6 +4,7 @@
 // parent device.
 #include "core/discovery/DeviceTree.h"
 
+#include <span>
 #include <utility>
 
 #include "core/discovery/MakerIds.h"
@@ -48,6 +49,7 @@ CommandResult DeviceTreeModel::RefreshDeviceTree() {
     InsertTreeItem(kNullTreeItem, kBleRootText);
 
     const std::size_t deviceCount = discovery_.EnumerateDevices();
+    listedCount_ = deviceCount;
     TreeItem lastDeviceItem = kNullTreeItem;
     TreeItem keptItem = kNullTreeItem;
     for (std::size_t d = 0; d < deviceCount; ++d) {
@@ -151,8 +153,12 @@ void DeviceTreeModel::OnTreeNotifyIgnored() {
 }
 
 bool DeviceTreeModel::OnDeviceChange(std::uint32_t eventCode, const DeviceBroadcast* data) {
-    if (data == nullptr)
+    if (data == nullptr) {
+        // Sent for every device of the system: only a look for an awaited device comes of it.
+        if (eventCode == kDeviceNodesChanged)
+            OnArrivalLook();
         return false;
+    }
     if (data->deviceType != kDeviceTypeInterface)
         return true;
     if (!ContainsMakerVendorId(data->interfaceName))
@@ -161,10 +167,20 @@ bool DeviceTreeModel::OnDeviceChange(std::uint32_t eventCode, const DeviceBroadc
     if (eventCode == kDeviceArrival) {
         sleeper_.SleepMilliseconds(kArrivalSettleMilliseconds);
         RefreshDeviceTree();
+        arrivals_.Arrived(data->interfaceName,
+                          std::span<const DeviceRecord>(discovery_.Devices()).first(listedCount_));
     } else if (eventCode == kDeviceRemoveComplete) {
+        arrivals_.Removed(data->interfaceName);
         RefreshDeviceTree();
     }
     return true;
+}
+
+void DeviceTreeModel::OnArrivalLook() {
+    if (!arrivals_.Waiting())
+        return;
+    if (arrivals_.Look(discovery_.ListEveryDevice()))
+        RefreshDeviceTree();
 }
 
 }  // namespace lorvane

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/discovery/ArrivalWait.h"
 #include "core/discovery/DeviceChange.h"
 #include "core/discovery/DeviceDiscovery.h"
 #include "core/discovery/DeviceTreeView.h"
@@ -54,7 +55,16 @@ class DeviceTreeModel {
     std::optional<CommandResult> OnTreeSelChanged();
     void OnTreeNotifyIgnored();
     // Data null: false. Not a device interface: true. Name without a maker vendor ID: false.
+    // An arrival whose device the rebuilt tree does not list starts the wait for its ports; the
+    // general device-nodes-changed event (no data) then looks again at once, and does nothing
+    // while no arrival is awaited.
     bool OnDeviceChange(std::uint32_t eventCode, const DeviceBroadcast* data);
+    // Whether an arrived device's ports are still awaited: the window then calls
+    // OnArrivalLook every kArrivalLookMilliseconds.
+    bool ArrivalAwaited() const { return arrivals_.Waiting(); }
+    // Enumerates (without opening ports) and rebuilds the tree when an awaited device is listed
+    // now; the last of kArrivalLooks looks ends the wait either way.
+    void OnArrivalLook();
 
     DeviceTable& Devices() { return discovery_.Devices(); }
     PortOpener& Ports() { return discovery_.PortAccess(); }
@@ -68,6 +78,9 @@ class DeviceTreeModel {
     std::function<bool()> formEdited_;
     std::function<void()> kept_;
     std::optional<CommandResult> selectionResult_;
+    // The devices the last rebuild listed: the first of the device table.
+    std::size_t listedCount_ = 0;
+    ArrivalWait arrivals_;
     // Set while a rebuild selects the device it keeps: that selection reads nothing.
     bool keepingForm_ = false;
 };

@@ -170,6 +170,12 @@ TEST(OnDeviceChange, RebuildsOnlyForMakerInterfacesOnArrivalAndRemoval) {
     };
     const ChangeCase cases[] = {
         {"no data", kDeviceArrival, std::nullopt, false, false, {}},
+        {"device nodes changed, no arrival awaited",
+         kDeviceNodesChanged,
+         std::nullopt,
+         false,
+         false,
+         {}},
         {"not a device interface", kDeviceArrival, DeviceBroadcast{3, makerName}, true, false, {}},
         {"other vendor", kDeviceArrival, DeviceBroadcast{5, otherName}, false, false, {}},
         {"vendor in lower case",
@@ -192,6 +198,60 @@ TEST(OnDeviceChange, RebuildsOnlyForMakerInterfacesOnArrivalAndRemoval) {
         EXPECT_EQ(bench.view.Roots().size(), change.rebuilt ? 2u : 0u);
         EXPECT_EQ(bench.sleeper.sleeps, change.sleeps);
     }
+}
+
+// A chip's ports may come after its USB device (its driver being installed, a bus driver adding
+// them): the tree looks again until they are listed, the general device-nodes-changed event
+// looking at once.
+TEST(OnDeviceChange, AnArrivalWhosePortsComeLaterIsListedWhenTheyCome) {
+    TreeBench bench;
+    bench.AddDevice(MakeChipProperty(0x33, "QX71", "V1", 1));
+    bench.AddDevice(MakeChipProperty(0x60, "QX72", "V2", 1));
+    // The second chip's USB device (node 102) is there, its port not yet.
+    const FakeCandidate latePort = bench.candidates.candidates.back();
+    bench.candidates.candidates.pop_back();
+    const DeviceBroadcast arrival{
+        5, "\\\\?\\USB#VID_5E2B&PID_6B26#102#{A5DCBF10-6530-11D2-901F-00C04FB951ED}"};
+
+    EXPECT_TRUE(bench.tree.OnDeviceChange(kDeviceArrival, &arrival));
+    EXPECT_EQ(bench.reads, (std::vector<std::optional<int>>{0}));
+    EXPECT_TRUE(bench.tree.ArrivalAwaited());
+
+    // A look that finds nothing new leaves the tree and the form alone.
+    bench.tree.OnArrivalLook();
+    EXPECT_EQ(bench.view.Roots().size(), 2u);
+    EXPECT_EQ(bench.reads.size(), 1u);
+    EXPECT_TRUE(bench.tree.ArrivalAwaited());
+
+    bench.candidates.candidates.push_back(latePort);
+    EXPECT_FALSE(bench.tree.OnDeviceChange(kDeviceNodesChanged, nullptr));
+    EXPECT_EQ(bench.view.Text(bench.view.ItemAt({0, 1})), "QX72 FwVer:V2");
+    EXPECT_EQ(bench.reads, (std::vector<std::optional<int>>{0, 1}));
+    EXPECT_FALSE(bench.tree.ArrivalAwaited());
+
+    // Nothing is awaited any more: neither a look nor the event enumerates.
+    const int sets = bench.candidates.setsOpened;
+    bench.tree.OnArrivalLook();
+    bench.tree.OnDeviceChange(kDeviceNodesChanged, nullptr);
+    EXPECT_EQ(bench.candidates.setsOpened, sets);
+}
+
+TEST(OnDeviceChange, TheWaitForAnArrivalEndsWithItsRemovalOrItsLastLook) {
+    const DeviceBroadcast device{
+        5, "\\\\?\\USB#VID_5E2B&PID_6B26#100#{A5DCBF10-6530-11D2-901F-00C04FB951ED}"};
+    TreeBench removed;
+    EXPECT_TRUE(removed.tree.OnDeviceChange(kDeviceArrival, &device));
+    EXPECT_TRUE(removed.tree.ArrivalAwaited());
+    EXPECT_TRUE(removed.tree.OnDeviceChange(kDeviceRemoveComplete, &device));
+    EXPECT_FALSE(removed.tree.ArrivalAwaited());
+
+    TreeBench neverCame;
+    neverCame.tree.OnDeviceChange(kDeviceArrival, &device);
+    for (int look = 0; look < kArrivalLooks; ++look)
+        neverCame.tree.OnArrivalLook();
+    EXPECT_FALSE(neverCame.tree.ArrivalAwaited());
+    // One rebuild for the arrival, none for the looks that found nothing.
+    EXPECT_EQ(neverCame.reads.size(), 1u);
 }
 
 TEST(OnRefreshDevices, RebuildsFromAFreshEnumeration) {
