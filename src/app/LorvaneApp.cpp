@@ -246,7 +246,7 @@ int CLorvaneApp::InitInstance() {
         // Without the maker's library the user may go on with the default bench, as --simulate
         // (still recording into the --trace file, if one was given).
         if (result == kStartOnBenchResult) {
-            choice = {platform::BackendKind::SimulatedBench, {}, choice.traceFile};
+            choice = {platform::BackendKind::SimulatedBench, {}, choice.traceFile, {}};
             continue;
         }
         return result == kLibraryMissingResult ? kExitCannotStart : kExitDialogEnded;

@@ -41,7 +41,7 @@ std::unique_ptr<Backend> ChosenBackend(const BackendChoice& choice, std::string&
                 *bench, std::make_unique<OwnHostSystem>(SimulatedPortLibraryFile()));
         }
         case BackendKind::RealSystem:
-            return std::make_unique<RealSystemBackend>();
+            return std::make_unique<RealSystemBackend>(MakersPortLibraryFile(choice.libraryFolder));
     }
     return nullptr;
 }

@@ -33,6 +33,7 @@ BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given)
     bool simulate = false;
     std::optional<std::filesystem::path> benchFolder;
     std::optional<std::filesystem::path> traceFile;
+    std::optional<std::filesystem::path> libraryFolder;
     std::optional<Language> language;
     for (const GivenBackendOption& option : given) {
         switch (option.id) {
@@ -57,6 +58,15 @@ BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given)
                     return Refused(MessageId::TraceNotStandardOutput);
                 traceFile = PathFromUtf8(option.value);
                 break;
+            case BackendOptionId::LibraryFolder:
+                if (libraryFolder)
+                    return Refused(MessageId::LibraryFolderGivenTwice);
+                libraryFolder = PathFromUtf8(option.value);
+                // A relative folder would depend on the folder the program is started from, which
+                // whoever starts it chooses.
+                if (!libraryFolder->is_absolute())
+                    return Refused(MessageId::LibraryFolderNotAbsolute);
+                break;
             case BackendOptionId::Lang:
                 if (language)
                     return Refused(MessageId::LangGivenTwice);
@@ -68,8 +78,11 @@ BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given)
     }
     if (simulate && benchFolder)
         return Refused(MessageId::SimulateAndBench);
+    if (libraryFolder && (simulate || benchFolder))
+        return Refused(MessageId::LibraryFolderWithBench);
     BackendChoice choice;
     choice.traceFile = traceFile.value_or(std::filesystem::path());
+    choice.libraryFolder = libraryFolder.value_or(std::filesystem::path());
     if (simulate || benchFolder) {
         choice.kind = BackendKind::SimulatedBench;
         choice.benchFolder = benchFolder.value_or(std::filesystem::path());

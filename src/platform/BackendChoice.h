@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: Apache-2.0
 // Which platform a program runs on, as its command line asks: the real system, the default
 // simulated bench (--simulate) or the bench in a folder (--bench DIR), whether the calls into the
-// port library are recorded (--trace FILE), and the language of the texts (--lang zh|en, else the
-// locale's). Both programs declare the
+// port library are recorded (--trace FILE), the folder of the maker's port library on the real
+// system (--library-folder DIR, else the program's own folder on Windows and the system's library
+// path on Linux), and the language of the texts (--lang zh|en, else the locale's). Both programs
+// declare the
 // options from kBackendOptions, so their help lists the same options, and hand what was given to
 // ParseBackendChoice, so that one rule turns them into a choice.
 #pragma once
@@ -25,9 +27,11 @@ struct BackendChoice {
     std::filesystem::path benchFolder;
     // The file that every call into the port library is appended to; empty: none is recorded.
     std::filesystem::path traceFile;
+    // The absolute folder the maker's port library is loaded from; empty: its usual place.
+    std::filesystem::path libraryFolder;
 };
 
-enum class BackendOptionId { Simulate, Bench, Trace, Lang };
+enum class BackendOptionId { Simulate, Bench, Trace, LibraryFolder, Lang };
 
 struct BackendOption {
     BackendOptionId id;
@@ -40,6 +44,7 @@ inline constexpr BackendOption kBackendOptions[] = {
     {BackendOptionId::Simulate, "simulate", nullptr, MessageId::SimulateOption},
     {BackendOptionId::Bench, "bench", "DIR", MessageId::BenchOption},
     {BackendOptionId::Trace, "trace", "FILE", MessageId::TraceOption},
+    {BackendOptionId::LibraryFolder, "library-folder", "DIR", MessageId::LibraryFolderOption},
     {BackendOptionId::Lang, "lang", "zh|en", MessageId::LangOption},
 };
 
@@ -63,7 +68,8 @@ struct BackendChoiceParse {
 // No option: the real system. --simulate: the default bench. --bench DIR: that bench. Refused:
 // --simulate together with --bench, --bench more than once, and --bench with an empty DIR (an
 // unset variable in a script must not silently mean the default bench). --trace takes a file,
-// once, with either backend. --lang takes zh or en, once.
+// once, with either backend. --library-folder takes an absolute folder, once, and only for the
+// real system: the bench loads its own simulator. --lang takes zh or en, once.
 BackendChoiceParse ParseBackendChoice(std::span<const GivenBackendOption> given);
 
 // The language that --lang asks for, read from the arguments before they are parsed, so that a

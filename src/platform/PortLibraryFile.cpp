@@ -6,6 +6,10 @@
 
 namespace lorvane::platform {
 
+std::filesystem::path MakersPortLibraryFile(const std::filesystem::path& folder) {
+    return folder.empty() ? std::filesystem::path(kPortLibraryName) : folder / kPortLibraryName;
+}
+
 std::filesystem::path SimulatedPortLibraryFile() {
     const std::optional<std::filesystem::path> programFolder = RunningProgramFolder();
     if (!programFolder)

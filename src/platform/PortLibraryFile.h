@@ -17,6 +17,9 @@ inline constexpr std::string_view kPortLibraryName = "ZQPORT.dll";
 inline constexpr std::string_view kPortLibraryName = "libzqport.so";
 #endif
 
+// The maker's library: in `folder` when one is named, else by name alone.
+std::filesystem::path MakersPortLibraryFile(const std::filesystem::path& folder);
+
 // The simulator: ../lib/lorvane/bench/libzqport.so from the running program's folder on Linux,
 // simulator\ZQPORT.dll in it on Windows, in the build tree as in the installed tree. Empty when the
 // system does not tell the program's folder.

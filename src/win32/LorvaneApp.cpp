@@ -52,7 +52,8 @@ constexpr std::string_view kOperatorOption = "--operator";
 
 std::string UsageText() {
     std::string usage =
-        "Usage: lorvane [--simulate | --bench DIR] [--trace FILE] [--lang zh|en] [--store STORE]\n"
+        "Usage: lorvane [--simulate | --bench DIR | --library-folder DIR] [--trace FILE]\n"
+        "               [--lang zh|en] [--store STORE]\n"
         "               [--production [JOB] [--station NAME] [--operator NAME]]\n"
         "Configures the USB identity of ZOQ USB-to-serial chips.\n\n";
     for (const platform::BackendOption& option : platform::kBackendOptions) {

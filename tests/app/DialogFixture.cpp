@@ -66,8 +66,8 @@ DialogOnBench::DialogOnBench(const DialogOptions& options) {
     std::string failure;
     const std::optional<std::filesystem::path> bench = platform::PrepareBench(Bench(), failure);
     if (bench)
-        backend =
-            platform::CreateBackend({platform::BackendKind::SimulatedBench, *bench, {}}, failure);
+        backend = platform::CreateBackend({platform::BackendKind::SimulatedBench, *bench, {}, {}},
+                                          failure);
     std::filesystem::create_directories(Folder() / "program");
     driverSystem = std::make_unique<RecordingDriverSystem>(Folder() / "program");
     if (!backend)

@@ -889,7 +889,7 @@ void LorvaneDlgTest::missingMakersLibraryOffersTheBench() {
     SelectLanguage(english ? Language::English : Language::Chinese);
     std::string failure;
     const std::unique_ptr<platform::Backend> system =
-        platform::CreateBackend({platform::BackendKind::RealSystem, {}, {}}, failure);
+        platform::CreateBackend({platform::BackendKind::RealSystem, {}, {}, {}}, failure);
     QVERIFY2(system, failure.c_str());
     RecordingDebugLog log;
     RecordingSleeper sleeper;

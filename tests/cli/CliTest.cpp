@@ -979,6 +979,31 @@ TEST_F(CliTest, AMissingPortLibraryIsAFailure) {
     EXPECT_EQ(run.out, "");
 }
 
+// --library-folder: the maker's library is looked for in that folder and nowhere else; a relative
+// folder is refused before anything is loaded.
+TEST_F(CliTest, TheMakersLibraryComesFromTheFolderNamed) {
+    const CliRun relative = RunProgram(
+        LORVANE_CLI_PROGRAM, {"--lang", "en", "--library-folder", "lib", "list"}, Scratch());
+    EXPECT_EQ(relative.exitCode, 2);
+    EXPECT_NE(relative.err.find("--library-folder needs an absolute path"), std::string::npos)
+        << relative.err;
+
+    const CliRun elsewhere =
+        RunProgram(LORVANE_CLI_PROGRAM,
+                   {"--lang", "en", "--library-folder", Scratch().string(), "list"}, Scratch());
+    EXPECT_EQ(elsewhere.exitCode, 1);
+    EXPECT_EQ(elsewhere.err.rfind("lorvane-cli: cannot load the port library " +
+                                      (Scratch() / "libzqport.so").string(),
+                                  0),
+              0u)
+        << elsewhere.err;
+
+    const CliRun found = RunProgram(
+        LORVANE_CLI_PROGRAM,
+        {"--lang", "en", "--library-folder", LORVANE_PORT_LIBRARY_FOLDER, "list"}, Scratch());
+    EXPECT_EQ(found.err.find("cannot load"), std::string::npos) << found.err;
+}
+
 // On the real system without the maker's library, the message says where the library goes and
 // names --simulate, in the language asked for.
 TEST_F(CliTest, AMissingMakersLibraryPointsToItsPlaceAndTheBench) {

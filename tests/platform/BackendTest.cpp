@@ -10,6 +10,7 @@
 
 #include "TemporaryBench.h"
 #include "platform/Backend.h"
+#include "platform/PortLibraryFile.h"
 
 namespace lorvane {
 namespace {
@@ -145,15 +146,81 @@ TEST(BackendChoice, TraceNamesOneFileWithEitherBackend) {
     }
 }
 
+// The folder of the maker's library: absolute only (a relative one would follow the folder the
+// program is started from), once, and never with a bench, whose library is the simulator.
+TEST(BackendChoice, LibraryFolderIsOneAbsoluteFolderForTheRealSystem) {
+#ifdef _WIN32
+    const std::string absolute = "C:\\Program Files\\ZOQ";
+    const std::vector<std::string> notAbsolute = {"ZOQ", "\\ZOQ", "C:ZOQ", ".\\ZOQ", ""};
+#else
+    const std::string absolute = "/opt/zoq/lib";
+    const std::vector<std::string> notAbsolute = {"zoq", "./zoq", "../lib", ""};
+#endif
+    const platform::BackendChoiceParse accepted = platform::ParseBackendChoice(
+        std::vector<GivenBackendOption>{{BackendOptionId::LibraryFolder, absolute}});
+    ASSERT_TRUE(accepted.choice);
+    EXPECT_EQ(accepted.choice->kind, BackendKind::RealSystem);
+    EXPECT_EQ(accepted.choice->libraryFolder, std::filesystem::path(absolute));
+    EXPECT_EQ(platform::ParseBackendChoice({}).choice->libraryFolder, std::filesystem::path());
+
+    struct Refusal {
+        std::vector<GivenBackendOption> given;
+        MessageId why;
+    };
+    std::vector<Refusal> refused;
+    for (const std::string& folder : notAbsolute)
+        refused.push_back(
+            {{{BackendOptionId::LibraryFolder, folder}}, MessageId::LibraryFolderNotAbsolute});
+    refused.push_back(
+        {{{BackendOptionId::LibraryFolder, absolute}, {BackendOptionId::LibraryFolder, absolute}},
+         MessageId::LibraryFolderGivenTwice});
+    refused.push_back(
+        {{{BackendOptionId::Simulate, ""}, {BackendOptionId::LibraryFolder, absolute}},
+         MessageId::LibraryFolderWithBench});
+    refused.push_back(
+        {{{BackendOptionId::LibraryFolder, absolute}, {BackendOptionId::Bench, "lab"}},
+         MessageId::LibraryFolderWithBench});
+    for (const Refusal& refusal : refused) {
+        SCOPED_TRACE(refusal.given.back().value);
+        const platform::BackendChoiceParse parse = platform::ParseBackendChoice(refusal.given);
+        EXPECT_FALSE(parse.choice);
+        EXPECT_EQ(parse.usageError, refusal.why);
+    }
+}
+
+// The real system loads the maker's library from the folder named, and from nowhere else.
+TEST(BackendChoice, TheRealSystemLoadsTheMakersLibraryFromTheNamedFolder) {
+    const std::filesystem::path simulatorFolder =
+        platform::SimulatedPortLibraryFile().parent_path();
+    testing::TemporaryBench empty;
+    struct Case {
+        std::filesystem::path folder;
+        bool loads;
+    };
+    for (const Case& c : {Case{simulatorFolder, true}, Case{empty.Root(), false}}) {
+        SCOPED_TRACE(c.folder.string());
+        platform::BackendChoice choice;
+        choice.libraryFolder = c.folder;
+        std::string failure;
+        const auto real = platform::CreateBackend(choice, failure);
+        ASSERT_NE(real, nullptr) << failure;
+        platform::PortLibraryLoad load = real->Host().OpenPortLibrary();
+        EXPECT_EQ(load.library != nullptr, c.loads) << load.failure;
+        EXPECT_EQ(std::filesystem::equivalent(load.file.parent_path(), c.folder), true)
+            << load.file.string();
+    }
+}
+
 TEST(BackendChoice, OnlyTheBenchGivesBenchControlOverItsFolder) {
     std::string failure;
-    const auto real = platform::CreateBackend({BackendKind::RealSystem, {}, {}}, failure);
+    const auto real = platform::CreateBackend({BackendKind::RealSystem, {}, {}, {}}, failure);
     ASSERT_NE(real, nullptr) << failure;
     EXPECT_EQ(real->Bench(), nullptr);
 
     testing::TemporaryBench scratch;
     const std::filesystem::path folder = scratch.Root() / "chosen";
-    const auto bench = platform::CreateBackend({BackendKind::SimulatedBench, folder, {}}, failure);
+    const auto bench =
+        platform::CreateBackend({BackendKind::SimulatedBench, folder, {}, {}}, failure);
     ASSERT_NE(bench, nullptr) << failure;
     platform::BenchControl* control = bench->Bench();
     ASSERT_NE(control, nullptr);

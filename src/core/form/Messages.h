@@ -107,6 +107,7 @@ enum class MessageId {
     SimulateOption,
     BenchOption,
     TraceOption,
+    LibraryFolderOption,
     LangOption,
     // The commands, in the help's list.
     CliListCommand,
@@ -188,6 +189,9 @@ enum class MessageId {
     LangGivenTwice,
     LangUnknown,
     SimulateAndBench,
+    LibraryFolderGivenTwice,
+    LibraryFolderNotAbsolute,
+    LibraryFolderWithBench,
     // Why the platform cannot be set up: the port library, the bench, a trace. The last
     // placeholder of several is the system's own reason.
     PortLibraryNotLoaded,
@@ -669,6 +673,8 @@ inline constexpr MessageRow kMessages[] = {
      "use the simulated bench in DIR (created from the template when it does not exist)"},
     {MessageId::TraceOption, "把对端口库的每次调用追加到 FILE，用于问题报告（见 docs/traces.md）",
      "append every call into the port library to FILE, for a bug report (see docs/traces.md)"},
+    {MessageId::LibraryFolderOption, "从 DIR（绝对路径）而不是其通常位置加载芯片厂商的端口库",
+     "load the maker's port library from DIR (an absolute path) instead of its usual place"},
     {MessageId::LangOption, "用中文（zh）或英文（en）显示文字，而不按区域设置的语言",
      "show the texts in Chinese (zh) or English (en) instead of the locale's language"},
     // The commands, in the help's list.
@@ -795,6 +801,12 @@ inline constexpr MessageRow kMessages[] = {
     {MessageId::LangUnknown, "--lang 只接受 zh 或 en", "--lang takes zh or en"},
     {MessageId::SimulateAndBench, "--simulate 与 --bench 不能同时使用",
      "--simulate and --bench exclude each other"},
+    {MessageId::LibraryFolderGivenTwice, "--library-folder 给出了不止一次",
+     "--library-folder is given more than once"},
+    {MessageId::LibraryFolderNotAbsolute, "--library-folder 需要一个绝对路径",
+     "--library-folder needs an absolute path"},
+    {MessageId::LibraryFolderWithBench, "--library-folder 指的是芯片厂商的端口库，模拟台不用它",
+     "--library-folder is for the maker's library, which a bench does not use"},
     // Why the platform cannot be set up: the port library, the bench, a trace. The last
     // placeholder of several is the system's own reason.
     {MessageId::PortLibraryNotLoaded, "无法加载端口库 %s：%s",

@@ -4,6 +4,9 @@
 // libudev, and Linux's own services.
 #pragma once
 
+#include <filesystem>
+#include <utility>
+
 #include "platform/Backend.h"
 #include "platform/PortLibraryFile.h"
 #include "platform/linux/LinuxHostSystem.h"
@@ -16,6 +19,9 @@ inline constexpr const char* kDriverPackageRoot = "/opt/ZOQDRV";
 
 class LinuxBackend : public Backend {
   public:
+    // `portLibrary`: the maker's libzqport.so by name only (never a file beside the program, where
+    // the simulator is), or by its full path in the folder the user named.
+    explicit LinuxBackend(std::filesystem::path portLibrary) : host(std::move(portLibrary)) {}
     CandidateSource& Candidates() override;
     PortOpener& Ports() override;
     std::unique_ptr<HotplugMonitor> CreateHotplugMonitor() override;
@@ -27,8 +33,7 @@ class LinuxBackend : public Backend {
   private:
     UdevCandidateSource candidates;
     LinuxPortOpener ports;
-    // The maker's library by name only: never a file beside the program, where the simulator is.
-    LinuxHostSystem host{kPortLibraryName};
+    LinuxHostSystem host;
 };
 
 }  // namespace lorvane::platform

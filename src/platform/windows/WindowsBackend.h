@@ -5,6 +5,9 @@
 // here.
 #pragma once
 
+#include <filesystem>
+#include <utility>
+
 #include "platform/Backend.h"
 #include "platform/PortLibraryFile.h"
 #include "platform/windows/SetupApiCandidateSource.h"
@@ -18,6 +21,9 @@ inline constexpr const char* kWindowsDriverPackageRoot = "C:\\ZOQDRV";
 
 class WindowsBackend : public Backend {
   public:
+    // `portLibrary`: the maker's ZQPORT.dll by name (the program's folder only), or by its full
+    // path in the folder the user named.
+    explicit WindowsBackend(std::filesystem::path portLibrary) : host_(std::move(portLibrary)) {}
     CandidateSource& Candidates() override { return candidates_; }
     PortOpener& Ports() override { return ports_; }
     std::unique_ptr<HotplugMonitor> CreateHotplugMonitor() override { return nullptr; }
@@ -31,8 +37,7 @@ class WindowsBackend : public Backend {
     Win32SetupApi setupApi_;
     SetupApiCandidateSource candidates_{setupApi_};
     WindowsPortOpener ports_;
-    // The maker's library by name: the program's folder first, never the simulator's folder.
-    WindowsHostSystem host_{kPortLibraryName};
+    WindowsHostSystem host_;
 };
 
 }  // namespace lorvane::platform

@@ -228,7 +228,7 @@ TEST(BenchFolder, TheChooserGivesABenchBackendOverTheRequestedFolder) {
     const fs::path folder = scratch.Root() / "chosen";
     std::string failure;
     const auto backend = platform::CreateBackend(
-        platform::BackendChoice{platform::BackendKind::SimulatedBench, folder, {}}, failure);
+        platform::BackendChoice{platform::BackendKind::SimulatedBench, folder, {}, {}}, failure);
     ASSERT_NE(backend, nullptr);
     EXPECT_EQ(backend->DriverPackageRoot(), folder / "ZOQDRV");
     ASSERT_TRUE(backend->Candidates().OpenSet());
@@ -242,7 +242,7 @@ TEST(BenchFolder, TheChooserGivesABenchBackendOverTheRequestedFolder) {
     std::ofstream(scratch.Root() / "file").put('x');
     EXPECT_EQ(platform::CreateBackend(
                   platform::BackendChoice{
-                      platform::BackendKind::SimulatedBench, scratch.Root() / "file", {}},
+                      platform::BackendKind::SimulatedBench, scratch.Root() / "file", {}, {}},
                   failure),
               nullptr);
     // In the program's default language: nothing here selects another.

@@ -25,7 +25,7 @@ TEST(BenchSystemDevices, ListsEveryDeviceWithItsPortsAndDriver) {
 
     std::string failure;
     const std::unique_ptr<platform::Backend> backend = platform::CreateBackend(
-        {platform::BackendKind::SimulatedBench, bench.Folder(), {}}, failure);
+        {platform::BackendKind::SimulatedBench, bench.Folder(), {}, {}}, failure);
     ASSERT_NE(backend, nullptr) << failure;
     const platform::SystemDevices system = backend->ListSystemDevices();
     ASSERT_EQ(system.usbDevices.size(), 12u);
@@ -82,7 +82,7 @@ TEST(BenchSystemDevices, ADescriptionWithAWriteDelayAboveAMinuteIsInvalidAndList
 
         std::string failure;
         const std::unique_ptr<platform::Backend> backend = platform::CreateBackend(
-            {platform::BackendKind::SimulatedBench, bench.Folder(), {}}, failure);
+            {platform::BackendKind::SimulatedBench, bench.Folder(), {}, {}}, failure);
         ASSERT_NE(backend, nullptr) << failure;
         const platform::SystemDevices system = backend->ListSystemDevices();
         ASSERT_EQ(system.usbDevices.size(), 12u);

@@ -30,7 +30,7 @@ class WindowsBench : public ::testing::Test {
     void SetUp() override {
         std::string failure;
         backend = platform::CreateBackend(
-            {platform::BackendKind::SimulatedBench, folder / "bench", {}}, failure);
+            {platform::BackendKind::SimulatedBench, folder / "bench", {}, {}}, failure);
         ASSERT_NE(backend, nullptr) << failure;
         library = backend->Host().LoadPortLibrary(failure);
         ASSERT_NE(library, nullptr) << failure;
