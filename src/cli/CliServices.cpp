@@ -49,10 +49,10 @@ bool CommandLineQuestions::AskYesNo(std::string_view, std::string_view) {
 }
 
 std::optional<std::uint32_t> CommandLineDriverSystem::RunInstaller(
-    const std::filesystem::path& program, std::string_view argument,
+    const std::filesystem::path& program, const std::vector<std::string>& arguments,
     const std::filesystem::path& workingFolder) {
     installerRun_ = true;
-    installerExitCode_ = platform_.RunInstaller(program, argument, workingFolder);
+    installerExitCode_ = platform_.RunInstaller(program, arguments, workingFolder);
     return installerExitCode_;
 }
 

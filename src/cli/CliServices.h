@@ -64,8 +64,11 @@ class CommandLineDriverSystem : public DriverSystem {
     std::filesystem::path ProgramFolder() override { return platform_.ProgramFolder(); }
     void ShowFolder(const std::filesystem::path& folder) override { shownFolder_ = folder; }
     std::optional<std::uint32_t> RunInstaller(const std::filesystem::path& program,
-                                              std::string_view argument,
+                                              const std::vector<std::string>& arguments,
                                               const std::filesystem::path& workingFolder) override;
+    std::optional<std::filesystem::path> DriverStoreTool() override {
+        return platform_.DriverStoreTool();
+    }
 
     // The folder the generation finished with; empty until one did.
     const std::optional<std::filesystem::path>& ShownFolder() const { return shownFolder_; }

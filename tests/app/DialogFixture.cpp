@@ -51,9 +51,9 @@ void RecordingDriverSystem::ShowFolder(const std::filesystem::path& folder) {
 }
 
 std::optional<std::uint32_t> RecordingDriverSystem::RunInstaller(
-    const std::filesystem::path& program, std::string_view argument,
+    const std::filesystem::path& program, const std::vector<std::string>& arguments,
     const std::filesystem::path& workingFolder) {
-    installerStarts.push_back({program, std::string(argument), workingFolder});
+    installerStarts.push_back({program, arguments, workingFolder});
     return 0;
 }
 

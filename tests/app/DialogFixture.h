@@ -48,7 +48,7 @@ class AnsweredQuestion : public QuestionAsker {
 
 struct InstallerStart {
     std::filesystem::path program;
-    std::string argument;
+    std::vector<std::string> arguments;
     std::filesystem::path workingFolder;
 };
 
@@ -64,7 +64,7 @@ class RecordingDriverSystem : public DriverSystem {
     void ShowFolder(const std::filesystem::path& folder) override;
     // Records the run; the installer ends with exit code 0.
     std::optional<std::uint32_t> RunInstaller(const std::filesystem::path& program,
-                                              std::string_view argument,
+                                              const std::vector<std::string>& arguments,
                                               const std::filesystem::path& workingFolder) override;
 
   private:

@@ -577,7 +577,7 @@ void LorvaneDlgTest::generateDriver() {
     QCOMPARE(bench.driverSystem->installerStarts.size(), std::size_t{1});
     const InstallerStart& start = bench.driverSystem->installerStarts.front();
     QCOMPARE(start.program, folder / "SETUP.EXE");
-    QCOMPARE(start.argument, std::string("/s"));
+    QCOMPARE(start.arguments, std::vector<std::string>{"/s"});
     QCOMPARE(start.workingFolder, folder);
 }
 

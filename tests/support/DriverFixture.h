@@ -3,6 +3,7 @@
 // platform and question, a profile store that can fail on purpose, and a temporary program folder.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -26,7 +27,7 @@ class RecordingDriverSystem : public DriverSystem {
   public:
     struct InstallerStart {
         std::filesystem::path program;
-        std::string argument;
+        std::vector<std::string> arguments;
         std::filesystem::path workingFolder;
     };
 
@@ -34,8 +35,11 @@ class RecordingDriverSystem : public DriverSystem {
     std::filesystem::path programFolder;
     std::vector<std::filesystem::path> shownFolders;
     std::vector<InstallerStart> installerStarts;
-    // What the installer's run ends with: an exit code, or none (not started or no exit code).
-    std::optional<std::uint32_t> installerExitCode = 0;
+    // What the installer's runs end with, one after the other: an exit code, or none (not started
+    // or no exit code); the last one again for further runs.
+    std::vector<std::optional<std::uint32_t>> installerExitCodes{0};
+    // The system's driver-store tool; none, as on Linux, unless a test gives one.
+    std::optional<std::filesystem::path> driverStoreTool;
 
     LocalTime Now() override { return now; }
     std::filesystem::path ProgramFolder() override { return programFolder; }
@@ -43,11 +47,13 @@ class RecordingDriverSystem : public DriverSystem {
         shownFolders.push_back(folder);
     }
     std::optional<std::uint32_t> RunInstaller(const std::filesystem::path& program,
-                                              std::string_view argument,
+                                              const std::vector<std::string>& arguments,
                                               const std::filesystem::path& workingFolder) override {
-        installerStarts.push_back({program, std::string(argument), workingFolder});
-        return installerExitCode;
+        installerStarts.push_back({program, arguments, workingFolder});
+        const std::size_t run = std::min(installerStarts.size(), installerExitCodes.size()) - 1;
+        return installerExitCodes[run];
     }
+    std::optional<std::filesystem::path> DriverStoreTool() override { return driverStoreTool; }
 };
 
 class RecordingQuestions : public QuestionAsker {

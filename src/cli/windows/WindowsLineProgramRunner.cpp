@@ -8,34 +8,16 @@
 
 #include "cli/LineProgramRunner.h"
 #include "core/text/FormattedText.h"
+#include "platform/windows/QuotedArgument.h"
 #include "platform/windows/WideText.h"
 
 namespace lorvane::cli {
 
 namespace {
 
+using platform::QuotedArgument;
 using platform::Utf8FromWide;
 using platform::WideFromUtf8;
-
-// One argument as the C runtime's command-line parser (and CommandLineToArgvW) reads it back:
-// quoted when empty or holding blanks or quotes; backslashes doubled where a quote follows them.
-std::wstring QuotedArgument(const std::wstring& argument) {
-    if (!argument.empty() && argument.find_first_of(L" \t\n\v\"") == std::wstring::npos)
-        return argument;
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (const wchar_t character : argument) {
-        if (character == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(character == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        quoted += character;
-        backslashes = 0;
-    }
-    quoted.append(backslashes * 2, L'\\');
-    return quoted + L"\"";
-}
 
 std::wstring UpperName(std::wstring_view assignment) {
     std::wstring name(assignment.substr(0, assignment.find(L'=', 1)));

@@ -8,14 +8,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/discovery/DeviceTree.h"
 #include "core/driver/DriverServices.h"
+#include "core/family/DriverPackages.h"
 #include "core/form/CommandOutcome.h"
 #include "core/form/FormControls.h"
 #include "core/profile/ProfileStore.h"
 
 namespace lorvane {
+
+// The driver-store tool's arguments for one INF file: add it to the store and install it on the
+// devices it matches (pnputil /add-driver <inf> /install).
+std::vector<std::string> DriverStoreArguments(const std::filesystem::path& inf);
 
 class DriverGenerator {
   public:
@@ -46,6 +52,9 @@ class DriverGenerator {
     const std::string& DriverChipName() const { return driverChipName_; }
 
   private:
+    // Runs the finished package's installer in `folder`, or, where the package has none, the
+    // system's driver-store tool on each of its INF files; shows how it ended.
+    Outcome InstallPackage(const DriverPackage& package, const std::filesystem::path& folder);
     // Gives the package its final name (a free one, see PackageCopy.cpp); false, with nothing
     // left, when it cannot.
     bool FinishDriverPackage();

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace lorvane {
 
@@ -27,12 +29,16 @@ class DriverSystem {
     virtual std::filesystem::path ProgramFolder() = 0;
     // Opens the folder in the desktop's file manager; started directly, no shell; not reported.
     virtual void ShowFolder(const std::filesystem::path& folder) = 0;
-    // Runs the installer as a process of its own with the one argument and the working folder
-    // (no shell, hidden) and waits for it to end. Its exit code; none when it could not be started
-    // or ended without one (killed by a signal).
+    // Runs the installer as a process of its own with its arguments, each handed over as one
+    // argument, and the working folder (no shell, hidden) and waits for it to end. Its exit code;
+    // none when it could not be started or ended without one (killed by a signal).
     virtual std::optional<std::uint32_t> RunInstaller(
-        const std::filesystem::path& program, std::string_view argument,
+        const std::filesystem::path& program, const std::vector<std::string>& arguments,
         const std::filesystem::path& workingFolder) = 0;
+    // The system's own tool that adds a driver package to the driver store and installs it on
+    // the devices it matches (pnputil.exe, by its full path), for a package without an installer
+    // of its own; none where the system has no such tool.
+    virtual std::optional<std::filesystem::path> DriverStoreTool() { return std::nullopt; }
 };
 
 class QuestionAsker {

@@ -63,6 +63,12 @@ enum class Outcome {
     DriverInstalled,
     InstallFailed,
     InstallerNotRun,
+    // A package without an installer of its own, through the system's driver-store tool: every
+    // INF installed, a restart needed to finish; an INF added to the store but installed on no
+    // device; an INF the tool refused.
+    InstalledRestartNeeded,
+    DriverStoreNoDevice,
+    DriverStoreFailed,
     // The device list was rebuilt and the new selection ran no read.
     ListRebuilt,
     // The device list was rebuilt while the form held edits: the device stayed selected, the form
@@ -141,6 +147,10 @@ inline constexpr OutcomeRow kOutcomes[] = {
     {Outcome::DriverInstalled, "driverInstalled", true, MessageId::InstallSucceeded},
     {Outcome::InstallFailed, "installFailed", false, MessageId::InstallFailed},
     {Outcome::InstallerNotRun, "installerNotRun", false, MessageId::InstallerNotRun},
+    {Outcome::InstalledRestartNeeded, "installedRestartNeeded", true,
+     MessageId::InstalledRestartNeeded},
+    {Outcome::DriverStoreNoDevice, "driverStoreNoDevice", false, MessageId::DriverStoreNoDevice},
+    {Outcome::DriverStoreFailed, "driverStoreFailed", false, MessageId::DriverStoreFailed},
     {Outcome::ListRebuilt, "listRebuilt", true, std::nullopt},
     {Outcome::ListChanged, "listChanged", true, MessageId::ListChanged},
     {Outcome::DeviceBusy, "deviceBusy", false, MessageId::DeviceBusy},

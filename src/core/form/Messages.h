@@ -76,6 +76,9 @@ enum class MessageId {
     InstallSucceeded,
     InstallFailed,
     InstallerNotRun,
+    InstalledRestartNeeded,
+    DriverStoreNoDevice,
+    DriverStoreFailed,
     ListChanged,
     CloseWithEdits,
     DevicesLeftOut,
@@ -611,6 +614,17 @@ inline constexpr MessageRow kMessages[] = {
      "Installing the driver failed: the installer's exit code is %d"},
     {MessageId::InstallerNotRun, "驱动安装程序%s未能启动或未正常结束",
      "The driver installer %s could not be started or did not end normally"},
+    // A package without an installer of its own goes through pnputil, one INF file at a time;
+    // the placeholder is the INF file's path.
+    {MessageId::InstalledRestartNeeded, "驱动已安装,需重新启动Windows才能完成(pnputil退出代码3010)",
+     "The driver was installed; restart Windows to finish (pnputil's exit code 3010)"},
+    {MessageId::DriverStoreNoDevice,
+     "%s已加入驱动程序库,但没有设备装上它(pnputil退出代码259:没有与之匹配的设备,"
+     "或设备已有更合适的驱动)",
+     "%s was added to the driver store, but no device was installed with it (pnputil's exit code "
+     "259: no device matches it, or one has a better driver already)"},
+    {MessageId::DriverStoreFailed, "pnputil未能安装%s,退出代码为%d",
+     "pnputil could not install %s: its exit code is %d"},
     {MessageId::ListChanged, "设备列表已更新,表单中未写入的修改已保留",
      "The device list changed; the edits not yet written stay in the form"},
     {MessageId::CloseWithEdits, "配置已修改，尚未写入芯片或保存到文件，是否关闭?",

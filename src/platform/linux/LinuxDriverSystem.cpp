@@ -110,12 +110,12 @@ void LinuxDriverSystem::ShowFolder(const std::filesystem::path& folder) {
 }
 
 std::optional<std::uint32_t> LinuxDriverSystem::RunInstaller(
-    const std::filesystem::path& program, std::string_view argument,
+    const std::filesystem::path& program, const std::vector<std::string>& arguments,
     const std::filesystem::path& workingFolder) {
     const std::optional<int> exitStatus = RunToEnd(ProgramStart{
         .program = program.string(),
         .searchPath = false,
-        .arguments = {std::string(argument)},
+        .arguments = arguments,
         .workingFolder = workingFolder,
         .hidden = true,
     });

@@ -22,7 +22,7 @@ class LinuxDriverSystem : public DriverSystem {
     // The installer started directly (no shell), its standard streams on /dev/null, and waited
     // for.
     std::optional<std::uint32_t> RunInstaller(const std::filesystem::path& program,
-                                              std::string_view argument,
+                                              const std::vector<std::string>& arguments,
                                               const std::filesystem::path& workingFolder) override;
 };
 

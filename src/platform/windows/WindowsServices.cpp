@@ -16,6 +16,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/TemporaryName.h"
 #include "platform/UserDataFolder.h"
+#include "platform/windows/QuotedArgument.h"
 #include "platform/windows/WideText.h"
 
 namespace lorvane::platform {
@@ -74,13 +75,15 @@ void WindowsDriverSystem::ShowFolder(const std::filesystem::path& folder) {
 }
 
 std::optional<std::uint32_t> WindowsDriverSystem::RunInstaller(
-    const std::filesystem::path& program, std::string_view argument,
+    const std::filesystem::path& program, const std::vector<std::string>& arguments,
     const std::filesystem::path& workingFolder) {
     // The program is named apart from the command line, so no search and no reading of spaces in
-    // the path as argument breaks. The command line still starts with the program's own name,
-    // quoted (a Windows path holds no quote), as programs expect; CreateProcessW may write into
-    // it, so it is a buffer of our own.
-    std::wstring commandLine = L"\"" + program.wstring() + L"\" " + WideFromUtf8(argument);
+    // the path as argument breaks. The command line still starts with the program's own name, as
+    // programs expect, and each argument is quoted as the C runtime splits it again; CreateProcessW
+    // may write into it, so it is a buffer of our own.
+    std::wstring commandLine = QuotedArgument(program.wstring());
+    for (const std::string& argument : arguments)
+        commandLine += L" " + QuotedArgument(WideFromUtf8(argument));
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
@@ -97,6 +100,23 @@ std::optional<std::uint32_t> WindowsDriverSystem::RunInstaller(
         exitCode = code;
     CloseHandle(process.hProcess);
     return exitCode;
+}
+
+std::optional<std::filesystem::path> WindowsDriverSystem::DriverStoreTool() {
+    constexpr const wchar_t* kToolName = L"pnputil.exe";
+    BOOL wow64 = FALSE;
+    if (IsWow64Process(GetCurrentProcess(), &wow64) && wow64) {
+        wchar_t windows[MAX_PATH];
+        const UINT length = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+        if (length == 0 || length >= MAX_PATH)
+            return std::nullopt;
+        return std::filesystem::path(windows) / L"Sysnative" / kToolName;
+    }
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return std::nullopt;
+    return std::filesystem::path(system) / kToolName;
 }
 
 }  // namespace lorvane::platform

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/discovery/DiscoveryServices.h"
 #include "core/driver/DriverServices.h"
@@ -33,10 +35,13 @@ class WindowsDriverSystem : public DriverSystem {
     std::filesystem::path ProgramFolder() override;
     // Explorer on the folder ("explore").
     void ShowFolder(const std::filesystem::path& folder) override;
-    // The installer with its argument and working folder, hidden (CreateProcessW), waited for.
+    // The installer with its arguments and working folder, hidden (CreateProcessW), waited for.
     std::optional<std::uint32_t> RunInstaller(const std::filesystem::path& program,
-                                              std::string_view argument,
+                                              const std::vector<std::string>& arguments,
                                               const std::filesystem::path& workingFolder) override;
+    // pnputil.exe in the native system folder: System32, or for a 32-bit program on 64-bit
+    // Windows the Sysnative alias of it (its own System32 is SysWOW64, which has no pnputil).
+    std::optional<std::filesystem::path> DriverStoreTool() override;
 };
 
 }  // namespace lorvane::platform

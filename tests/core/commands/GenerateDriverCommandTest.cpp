@@ -150,7 +150,7 @@ TEST_P(GenerateDriverQuestion, YesStartsThePackagesInstallerInTheNewFolder) {
     EXPECT_EQ(fixture.questions.asked[0].text, kQuestion);
     ASSERT_EQ(fixture.system.installerStarts.size(), 1u);
     EXPECT_EQ(fixture.system.installerStarts[0].program, folder / c.installer);
-    EXPECT_EQ(fixture.system.installerStarts[0].argument, "/s");
+    EXPECT_EQ(fixture.system.installerStarts[0].arguments, std::vector<std::string>{"/s"});
     EXPECT_EQ(fixture.system.installerStarts[0].workingFolder, folder);
     EXPECT_TRUE(fs::exists(folder / c.installer));
     EXPECT_EQ(fixture.StatusLine(), kInstalled);
@@ -184,7 +184,9 @@ TEST(GenerateDriver, TheInstallersEndDecidesTheOutcome) {
     for (const InstallerEnd& end : ends) {
         DriverFixture fixture;
         fixture.questions.answer = true;
-        fixture.system.installerExitCode = end.exitCode;
+        fixture.system.installerExitCodes = {end.exitCode};
+        // A system with a driver-store tool still runs the package's own installer.
+        fixture.system.driverStoreTool = "C:\\Windows\\System32\\pnputil.exe";
         fixture.SelectChip(0x40, "QX75");
 
         const CommandResult result = fixture.driver.OnGenerateDriver();
@@ -197,6 +199,124 @@ TEST(GenerateDriver, TheInstallersEndDecidesTheOutcome) {
         EXPECT_EQ(result.Succeeded(), end.exitCode == 0u) << end.label;
         EXPECT_EQ(fixture.StatusLine(), "操作状态:" + status) << end.label;
         EXPECT_EQ(fixture.system.installerStarts.size(), 1u) << end.label;
+    }
+}
+
+struct DriverStoreCase {
+    const char* label;
+    std::uint8_t chipType;
+    std::vector<std::string> infFiles;  // in the order they are installed
+};
+
+// A package without an installer of its own is installed by the system's driver-store tool, one
+// INF file a run, each named by its full path; without such a tool it is not installed at all.
+TEST(GenerateDriver, APackageWithoutItsInstallerGoesThroughTheDriverStoreTool) {
+    const fs::path tool = "C:\\Windows\\System32\\pnputil.exe";
+    const DriverStoreCase cases[] = {
+        {"single-port", 0x40, {"QX75SER.INF"}},
+        {"multi-port", 0xE1, {"QXBUSENUM.INF", "QXVPORT.inf"}},
+    };
+    for (const DriverStoreCase& c : cases) {
+        SCOPED_TRACE(c.label);
+        CopiedPackages packages;
+        fs::remove(packages / "QX75SER" / "SETUP.EXE");
+        fs::remove(packages / "QXMULTI" / "QXQUIET.EXE");
+        DriverFixture fixture(packages.Path());
+        fixture.questions.answer = true;
+        fixture.system.driverStoreTool = tool;
+        fixture.SelectChip(c.chipType, "QX75");
+
+        const CommandResult result = fixture.driver.OnGenerateDriver();
+
+        const fs::path folder = fixture.driver.DriverFolder();
+        ASSERT_EQ(fixture.system.installerStarts.size(), c.infFiles.size());
+        for (std::size_t i = 0; i < c.infFiles.size(); ++i) {
+            const auto& start = fixture.system.installerStarts[i];
+            EXPECT_EQ(start.program, tool);
+            EXPECT_EQ(start.arguments,
+                      (std::vector<std::string>{"/add-driver", (folder / c.infFiles[i]).string(),
+                                                "/install"}));
+            EXPECT_EQ(start.workingFolder, folder);
+        }
+        EXPECT_EQ(result.outcome, Outcome::DriverInstalled);
+        EXPECT_EQ(fixture.StatusLine(), kInstalled);
+
+        DriverFixture noTool(packages.Path());
+        noTool.questions.answer = true;
+        noTool.SelectChip(c.chipType, "QX75");
+        EXPECT_EQ(noTool.driver.OnGenerateDriver().outcome, Outcome::InstallerNotRun);
+        EXPECT_TRUE(noTool.system.installerStarts.empty());
+    }
+}
+
+struct DriverStoreEnd {
+    const char* label;
+    // The tool's results for the bus INF and the port INF of the multi-port package.
+    std::vector<std::optional<std::uint32_t>> exitCodes;
+    Outcome outcome;
+    std::size_t runs;
+    // After "操作状态:"; "%b" and "%p" stand for the bus and the port INF's path, "%t" the tool's.
+    std::string status;
+};
+
+// 0 is an install, 3010 an install that needs a restart to finish; 259 adds the INF to the store
+// without installing it on a device, and anything else is a failure. A run that does not succeed
+// ends the install: the port driver is not added after a bus driver that failed.
+TEST(GenerateDriver, TheDriverStoreToolsResultsDecideTheOutcome) {
+    const DriverStoreEnd ends[] = {
+        {"both installed",
+         {0, 0},
+         Outcome::DriverInstalled,
+         2,
+         "驱动安装程序已成功结束(退出代码0)"},
+        {"a restart needed",
+         {3010, 0},
+         Outcome::InstalledRestartNeeded,
+         2,
+         "驱动已安装,需重新启动Windows才能完成(pnputil退出代码3010)"},
+        {"no device for the bus driver",
+         {259, 0},
+         Outcome::DriverStoreNoDevice,
+         1,
+         "%b已加入驱动程序库,但没有设备装上它(pnputil退出代码259:没有与之匹配的设备,或设备已有更"
+         "合适的驱动)"},
+        {"the port driver refused",
+         {0, 5},
+         Outcome::DriverStoreFailed,
+         2,
+         "pnputil未能安装%p,退出代码为5"},
+        {"the tool does not start",
+         {std::nullopt},
+         Outcome::InstallerNotRun,
+         1,
+         "驱动安装程序%t未能启动或未正常结束"},
+    };
+    const fs::path tool = "C:\\Windows\\Sysnative\\pnputil.exe";
+    CopiedPackages packages;
+    fs::remove(packages / "QXMULTI" / "QXQUIET.EXE");
+    for (const DriverStoreEnd& end : ends) {
+        SCOPED_TRACE(end.label);
+        DriverFixture fixture(packages.Path());
+        fixture.questions.answer = true;
+        fixture.system.driverStoreTool = tool;
+        fixture.system.installerExitCodes = end.exitCodes;
+        fixture.SelectChip(0xE1, "QX78");
+
+        const CommandResult result = fixture.driver.OnGenerateDriver();
+
+        const fs::path folder = fixture.driver.DriverFolder();
+        std::string status = end.status;
+        for (const auto& [mark, path] :
+             {std::pair{"%b", folder / "QXBUSENUM.INF"}, std::pair{"%p", folder / "QXVPORT.inf"},
+              std::pair{"%t", tool}}) {
+            if (const auto at = status.find(mark); at != std::string::npos)
+                status.replace(at, 2, path.string());
+        }
+        EXPECT_EQ(result.outcome, end.outcome);
+        EXPECT_EQ(result.Succeeded(), end.outcome == Outcome::DriverInstalled ||
+                                          end.outcome == Outcome::InstalledRestartNeeded);
+        EXPECT_EQ(fixture.system.installerStarts.size(), end.runs);
+        EXPECT_EQ(fixture.StatusLine(), "操作状态:" + status);
     }
 }
 

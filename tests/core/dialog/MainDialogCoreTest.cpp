@@ -27,7 +27,8 @@ class NoDriverSystem : public DriverSystem {
     LocalTime Now() override { return {}; }
     std::filesystem::path ProgramFolder() override { return {}; }
     void ShowFolder(const std::filesystem::path&) override {}
-    std::optional<std::uint32_t> RunInstaller(const std::filesystem::path&, std::string_view,
+    std::optional<std::uint32_t> RunInstaller(const std::filesystem::path&,
+                                              const std::vector<std::string>&,
                                               const std::filesystem::path&) override {
         return std::nullopt;
     }

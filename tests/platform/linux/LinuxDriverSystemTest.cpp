@@ -91,7 +91,7 @@ TEST(LinuxDriverSystemTest, InstallerRunsDirectlyHiddenInItsFolderToItsEnd) {
     ScopedEnvironment recordTo("LAUNCH_RECORD", record.c_str());
 
     LinuxDriverSystem system;
-    EXPECT_EQ(system.RunInstaller(LAUNCH_RECORDER, "/s", folder), 0u);
+    EXPECT_EQ(system.RunInstaller(LAUNCH_RECORDER, {"/s"}, folder), 0u);
 
     // Waited for: the record is there as soon as the run returns.
     std::ifstream file(record);
@@ -124,7 +124,7 @@ TEST(LinuxDriverSystemTest, InstallerRunGivesItsExitCodeOrNone) {
         std::ofstream(installer) << ending.script;
         fs::permissions(installer, ending.permissions);
         LinuxDriverSystem system;
-        EXPECT_EQ(system.RunInstaller(installer, "/s", temporary.path), ending.exitCode)
+        EXPECT_EQ(system.RunInstaller(installer, {"/s"}, temporary.path), ending.exitCode)
             << ending.label;
         EXPECT_TRUE(NoChildLeft()) << ending.label;
     }
@@ -151,9 +151,9 @@ TEST(LinuxDriverSystemTest, StartsThatFailLeaveNothingBehind) {
     TemporaryFolder temporary;
     ScopedEnvironment path("PATH", temporary.path.c_str());  // no xdg-open on it
     LinuxDriverSystem system;
-    EXPECT_EQ(system.RunInstaller(temporary.path / "SETUP.EXE", "/s", temporary.path),
+    EXPECT_EQ(system.RunInstaller(temporary.path / "SETUP.EXE", {"/s"}, temporary.path),
               std::nullopt);
-    EXPECT_EQ(system.RunInstaller(LAUNCH_RECORDER, "/s", temporary.path / "missing folder"),
+    EXPECT_EQ(system.RunInstaller(LAUNCH_RECORDER, {"/s"}, temporary.path / "missing folder"),
               std::nullopt);
     system.ShowFolder(temporary.path);
     EXPECT_TRUE(NoChildLeft());

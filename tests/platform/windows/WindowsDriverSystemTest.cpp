@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/text/PathText.h"
 #include "support/TempFolder.h"
@@ -56,7 +57,8 @@ TEST(WindowsDriverSystemTest, InstallerIsWaitedForAndItsExitCodeGiven) {
         SetEnvironmentVariableW(L"INSTALLER_EXIT_CODE", end.exitCodeSetting);
 
         platform::WindowsDriverSystem system;
-        const std::optional<std::uint32_t> exitCode = system.RunInstaller(installer, "/s", folder);
+        const std::optional<std::uint32_t> exitCode =
+            system.RunInstaller(installer, {"/s"}, folder);
         SetEnvironmentVariableW(L"INSTALLER_EXIT_CODE", nullptr);
 
         EXPECT_EQ(exitCode, end.exitCode) << end.label;
@@ -66,14 +68,49 @@ TEST(WindowsDriverSystemTest, InstallerIsWaitedForAndItsExitCodeGiven) {
     }
 }
 
+// Each argument arrives as one: an INF path with spaces, "&" and Chinese, one that ends in a
+// backslash, an empty one.
+TEST(WindowsDriverSystemTest, EachArgumentArrivesWhole) {
+    TempFolder temporary;
+    const fs::path folder = temporary.Path() / PathFromUtf8("QX75Ser 2021 & 驱动");
+    const fs::path installer = PackageWithInstaller(folder);
+    const std::vector<std::string> arguments = {"/add-driver", Utf8FromPath(folder / "QX75SER.INF"),
+                                                "/install", "ends in a backslash\\", ""};
+    platform::WindowsDriverSystem system;
+    EXPECT_EQ(system.RunInstaller(installer, arguments, folder), 0u);
+    std::string expected;
+    for (const std::string& argument : arguments)
+        expected += "arg=" + argument + "\n";
+    EXPECT_EQ(ReadText(folder / "installer.log"), expected + "cwd=" + Utf8FromPath(folder) + "\n");
+}
+
+// pnputil.exe is a 64-bit program of the native system folder: a 32-bit program on 64-bit Windows
+// reaches it through the Sysnative alias, since its own System32 is SysWOW64, which has none.
+TEST(WindowsDriverSystemTest, TheDriverStoreToolIsPnputilOfTheNativeSystemFolder) {
+    platform::WindowsDriverSystem system;
+    const std::optional<fs::path> tool = system.DriverStoreTool();
+    ASSERT_TRUE(tool);
+    EXPECT_TRUE(tool->is_absolute());
+    EXPECT_EQ(tool->filename(), "pnputil.exe");
+    wchar_t folder[MAX_PATH];
+    BOOL wow64 = FALSE;
+    if (IsWow64Process(GetCurrentProcess(), &wow64) && wow64) {
+        ASSERT_NE(GetSystemWindowsDirectoryW(folder, MAX_PATH), 0u);
+        EXPECT_EQ(tool->parent_path(), fs::path(folder) / "Sysnative");
+    } else {
+        ASSERT_NE(GetSystemDirectoryW(folder, MAX_PATH), 0u);
+        EXPECT_EQ(tool->parent_path(), fs::path(folder));
+    }
+}
+
 TEST(WindowsDriverSystemTest, InstallerThatCannotStartGivesNoExitCode) {
     TempFolder temporary;
     const fs::path installer = PackageWithInstaller(temporary.Path() / "package");
     platform::WindowsDriverSystem system;
     EXPECT_EQ(
-        system.RunInstaller(temporary.Path() / "missing" / "SETUP.EXE", "/s", temporary.Path()),
+        system.RunInstaller(temporary.Path() / "missing" / "SETUP.EXE", {"/s"}, temporary.Path()),
         std::nullopt);
-    EXPECT_EQ(system.RunInstaller(installer, "/s", temporary.Path() / "missing folder"),
+    EXPECT_EQ(system.RunInstaller(installer, {"/s"}, temporary.Path() / "missing folder"),
               std::nullopt);
 }
 
