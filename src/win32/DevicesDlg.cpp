@@ -5,6 +5,8 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <algorithm>
+
 #include "core/form/Messages.h"
 #include "platform/SystemDeviceRows.h"
 #include "win32/ResourceIds.h"
@@ -19,6 +21,11 @@ constexpr int kPortIndent = 1;
 // A report view indents by the width of its small images and not at all without them: an empty
 // image list this wide (at 96 DPI) gives the indent and draws nothing.
 constexpr int kIndentPixels = 16;
+
+int IndentPixels(HWND window) {
+    return MulDiv(kIndentPixels, static_cast<int>(GetDpiForWindow(window)),
+                  USER_DEFAULT_SCREEN_DPI);
+}
 
 HWND List(HWND dialog) {
     return GetDlgItem(dialog, IDC_DEVICES_LIST);
@@ -122,9 +129,8 @@ void CDevicesDlg::OnInitDialog() {
     const HWND list = List(m_hWnd);
     ListView_SetExtendedListViewStyle(list, LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER);
     // The list destroys its image list with itself (it does not share it).
-    const int indent =
-        MulDiv(kIndentPixels, static_cast<int>(GetDpiForWindow(m_hWnd)), USER_DEFAULT_SCREEN_DPI);
-    ListView_SetImageList(list, ImageList_Create(indent, 1, ILC_COLOR32, 0, 1), LVSIL_SMALL);
+    ListView_SetImageList(list, ImageList_Create(IndentPixels(m_hWnd), 1, ILC_COLOR32, 0, 1),
+                          LVSIL_SMALL);
     AddColumns(list);
     LayOut();
 }
@@ -137,8 +143,17 @@ void CDevicesDlg::Reload() {
     for (const platform::SystemDeviceRow& row :
          platform::SystemDeviceRows(m_backend.ListSystemDevices()))
         AddRow(list, index++, row);
-    for (std::size_t column = 0; column < platform::kSystemDeviceColumns; ++column)
-        ListView_SetColumnWidth(list, static_cast<int>(column), LVSCW_AUTOSIZE_USEHEADER);
+    // Each column as wide as its widest text or its title, the name column with room for a port's
+    // indent too.
+    const int indent = IndentPixels(m_hWnd);
+    for (int column = 0; column < static_cast<int>(platform::kSystemDeviceColumns); ++column) {
+        ListView_SetColumnWidth(list, column, LVSCW_AUTOSIZE);
+        const int texts = ListView_GetColumnWidth(list, column) +
+                          (column == platform::kNameColumn ? kPortIndent * indent : 0);
+        ListView_SetColumnWidth(list, column, LVSCW_AUTOSIZE_USEHEADER);
+        ListView_SetColumnWidth(list, column,
+                                std::max(texts, ListView_GetColumnWidth(list, column)));
+    }
     SendMessageW(list, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list, nullptr, TRUE);
 }
