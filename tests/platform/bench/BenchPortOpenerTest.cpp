@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "TemporaryBench.h"
 #include "platform/bench/BenchCandidateSource.h"
@@ -123,6 +125,35 @@ TEST(BenchPortOpener, APortOpensWhereTheBenchListsItNowNotWhereTheLastEnumeratio
     EXPECT_EQ(ports.OpenPort("ttyUSB1"), kInvalidPortHandle);
     std::ofstream(bench.Device("02-qx72") / "device.ini", std::ios::trunc)
         << "[Device]\r\nVendorId=5E2B\r\nProductId=6B26\r\n[Port0]\r\nName=ttyUSB40\r\n";
+    EXPECT_EQ(ports.OpenPort("ttyUSB1"), kInvalidPortHandle);
+}
+
+// A port of a device the thread holds locked opens in the file the lock holds; once the lock is
+// released, the bench as it is now decides again.
+TEST(BenchPortOpener, APortOpensWhereItsDeviceLockFoundItWhileTheLockIsHeld) {
+    TemporaryBench bench;
+    ASSERT_TRUE(bench.Prepared());
+    platform::BenchCandidateSource listing(bench.Folder());
+    ASSERT_TRUE(listing.OpenSet());
+    listing.CloseSet();
+    platform::BenchPortOpener ports(bench.Folder(), &listing);
+    DeviceRecord device;
+    device.portCount = 1;
+    device.ports[0].portName.Assign("ttyUSB1");
+    device.ports[0].deviceInstanceId.Assign("USB\\VID_5E2B&PID_4C0E\\4A6C2057");
+
+    std::unique_ptr<DeviceLock> lock = ports.LockDevice(device);
+    ASSERT_NE(lock, nullptr);
+    // The description no longer lists the port once the lock is taken.
+    std::ofstream(bench.Device("02-qx72") / "device.ini", std::ios::trunc)
+        << "[Device]\r\nVendorId=5E2B\r\nProductId=4C0E\r\n[Port0]\r\nName=ttyUSB40\r\n";
+    const PortHandle locked = ports.OpenPort("ttyUSB1");
+    EXPECT_NE(locked, kInvalidPortHandle);
+    ports.ClosePort(locked);
+    // Another thread holds no lock on it: the description decides.
+    std::thread([&] { EXPECT_EQ(ports.OpenPort("ttyUSB1"), kInvalidPortHandle); }).join();
+
+    lock.reset();
     EXPECT_EQ(ports.OpenPort("ttyUSB1"), kInvalidPortHandle);
 }
 
