@@ -32,7 +32,7 @@ bool BenchCandidateSource::OpenSet() {
     for (std::filesystem::path& folder : folders) {
         std::filesystem::path description = folder / bench::kDescriptionFile;
         std::optional<FileStamp> stamp = FileStampOf(description);
-        if (std::optional<BenchDevice> device = ReadBenchDevice(folder)) {
+        if (std::optional<BenchDevice> device = ReadBenchDevice(folder, description)) {
             devices_.push_back(std::move(*device));
             listedDevices.push_back(ListedDevice{std::move(folder), std::move(description), stamp});
         }

@@ -149,11 +149,11 @@ bool IsBenchEntryName(std::string_view name) {
 namespace {
 
 // The description as read, invalid ones included (with their reason).
-std::optional<BenchDevice> ReadDescription(const std::filesystem::path& folder) {
+std::optional<BenchDevice> ReadDescription(const std::filesystem::path& folder,
+                                           const std::filesystem::path& descriptionFile) {
     // Read once: every value of one use of the description comes from the same bytes. A missing
     // or unreadable description reads as empty, so it names no device.
-    FileReadResult content =
-        RealFiles().ReadFile(folder / bench::kDescriptionFile, bench::kBenchFileLimit);
+    FileReadResult content = RealFiles().ReadFile(descriptionFile, bench::kBenchFileLimit);
     const ProfileText description(content.Read() ? std::move(content.bytes) : std::string());
     const DescriptionValues values = ValuesOf(description);
     auto value = [&](DeviceKey key) { return ValueText(values.device[key]); };
@@ -199,7 +199,8 @@ std::optional<BenchDevice> ReadDescription(const std::filesystem::path& folder) 
 std::vector<BenchDevice> ListDevices(const std::filesystem::path& bench, bool valid) {
     std::vector<BenchDevice> devices;
     for (const std::filesystem::path& folder : BenchDeviceFolders(bench)) {
-        if (auto device = ReadDescription(folder); device && device->invalidReason.empty() == valid)
+        if (auto device = ReadDescription(folder, folder / bench::kDescriptionFile);
+            device && device->invalidReason.empty() == valid)
             devices.push_back(std::move(*device));
     }
     // The folders share the bench as their parent, so their whole names sort as their own names.
@@ -212,7 +213,12 @@ std::vector<BenchDevice> ListDevices(const std::filesystem::path& bench, bool va
 }  // namespace
 
 std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) {
-    std::optional<BenchDevice> device = ReadDescription(folder);
+    return ReadBenchDevice(folder, folder / bench::kDescriptionFile);
+}
+
+std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder,
+                                           const std::filesystem::path& descriptionFile) {
+    std::optional<BenchDevice> device = ReadDescription(folder, descriptionFile);
     if (device && !device->invalidReason.empty())
         return std::nullopt;
     return device;

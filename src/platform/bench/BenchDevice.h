@@ -53,6 +53,9 @@ bool IsBenchEntryName(std::string_view name);
 // Reads the description in `folder`; empty when it is missing, its vendor or product ID is no
 // hex text of one to four digits, or it is invalid (a WriteDelay above kWriteDelayLimit).
 std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder);
+// The same, the description's file name (`folder` / kDescriptionFile) built by the caller.
+std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder,
+                                           const std::filesystem::path& descriptionFile);
 
 // The bench's folders that may hold a device, in directory order: every folder except the driver
 // folder and work folders, whether or not its description can be read yet.
