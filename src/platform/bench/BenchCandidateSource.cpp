@@ -21,7 +21,7 @@ bool BenchCandidateSource::OpenSet() {
         return false;
     // As ListBenchDevices reads them, in folder-name order (the folders share the bench as their
     // parent, so their whole names sort as their own names), each description's stamp taken
-    // before its read.
+    // before its read, from the read's own first look at the name.
     std::vector<std::filesystem::path> folders = BenchDeviceFolders(bench_);
     std::sort(folders.begin(), folders.end(),
               [](const auto& a, const auto& b) { return a.native() < b.native(); });
@@ -31,8 +31,8 @@ bool BenchCandidateSource::OpenSet() {
     listedDevices.reserve(folders.size());
     for (std::filesystem::path& folder : folders) {
         std::filesystem::path description = folder / bench::kDescriptionFile;
-        std::optional<FileStamp> stamp = FileStampOf(description);
-        if (std::optional<BenchDevice> device = ReadBenchDevice(folder, description)) {
+        std::optional<FileStamp> stamp;
+        if (std::optional<BenchDevice> device = ReadBenchDevice(folder, description, stamp)) {
             devices_.push_back(std::move(*device));
             listedDevices.push_back(ListedDevice{std::move(folder), std::move(description), stamp});
         }

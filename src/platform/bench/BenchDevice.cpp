@@ -148,12 +148,15 @@ bool IsBenchEntryName(std::string_view name) {
 
 namespace {
 
-// The description as read, invalid ones included (with their reason).
-std::optional<BenchDevice> ReadDescription(const std::filesystem::path& folder,
-                                           const std::filesystem::path& descriptionFile) {
-    // Read once: every value of one use of the description comes from the same bytes. A missing
-    // or unreadable description reads as empty, so it names no device.
-    FileReadResult content = RealFiles().ReadFile(descriptionFile, bench::kBenchFileLimit);
+// The description in the folder, read once: every value of one use of the description comes from
+// the same bytes.
+FileReadResult DescriptionOf(const std::filesystem::path& folder) {
+    return RealFiles().ReadFile(folder / bench::kDescriptionFile, bench::kBenchFileLimit);
+}
+
+// The device the description's content (as read) tells, invalid ones included (with their reason).
+std::optional<BenchDevice> DeviceOf(const std::filesystem::path& folder, FileReadResult content) {
+    // A missing or unreadable description reads as empty, so it names no device.
     const ProfileText description(content.Read() ? std::move(content.bytes) : std::string());
     const DescriptionValues values = ValuesOf(description);
     auto value = [&](DeviceKey key) { return ValueText(values.device[key]); };
@@ -199,7 +202,7 @@ std::optional<BenchDevice> ReadDescription(const std::filesystem::path& folder,
 std::vector<BenchDevice> ListDevices(const std::filesystem::path& bench, bool valid) {
     std::vector<BenchDevice> devices;
     for (const std::filesystem::path& folder : BenchDeviceFolders(bench)) {
-        if (auto device = ReadDescription(folder, folder / bench::kDescriptionFile);
+        if (auto device = DeviceOf(folder, DescriptionOf(folder));
             device && device->invalidReason.empty() == valid)
             devices.push_back(std::move(*device));
     }
@@ -212,16 +215,26 @@ std::vector<BenchDevice> ListDevices(const std::filesystem::path& bench, bool va
 
 }  // namespace
 
-std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) {
-    return ReadBenchDevice(folder, folder / bench::kDescriptionFile);
-}
+namespace {
 
-std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder,
-                                           const std::filesystem::path& descriptionFile) {
-    std::optional<BenchDevice> device = ReadDescription(folder, descriptionFile);
+std::optional<BenchDevice> ValidOnly(std::optional<BenchDevice> device) {
     if (device && !device->invalidReason.empty())
         return std::nullopt;
     return device;
+}
+
+}  // namespace
+
+std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder) {
+    return ValidOnly(DeviceOf(folder, DescriptionOf(folder)));
+}
+
+std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder,
+                                           const std::filesystem::path& descriptionFile,
+                                           std::optional<FileStamp>& stamp) {
+    StampedRead read = ReadFileWithStamp(descriptionFile, bench::kBenchFileLimit);
+    stamp = read.stamp;
+    return ValidOnly(DeviceOf(folder, std::move(read.read)));
 }
 
 std::vector<std::filesystem::path> BenchDeviceFolders(const std::filesystem::path& bench) {

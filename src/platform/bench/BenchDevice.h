@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/FileStamp.h"
+
 namespace lorvane::platform {
 
 struct BenchPort {
@@ -53,9 +55,12 @@ bool IsBenchEntryName(std::string_view name);
 // Reads the description in `folder`; empty when it is missing, its vendor or product ID is no
 // hex text of one to four digits, or it is invalid (a WriteDelay above kWriteDelayLimit).
 std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder);
-// The same, the description's file name (`folder` / kDescriptionFile) built by the caller.
+// The same, the description's file name (`folder` / kDescriptionFile) built by the caller, and
+// `stamp` set to the stamp the description had just before it was read (from the read's own look
+// at the name; empty when there was none to look at).
 std::optional<BenchDevice> ReadBenchDevice(const std::filesystem::path& folder,
-                                           const std::filesystem::path& descriptionFile);
+                                           const std::filesystem::path& descriptionFile,
+                                           std::optional<FileStamp>& stamp);
 
 // The bench's folders that may hold a device, in directory order: every folder except the driver
 // folder and work folders, whether or not its description can be read yet.

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: Apache-2.0
 // File stamps from one stat (see FileStamp.h).
-#include <sys/stat.h>
-
-#include "platform/FileStamp.h"
+#include "platform/linux/PosixFileStamp.h"
 
 namespace lorvane::platform {
 
@@ -14,14 +12,18 @@ std::int64_t Nanoseconds(const timespec& time) {
 
 }  // namespace
 
-std::optional<FileStamp> FileStampOf(const std::filesystem::path& file) {
-    struct stat status {};
-    if (::stat(file.c_str(), &status) != 0)
-        return std::nullopt;
+FileStamp FileStampOfStatus(const struct stat& status) {
     return FileStamp{static_cast<std::uint64_t>(status.st_dev),
                      static_cast<std::uint64_t>(status.st_ino),
                      static_cast<std::uint64_t>(status.st_size), Nanoseconds(status.st_mtim),
                      Nanoseconds(status.st_ctim)};
+}
+
+std::optional<FileStamp> FileStampOf(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0)
+        return std::nullopt;
+    return FileStampOfStatus(status);
 }
 
 }  // namespace lorvane::platform

@@ -27,6 +27,7 @@
 #include "platform/ProcessRuns.h"
 #include "platform/RealFiles.h"
 #include "platform/TemporaryName.h"
+#include "platform/linux/PosixFileStamp.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -86,6 +87,8 @@ struct OpenedFile {
     FileReadOutcome outcome = FileReadOutcome::Unreadable;
     Descriptor fd{-1};
     struct stat status {};
+    // The stamp of the name at the first look; none when the name could not be looked at.
+    std::optional<FileStamp> nameStamp{};
 };
 
 // Opens a regular file for reading. The name is looked at first and only a regular file is opened,
@@ -96,14 +99,64 @@ OpenedFile OpenRegularFile(const fs::path& file) {
     if (::stat(file.c_str(), &status) != 0)
         return {errno == ENOENT || errno == ENOTDIR ? FileReadOutcome::Missing
                                                     : FileReadOutcome::Unreadable};
+    const FileStamp nameStamp = FileStampOfStatus(status);
     if (!S_ISREG(status.st_mode))
-        return {FileReadOutcome::NotRegular};
+        return {FileReadOutcome::NotRegular, Descriptor(-1), {}, nameStamp};
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.Valid() || ::fstat(fd.Get(), &status) != 0)
-        return {FileReadOutcome::Unreadable};
+        return {FileReadOutcome::Unreadable, Descriptor(-1), {}, nameStamp};
     if (!S_ISREG(status.st_mode))
-        return {FileReadOutcome::NotRegular};
-    return {FileReadOutcome::Read, std::move(fd), status};
+        return {FileReadOutcome::NotRegular, Descriptor(-1), {}, nameStamp};
+    return {FileReadOutcome::Read, std::move(fd), status, nameStamp};
+}
+
+// The opened file read whole, if it is no larger than maxBytes, into a string with room for
+// spareBytes more.
+FileReadResult ReadOpened(const OpenedFile& opened, std::size_t maxBytes, std::size_t spareBytes) {
+    if (opened.outcome != FileReadOutcome::Read)
+        return {opened.outcome, {}};
+    const Descriptor& fd = opened.fd;
+    const struct stat& status = opened.status;
+    if (static_cast<std::uintmax_t>(status.st_size) > maxBytes)
+        return {FileReadOutcome::TooLarge, {}};
+
+    // One buffer one byte larger than the file, so that one read that stops short of filling
+    // it has met the end: a file that did not change is read with one read. The file may
+    // grow while it is read, so reading goes on to the end, in chunks, whatever the size said.
+    const auto size = static_cast<std::size_t>(status.st_size);
+    FileReadResult result{FileReadOutcome::Read, {}};
+    result.bytes.reserve(size + 1 + spareBytes);
+    result.bytes.resize(size + 1);
+    std::size_t filled = 0;
+    while (filled < result.bytes.size()) {
+        const ssize_t got =
+            ::read(fd.Get(), result.bytes.data() + filled, result.bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {FileReadOutcome::Unreadable, {}};
+        filled += static_cast<std::size_t>(got);
+        if (got == 0 || filled == size) {
+            result.bytes.resize(filled);
+            return result;
+        }
+    }
+    if (result.bytes.size() > maxBytes)
+        return {FileReadOutcome::TooLarge, {}};
+    // Not zero-filled: only what a read returns is used.
+    std::array<char, kReadChunk> chunk;
+    for (;;) {
+        const ssize_t got = ::read(fd.Get(), chunk.data(), chunk.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {FileReadOutcome::Unreadable, {}};
+        if (got == 0)
+            return result;
+        if (result.bytes.size() + static_cast<std::size_t>(got) > maxBytes)
+            return {FileReadOutcome::TooLarge, {}};
+        result.bytes.append(chunk.data(), static_cast<std::size_t>(got));
+    }
 }
 
 // The process ids in temporaries' and work folders' names.
@@ -314,51 +367,7 @@ class PosixFiles : public ProfileStore {
   public:
     FileReadResult ReadFile(const fs::path& file, std::size_t maxBytes,
                             std::size_t spareBytes = 0) override {
-        OpenedFile opened = OpenRegularFile(file);
-        if (opened.outcome != FileReadOutcome::Read)
-            return {opened.outcome, {}};
-        const Descriptor& fd = opened.fd;
-        const struct stat& status = opened.status;
-        if (static_cast<std::uintmax_t>(status.st_size) > maxBytes)
-            return {FileReadOutcome::TooLarge, {}};
-
-        // One buffer one byte larger than the file, so that one read that stops short of filling
-        // it has met the end: a file that did not change is read with one read. The file may
-        // grow while it is read, so reading goes on to the end, in chunks, whatever the size said.
-        const auto size = static_cast<std::size_t>(status.st_size);
-        FileReadResult result{FileReadOutcome::Read, {}};
-        result.bytes.reserve(size + 1 + spareBytes);
-        result.bytes.resize(size + 1);
-        std::size_t filled = 0;
-        while (filled < result.bytes.size()) {
-            const ssize_t got =
-                ::read(fd.Get(), result.bytes.data() + filled, result.bytes.size() - filled);
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return {FileReadOutcome::Unreadable, {}};
-            filled += static_cast<std::size_t>(got);
-            if (got == 0 || filled == size) {
-                result.bytes.resize(filled);
-                return result;
-            }
-        }
-        if (result.bytes.size() > maxBytes)
-            return {FileReadOutcome::TooLarge, {}};
-        // Not zero-filled: only what a read returns is used.
-        std::array<char, kReadChunk> chunk;
-        for (;;) {
-            const ssize_t got = ::read(fd.Get(), chunk.data(), chunk.size());
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                return {FileReadOutcome::Unreadable, {}};
-            if (got == 0)
-                return result;
-            if (result.bytes.size() + static_cast<std::size_t>(got) > maxBytes)
-                return {FileReadOutcome::TooLarge, {}};
-            result.bytes.append(chunk.data(), static_cast<std::size_t>(got));
-        }
+        return ReadOpened(OpenRegularFile(file), maxBytes, spareBytes);
     }
 
     bool FileExists(const fs::path& file) override {
@@ -464,6 +473,11 @@ bool ProcessRuns(std::int64_t process) {
 ProfileStore& RealFiles() {
     static PosixFiles store;
     return store;
+}
+
+StampedRead ReadFileWithStamp(const fs::path& file, std::size_t maxBytes) {
+    const OpenedFile opened = OpenRegularFile(file);
+    return {ReadOpened(opened, maxBytes, 0), opened.nameStamp};
 }
 
 }  // namespace lorvane::platform

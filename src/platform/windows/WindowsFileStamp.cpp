@@ -1,9 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // File stamps from one look at the name's attributes (see FileStamp.h). Windows gives no file
 // identity without opening the file; the size and the two times stand for it.
-#include <windows.h>
-
-#include "platform/FileStamp.h"
+#include "platform/windows/WindowsFileStamp.h"
 
 namespace lorvane::platform {
 
@@ -17,13 +15,17 @@ std::int64_t Nanoseconds(const FILETIME& time) {
 
 }  // namespace
 
+FileStamp FileStampOfAttributes(const WIN32_FILE_ATTRIBUTE_DATA& data) {
+    const ULARGE_INTEGER size{{data.nFileSizeLow, data.nFileSizeHigh}};
+    return FileStamp{0, 0, size.QuadPart, Nanoseconds(data.ftLastWriteTime),
+                     Nanoseconds(data.ftCreationTime)};
+}
+
 std::optional<FileStamp> FileStampOf(const std::filesystem::path& file) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data))
         return std::nullopt;
-    const ULARGE_INTEGER size{{data.nFileSizeLow, data.nFileSizeHigh}};
-    return FileStamp{0, 0, size.QuadPart, Nanoseconds(data.ftLastWriteTime),
-                     Nanoseconds(data.ftCreationTime)};
+    return FileStampOfAttributes(data);
 }
 
 }  // namespace lorvane::platform

@@ -31,6 +31,7 @@
 #include "platform/ProcessRuns.h"
 #include "platform/RealFiles.h"
 #include "platform/TemporaryName.h"
+#include "platform/windows/WindowsFileStamp.h"
 
 namespace lorvane::platform {
 namespace {
@@ -111,6 +112,8 @@ struct OpenedFile {
     FileReadOutcome outcome = FileReadOutcome::Unreadable;
     std::optional<FileHandle> handle;
     std::uint64_t size = 0;
+    // The stamp of the name at the first look; none when the name could not be looked at.
+    std::optional<FileStamp> nameStamp;
 };
 
 OpenedFile NotOpened(FileReadOutcome why) {
@@ -120,32 +123,64 @@ OpenedFile NotOpened(FileReadOutcome why) {
 }
 
 OpenedFile OpenRegularFile(const fs::path& file) {
-    const DWORD attributes = GetFileAttributesW(file.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &data)) {
         const DWORD error = GetLastError();
         return NotOpened(error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
                              ? FileReadOutcome::Missing
                              : FileReadOutcome::Unreadable);
     }
-    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
-        return NotOpened(FileReadOutcome::NotRegular);
+    const FileStamp nameStamp = FileStampOfAttributes(data);
+    auto notOpened = [&](FileReadOutcome why) {
+        OpenedFile opened = NotOpened(why);
+        opened.nameStamp = nameStamp;
+        return opened;
+    };
+    if ((data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0)
+        return notOpened(FileReadOutcome::NotRegular);
     OpenedFile opened;
     opened.outcome = FileReadOutcome::Read;
+    opened.nameStamp = nameStamp;
     opened.handle.emplace(CreateFileW(file.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!opened.handle->Valid()) {
         const DWORD error = GetLastError();
-        return NotOpened(error == ERROR_FILE_NOT_FOUND ? FileReadOutcome::Missing
+        return notOpened(error == ERROR_FILE_NOT_FOUND ? FileReadOutcome::Missing
                                                        : FileReadOutcome::Unreadable);
     }
     // The name may have been replaced since the first look.
     if (GetFileType(opened.handle->Get()) != FILE_TYPE_DISK)
-        return NotOpened(FileReadOutcome::NotRegular);
+        return notOpened(FileReadOutcome::NotRegular);
     LARGE_INTEGER size{};
     if (!GetFileSizeEx(opened.handle->Get(), &size))
-        return NotOpened(FileReadOutcome::Unreadable);
+        return notOpened(FileReadOutcome::Unreadable);
     opened.size = static_cast<std::uint64_t>(size.QuadPart);
     return opened;
+}
+
+// The opened file read whole, if it is no larger than maxBytes, into a string with room for
+// spareBytes more.
+FileReadResult ReadOpened(const OpenedFile& opened, std::size_t maxBytes, std::size_t spareBytes) {
+    if (opened.outcome != FileReadOutcome::Read)
+        return {opened.outcome, {}};
+    if (opened.size > maxBytes)
+        return {FileReadOutcome::TooLarge, {}};
+
+    // The file may grow while it is read, so reading goes on to the end, in chunks.
+    FileReadResult result{FileReadOutcome::Read, {}};
+    result.bytes.reserve(static_cast<std::size_t>(opened.size) + spareBytes);
+    // Not zero-filled: only what a read returns is used.
+    std::array<char, kReadChunk> chunk;
+    for (;;) {
+        DWORD got = 0;
+        if (!::ReadFile(opened.handle->Get(), chunk.data(), kReadChunk, &got, nullptr))
+            return {FileReadOutcome::Unreadable, {}};
+        if (got == 0)
+            return result;
+        if (result.bytes.size() + got > maxBytes)
+            return {FileReadOutcome::TooLarge, {}};
+        result.bytes.append(chunk.data(), got);
+    }
 }
 
 // A real folder: no link, junction or other reparse point.
@@ -168,27 +203,7 @@ class WindowsFiles : public ProfileStore {
   public:
     FileReadResult ReadFile(const fs::path& file, std::size_t maxBytes,
                             std::size_t spareBytes = 0) override {
-        OpenedFile opened = OpenRegularFile(file);
-        if (opened.outcome != FileReadOutcome::Read)
-            return {opened.outcome, {}};
-        if (opened.size > maxBytes)
-            return {FileReadOutcome::TooLarge, {}};
-
-        // The file may grow while it is read, so reading goes on to the end, in chunks.
-        FileReadResult result{FileReadOutcome::Read, {}};
-        result.bytes.reserve(static_cast<std::size_t>(opened.size) + spareBytes);
-        // Not zero-filled: only what a read returns is used.
-        std::array<char, kReadChunk> chunk;
-        for (;;) {
-            DWORD got = 0;
-            if (!::ReadFile(opened.handle->Get(), chunk.data(), kReadChunk, &got, nullptr))
-                return {FileReadOutcome::Unreadable, {}};
-            if (got == 0)
-                return result;
-            if (result.bytes.size() + got > maxBytes)
-                return {FileReadOutcome::TooLarge, {}};
-            result.bytes.append(chunk.data(), got);
-        }
+        return ReadOpened(OpenRegularFile(file), maxBytes, spareBytes);
     }
 
     bool FileExists(const fs::path& file) override {
@@ -320,6 +335,11 @@ bool ProcessRuns(std::int64_t process) {
 ProfileStore& RealFiles() {
     static WindowsFiles store;
     return store;
+}
+
+StampedRead ReadFileWithStamp(const fs::path& file, std::size_t maxBytes) {
+    const OpenedFile opened = OpenRegularFile(file);
+    return {ReadOpened(opened, maxBytes, 0), opened.nameStamp};
 }
 
 }  // namespace lorvane::platform
