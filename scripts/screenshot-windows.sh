@@ -3,7 +3,7 @@
 # scripts/screenshot-windows.sh [PRESET]: pictures of lorvane.exe of the Windows build PRESET
 # (default windows-x64) under Wine on a virtual X display, each started on a fresh copy of the
 # bench template: the main window into docs/screenshot-windows.png, and its Production window after
-# its station has programmed a chip that arrived into docs/production-windows.png. The build must
+# its station has programmed two chips that arrived into docs/production-windows.png. The build must
 # exist (cmake --build --preset PRESET), and the dev build's lorvane-cli.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -34,18 +34,24 @@ grep -q '^exit=0$' "$work/report.txt" || { cat "$work/report.txt" >&2; exit 1; }
 echo "docs/screenshot-windows.png"
 
 # The Production window: a job made from a QX62's golden profile, the station started with F5,
-# the QX62 plugged in while it waits.
+# the QX62 and a second one (a copy with a serial and ports of its own) plugged in while it waits,
+# so that a tile shows each socket.
 cli=$root/build/dev/bin/lorvane-cli
 bench=$work/production-bench
 store=$work/production.db
 cp -r "$root/data/bench-template" "$bench"
 "$cli" --bench "$bench" save "$work/golden.cfg" --port ttyUSB5 >/dev/null
 "$cli" --bench "$bench" bench unplug 06-qx62 >/dev/null
+second=$work/12-qx62
+cp -r "$root/data/bench-template/06-qx62" "$second"
+mv "$second/ttyUSB5" "$second/ttyUSB30"
+mv "$second/ttyUSB6" "$second/ttyUSB31"
+sed -i 's/^Serial=.*/Serial=6C41300999/; s/ttyUSB5/ttyUSB30/g; s/ttyUSB6/ttyUSB31/g' "$second/device.ini"
 wine_run "$build/bin/lorvane-cli.exe" job create LN3 --from "$(wine_path "$work/golden.cfg")" \
     --serial-prefix LN3 --serial-first 0 --serial-width 4 --store "$(wine_path "$store")" >/dev/null
 passed() {
     wine_run "$build/bin/lorvane-cli.exe" --json job show LN3 --store "$(wine_path "$store")" |
-        grep -Eq '"passed": ?1\b'
+        grep -Eq '"passed": ?2\b'
 }
 WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
 wine_run explorer /desktop=production,1000x780 "$build/bin/lorvane.exe" \
@@ -63,11 +69,12 @@ xdotool windowfocus --sync "$desktop"
 xdotool key F5
 sleep 2
 "$cli" --bench "$bench" bench plug 06-qx62 >/dev/null
+mv "$second" "$bench/12-qx62"
 for _ in $(seq 60); do
     passed && break
     sleep 0.5
 done
-passed || { echo "the station programmed no chip" >&2; exit 1; }
+passed || { echo "the station did not program the two chips" >&2; exit 1; }
 sleep 2
 import -window "$desktop" "$root/docs/production-windows.png"
 WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
