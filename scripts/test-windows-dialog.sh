@@ -9,7 +9,9 @@
 # Unplugging a device of the maker (moving its folder away) rebuilds the tree without it. The
 # toolbar's device-manager button opens the Devices window, which lists every bench device as its
 # description gives it, its ports indented under it; opened again after the unplug, without the
-# unplugged device. Both builds must exist (scripts/test.sh makes them).
+# unplugged device. Told that it is now on a monitor of 144 DPI (150 %), the dialog takes the
+# suggested size and its controls, font and toolbar grow by half, the tree clear of the toolbar.
+# Both builds must exist (scripts/test.sh makes them).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 preset=${1:?usage: test-windows-dialog.sh windows-x64|windows-x86}
@@ -41,7 +43,7 @@ WINEPREFIX=$build/wine-prefix wineserver -k 2>/dev/null || true
 LC_ALL=C.UTF-8 "$root/cmake/windows/wine-run.sh" "$build/wine-prefix" "$build/bin/lorvane-dialog-driver.exe" \
     "$(wine_path "$build/bin/lorvane.exe")" "$(wine_path "$bench")" "$(wine_path "$work/report.txt")" \
     --lang zh --click 1009 --click 1002 --write-serial "$new_serial" --devices 设备管理 \
-    --unplug 10-qx70 ||
+    --unplug 10-qx70 --dpi-change 144 ||
     fail "the driver failed"
 # The unplugged device comes back for lorvane-cli's reading below.
 mv "$bench/.unplugged-10-qx70" "$bench/10-qx70"
@@ -87,6 +89,20 @@ before=$(sed -n 's/^tree-items-before-unplug=//p' "$work/report.txt")
 after=$(sed -n 's/^tree-items-after-unplug=//p' "$work/report.txt")
 ((after > 0 && after < before)) || fail "the tree did not follow the unplug"
 grep -q '^caption=Lorvane — 模拟台 ' "$work/report.txt" || fail "the caption does not name the bench"
+# At 144 DPI: the suggested window, and half as much again (within the rounding of a font's
+# metrics for the combo box's field).
+expect dpi-window "$(sed -n 's/^dpi-suggested=//p' "$work/report.txt")"
+grown_by_half() {
+    local before after
+    before=$(sed -n "s/^$1-before=//p" "$work/report.txt")
+    after=$(sed -n "s/^$1-after=//p" "$work/report.txt")
+    ((before > 0 && after * 100 >= before * $2 && after * 100 <= before * $3)) ||
+        fail "$1 went from $before to $after pixels at 144 DPI"
+}
+grown_by_half read-button-width 145 155
+grown_by_half toolbar-button-height 145 155
+grown_by_half combo-height 125 175
+expect tree-below-toolbar-after 1
 
 # The chip as lorvane-cli reads it now: the new serial, everything else as before.
 "$cli" --bench "$bench" read >"$work/after.txt"

@@ -199,6 +199,9 @@ INT_PTR CLorvaneDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             OnClose();
             return TRUE;
+        case WM_DPICHANGED:
+            OnDpiChanged(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+            return TRUE;
         case WM_TIMER:
             if (wParam == kChipsBusyTimer) {
                 KillTimer(m_hWnd, kChipsBusyTimer);
@@ -240,7 +243,8 @@ BOOL CLorvaneDlg::OnInitDialog() {
     m_systemLanguageId = m_backend.Host().LanguageId();
 
     CentreOnItsMonitor(m_hWnd);
-    m_toolBar = CreateToolbar(m_hWnd, m_toolImages);
+    m_dpi = std::make_unique<DialogDpi>(m_hWnd);
+    m_toolBar = CreateToolbar(m_hWnd, m_toolImages, m_dpi->Dpi());
     if (!m_toolBar) {
         EndDialog(IDCANCEL);
         return TRUE;
@@ -461,6 +465,20 @@ void CLorvaneDlg::OnDeviceChangeNotice(DeviceChangeNotice notice) {
 void CLorvaneDlg::OnClose() {
     // The title bar's close ends the dialog as Esc does.
     OnCommand(IDCANCEL);
+}
+
+void CLorvaneDlg::OnDpiChanged(UINT dpi, const RECT& suggested) {
+    if (!m_dpi)
+        return;
+    // The toolbar is made for one DPI: it goes first, so that it is not scaled with the template's
+    // controls, and comes back built for the new DPI once the dialog has its new size.
+    if (m_toolBar)
+        DestroyWindow(m_toolBar);
+    if (m_toolImages)
+        ImageList_Destroy(m_toolImages);
+    m_toolImages = nullptr;
+    m_dpi->Change(dpi, suggested);
+    m_toolBar = CreateToolbar(m_hWnd, m_toolImages, dpi);
 }
 
 void CLorvaneDlg::OnDeviceManager() {

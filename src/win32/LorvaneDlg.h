@@ -23,6 +23,7 @@
 #include "core/production/ProductionStartup.h"
 #include "platform/Backend.h"
 #include "win32/DevicesDlg.h"
+#include "win32/DialogDpi.h"
 #include "win32/ProductionDlg.h"
 #include "win32/Win32FileChooser.h"
 #include "win32/Win32Form.h"
@@ -76,6 +77,9 @@ class CLorvaneDlg {
     // Handles the messages that wait; false once WM_QUIT has come.
     bool DispatchWaitingMessages();
     void OnClose();
+    // Moved to a monitor of another DPI: the dialog laid out anew at `dpi` in the suggested
+    // rectangle, its toolbar built again for it.
+    void OnDpiChanged(UINT dpi, const RECT& suggested);
     void OnDeviceManager();
     void OnAbout();
     void OnProductionMode();
@@ -101,6 +105,7 @@ class CLorvaneDlg {
     HICON m_hSmallIcon;
     HWND m_toolBar = nullptr;
     HIMAGELIST m_toolImages = nullptr;
+    std::unique_ptr<DialogDpi> m_dpi;
     std::uint16_t m_systemLanguageId = 0;
     std::unique_ptr<Win32Form> m_form;
     std::unique_ptr<Win32TreeView> m_treeView;

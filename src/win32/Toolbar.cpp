@@ -54,9 +54,9 @@ constexpr ToolbarSlot kToolbarSlots[] = {
     {CommandIds::kProductionMode, 8, MessageId::ProductionModeCommand},
 };
 
-// `pixels` at 96 DPI as many at the DPI of `window`.
-int ScaledPixels(int pixels, HWND window) {
-    return MulDiv(pixels, static_cast<int>(GetDpiForWindow(window)), USER_DEFAULT_SCREEN_DPI);
+// `pixels` at 96 DPI as many at `dpi`.
+int ScaledPixels(int pixels, UINT dpi) {
+    return MulDiv(pixels, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI);
 }
 
 HIMAGELIST CreateToolbarImages(HINSTANCE instance, int imagePixels) {
@@ -75,14 +75,14 @@ HIMAGELIST CreateToolbarImages(HINSTANCE instance, int imagePixels) {
 // The toolbar's height grows with the DPI and its texts, the template's controls below it do
 // not: a control that would start under the toolbar starts a few pixels below it instead, its
 // bottom kept.
-void KeepBelowToolbar(HWND dialog, HWND toolbar, HWND control) {
+void KeepBelowToolbar(HWND dialog, HWND toolbar, HWND control, UINT dpi) {
     RECT bar;
     RECT below;
     if (!control || !GetWindowRect(toolbar, &bar) || !GetWindowRect(control, &below))
         return;
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&bar), 2);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&below), 2);
-    const int top = bar.bottom + ScaledPixels(kGapPixels, dialog);
+    const int top = bar.bottom + ScaledPixels(kGapPixels, dpi);
     if (below.top >= top)
         return;
     SetWindowPos(control, nullptr, below.left, top, below.right - below.left, below.bottom - top,
@@ -99,7 +99,7 @@ std::optional<std::string_view> ToolbarText(int commandId) {
     return std::nullopt;
 }
 
-HWND CreateToolbar(HWND dialog, HIMAGELIST& images) {
+HWND CreateToolbar(HWND dialog, HIMAGELIST& images, UINT dpi) {
     const auto instance = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(dialog, GWLP_HINSTANCE));
     // Flat, with tooltips, along the top of the dialog's client area, as wide as the dialog.
     HWND toolbar =
@@ -109,8 +109,8 @@ HWND CreateToolbar(HWND dialog, HIMAGELIST& images) {
     if (!toolbar)
         return nullptr;
     SendMessageW(toolbar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
-    const int imagePixels = ScaledPixels(kImagePixels, dialog);
-    const int buttonPixels = ScaledPixels(kButtonPixels, dialog);
+    const int imagePixels = ScaledPixels(kImagePixels, dpi);
+    const int buttonPixels = ScaledPixels(kButtonPixels, dpi);
     images = CreateToolbarImages(instance, imagePixels);
     SendMessageW(toolbar, TB_SETIMAGELIST, 0, reinterpret_cast<LPARAM>(images));
 
@@ -135,7 +135,7 @@ HWND CreateToolbar(HWND dialog, HIMAGELIST& images) {
     SendMessageW(toolbar, TB_SETBITMAPSIZE, 0, MAKELPARAM(imagePixels, imagePixels));
     SendMessageW(toolbar, TB_SETBUTTONSIZE, 0, MAKELPARAM(buttonPixels, buttonPixels));
     SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
-    KeepBelowToolbar(dialog, toolbar, GetDlgItem(dialog, ControlIds::kDeviceTree));
+    KeepBelowToolbar(dialog, toolbar, GetDlgItem(dialog, ControlIds::kDeviceTree), dpi);
     return toolbar;
 }
 

@@ -21,8 +21,8 @@ inline constexpr int kToolbarId = 0xE800;
 // tooltip; empty for any other id.
 std::optional<std::string_view> ToolbarText(int commandId);
 
-// Creates the toolbar and its image list (which the toolbar keeps until it is destroyed); null
-// when the toolbar window cannot be created.
-HWND CreateToolbar(HWND dialog, HIMAGELIST& images);
+// Creates the toolbar and its image list (which the toolbar keeps until it is destroyed), sized
+// for `dpi`; null when the toolbar window cannot be created.
+HWND CreateToolbar(HWND dialog, HIMAGELIST& images, UINT dpi);
 
 }  // namespace lorvane::win32

@@ -5,7 +5,7 @@
 //
 //   lorvane-dialog-driver PROGRAM BENCH REPORT [--lang zh|en] [--click ID]...
 //                         [--write-serial TEXT] [--devices CAPTION] [--unplug DEVICE]
-//                         [--screenshot FILE.png]
+//                         [--dpi-change DPI] [--screenshot FILE.png]
 //   lorvane-dialog-driver --control CAPTION ID
 //
 //   caption=, selected= (the tree's selected item), vid=, pid=, serial=, status=  after start;
@@ -17,6 +17,10 @@
 //   tree-items-before-unplug=, tree-items-after-unplug=   around --unplug, which moves the bench's
 //                         device folder DEVICE to .unplugged-DEVICE and waits for the tree to
 //                         change;
+//   dpi-suggested=, dpi-window= (WIDTHxHEIGHT), read-button-width-, combo-height-,
+//                         toolbar-button-height-before= and -after=, tree-below-toolbar-after=
+//                         (1 or 0)  around --dpi-change, which tells the dialog, as Windows does
+//                         on a move to a monitor of another DPI, that its DPI is now DPI;
 //   exit=                                                     the program's exit status.
 //
 // The second form only reads a control of a window the program shows (see PrintControl).
@@ -34,6 +38,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -390,6 +395,71 @@ int TreeItemsAfterUnplug(HWND dialog, const std::wstring& bench, const std::wstr
         before, [dialog] { return TreeItemCount(dialog); }, kUnplugTimeoutMilliseconds);
 }
 
+// The readings that tell whether the dialog followed a DPI change: the window's size, the Read
+// button's width, a combo box's selection field (its height follows the font), the toolbar's
+// button height, and whether the tree starts below the toolbar.
+struct DpiReadings {
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int readButtonWidth = 0;
+    int comboHeight = 0;
+    int toolbarButtonHeight = 0;
+    bool treeBelowToolbar = false;
+};
+
+DpiReadings ReadDpiReadings(HWND dialog) {
+    DpiReadings readings;
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    readings.windowWidth = frame.right - frame.left;
+    readings.windowHeight = frame.bottom - frame.top;
+    RECT button;
+    GetWindowRect(GetDlgItem(dialog, kReadButton), &button);
+    readings.readButtonWidth = button.right - button.left;
+    readings.comboHeight = static_cast<int>(
+        SendDlgItemMessageW(dialog, kPowerModeCombo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+    const HWND toolbar = GetDlgItem(dialog, lorvane::win32::kToolbarId);
+    readings.toolbarButtonHeight =
+        HIWORD(static_cast<DWORD>(SendMessageW(toolbar, TB_GETBUTTONSIZE, 0, 0)));
+    RECT bar;
+    RECT tree;
+    readings.treeBelowToolbar = GetWindowRect(toolbar, &bar) &&
+                                GetWindowRect(GetDlgItem(dialog, kDeviceTree), &tree) &&
+                                tree.top >= bar.bottom;
+    return readings;
+}
+
+// Tells the dialog, as Windows does when it is moved to a monitor of another DPI, that its DPI is
+// now `dpi`, with the window's rectangle scaled by as much as the suggested one. WM_DPICHANGED
+// carries a pointer to that rectangle: it is put in the dialog's process and at the same address
+// in this one, so that it is found there whether or not the system copies it across. The
+// suggested rectangle; an empty one when the message could not be sent.
+RECT SendDpiChange(HWND dialog, HANDLE process, UINT dpi) {
+    const UINT before = GetDpiForWindow(dialog);
+    RECT frame;
+    GetWindowRect(dialog, &frame);
+    const RECT suggested{frame.left, frame.top,
+                         frame.left + MulDiv(frame.right - frame.left, dpi, before),
+                         frame.top + MulDiv(frame.bottom - frame.top, dpi, before)};
+    void* remote = VirtualAllocEx(process, nullptr, sizeof suggested, MEM_RESERVE | MEM_COMMIT,
+                                  PAGE_READWRITE);
+    void* local =
+        remote ? VirtualAlloc(remote, sizeof suggested, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE)
+               : nullptr;
+    RECT sent{};
+    if (local == remote && local != nullptr &&
+        WriteProcessMemory(process, remote, &suggested, sizeof suggested, nullptr)) {
+        std::memcpy(local, &suggested, sizeof suggested);
+        SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(remote));
+        sent = suggested;
+    }
+    if (local)
+        VirtualFree(local, 0, MEM_RELEASE);
+    if (remote)
+        VirtualFreeEx(process, remote, 0, MEM_RELEASE);
+    return sent;
+}
+
 int Fail(const char* step) {
     std::fprintf(stderr, "lorvane-dialog-driver: %s\n", step);
     return 1;
@@ -439,6 +509,7 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<int> clicks;
     std::wstring unplug;
     std::wstring devicesCaption;
+    UINT dpiChange = 0;
     for (int i = 4; i + 1 < argc; i += 2) {
         if (lstrcmpW(argv[i], L"--write-serial") == 0)
             serial = argv[i + 1];
@@ -450,6 +521,8 @@ int wmain(int argc, wchar_t** argv) {
             unplug = argv[i + 1];
         else if (lstrcmpW(argv[i], L"--devices") == 0)
             devicesCaption = argv[i + 1];
+        else if (lstrcmpW(argv[i], L"--dpi-change") == 0)
+            dpiChange = static_cast<UINT>(_wtoi(argv[i + 1]));
         else if (lstrcmpW(argv[i], L"--click") == 0)
             clicks.push_back(_wtoi(argv[i + 1]));
         else
@@ -518,6 +591,22 @@ int wmain(int argc, wchar_t** argv) {
         if (!devicesCaption.empty() &&
             !ReportDevices(report, "devices-after-unplug", dialog, started, devicesCaption))
             return Fail("the Devices window did not open again");
+    }
+
+    if (dpiChange != 0) {
+        const DpiReadings before = ReadDpiReadings(dialog);
+        const RECT suggested = SendDpiChange(dialog, started.hProcess, dpiChange);
+        const DpiReadings after = ReadDpiReadings(dialog);
+        std::fprintf(report, "dpi-suggested=%ldx%ld\n", suggested.right - suggested.left,
+                     suggested.bottom - suggested.top);
+        std::fprintf(report, "dpi-window=%dx%d\n", after.windowWidth, after.windowHeight);
+        std::fprintf(report, "read-button-width-before=%d\nread-button-width-after=%d\n",
+                     before.readButtonWidth, after.readButtonWidth);
+        std::fprintf(report, "combo-height-before=%d\ncombo-height-after=%d\n", before.comboHeight,
+                     after.comboHeight);
+        std::fprintf(report, "toolbar-button-height-before=%d\ntoolbar-button-height-after=%d\n",
+                     before.toolbarButtonHeight, after.toolbarButtonHeight);
+        std::fprintf(report, "tree-below-toolbar-after=%d\n", after.treeBelowToolbar ? 1 : 0);
     }
 
     PostMessageW(dialog, WM_CLOSE, 0, 0);
