@@ -48,6 +48,7 @@ wait_for() {
 job_json() { "$cli" --json job show LN3 --store "$store" 2>/dev/null; }
 passed_units() { job_json | grep -Eq '"passed": ?1\b'; }
 job_exists() { job_json | grep -Eq '"name": ?"LN3"'; }
+job_event() { "$cli" --json report LN3 --store "$store" 2>/dev/null | grep -Eq "\"event\": ?\"$1\""; }
 
 QT_QPA_PLATFORM=xcb "$lorvane" --bench "$bench" --store "$store" --lang zh --production \
     --station xstation >"$work/lorvane.log" 2>&1 &
@@ -71,6 +72,8 @@ xdotool key Tab Tab Tab Tab space
 wait_for job_exists || fail "typing and Create made no job"
 
 xdotool key F5
+# The chip arrives once the station runs: one plugged before would count as present at the start.
+wait_for job_event "station started" || fail "F5 started no station"
 sleep 1
 "$cli" --bench "$bench" bench plug 06-qx62 >/dev/null
 wait_for passed_units || fail "the station did not program the chip that arrived"
@@ -79,7 +82,7 @@ job_json | grep -Eq '"nextSerial": ?"LN30001"' || fail "the unit took no serial:
     fail "the unit was not logged under the station's name"
 
 xdotool key F6
-sleep 1
+wait_for job_event "station stopped" || fail "F6 stopped no station"
 # A stopped station works no chip: the board swapped again is left alone.
 "$cli" --bench "$bench" bench unplug 06-qx62 >/dev/null
 "$cli" --bench "$bench" bench plug 06-qx62 >/dev/null
