@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/text/FormattedText.h"
+#include "core/form/Messages.h"
 #include "core/text/Latin1.h"
 #include "core/text/TextNumbers.h"
 #include "store/StoreSession.h"
@@ -409,7 +409,8 @@ std::unique_ptr<SociProductionStore> SociProductionStore::Open(const StoreAddres
     if (address.engine == StoreEngine::Sqlite && opening != StoreOpening::CreateWhenMissing) {
         std::error_code error;
         if (!std::filesystem::exists(address.file, error)) {
-            status = Problem(StoreProblem::NoStore, "no store at " + address.shown);
+            status = Problem(StoreProblem::NoStore,
+                             MessageText(MessageId::StoreNotFound, {address.shown}));
             return nullptr;
         }
     }
@@ -447,7 +448,8 @@ StoreStatus SociProductionStore::PrepareSchema(bool mayWrite, bool mayCreate) {
                                                            : kPostgresqlHasSchema),
                 soci::into(tables);
             if (tables == 0 && !mayCreate)
-                return Problem(StoreProblem::NoStore, "no store at " + address_.shown);
+                return Problem(StoreProblem::NoStore,
+                               MessageText(MessageId::StoreNotFound, {address_.shown}));
             if (tables == 0)
                 sql << "CREATE TABLE lorvane_schema (version BIGINT NOT NULL)";
             long long version = 0;
@@ -457,15 +459,15 @@ StoreStatus SociProductionStore::PrepareSchema(bool mayWrite, bool mayCreate) {
                 version = 0;
             if (version > kSchemaVersion) {
                 return Problem(StoreProblem::NewerSchema,
-                               FormattedText("%s: the store has schema version %lld, made by a "
-                                             "newer Lorvane; this one knows version %lld",
-                                             address_.shown.c_str(), version, kSchemaVersion));
+                               MessageText(MessageId::StoreSchemaNewer,
+                                           {address_.shown, std::to_string(version),
+                                            std::to_string(kSchemaVersion)}));
             }
             if (version < kSchemaVersion && !mayWrite) {
                 return Problem(StoreProblem::SchemaOutdated,
-                               FormattedText("%s: the store has schema version %lld and cannot "
-                                             "be brought up to version %lld",
-                                             address_.shown.c_str(), version, kSchemaVersion));
+                               MessageText(MessageId::StoreSchemaOutdated,
+                                           {address_.shown, std::to_string(version),
+                                            std::to_string(kSchemaVersion)}));
             }
             if (version < 1) {
                 for (const char* statement : kSchemaVersion1)
@@ -511,7 +513,8 @@ StoreStatus SociProductionStore::CreateJob(const JobPlan& plan, const EventOrigi
         sql << "SELECT COUNT(*) FROM production_job WHERE name = :name", soci::use(name),
             soci::into(existing);
         if (existing > 0)
-            return Problem(StoreProblem::JobExists, "a job named " + plan.name + " exists");
+            return Problem(StoreProblem::JobExists,
+                           MessageText(MessageId::StoreJobExists, {plan.name}));
         std::string chipName = Latin1ToUtf8(plan.chipName);
         std::string layout(LayoutName(plan.profileLayout));
         std::string profileHex = HexOfBytes(plan.profile);
@@ -567,7 +570,8 @@ StoreResult<Job> SociProductionStore::FindJob(std::string_view name) {
                 found = true;
             });
         if (!found)
-            return Problem(StoreProblem::NoSuchJob, "no job named " + wanted);
+            return Problem(StoreProblem::NoSuchJob,
+                           MessageText(MessageId::StoreNoJobNamed, {wanted}));
         return StoreStatus{};
     });
     return result;
@@ -586,7 +590,8 @@ StoreStatus SociProductionStore::CloseJob(std::string_view name, const EventOrig
             const StoreResult<Job> job = FindJob(name);
             if (!job.Ok())
                 return job.status;
-            return Problem(StoreProblem::JobClosed, "job " + wanted + " is already closed");
+            return Problem(StoreProblem::JobClosed,
+                           MessageText(MessageId::StoreJobAlreadyClosed, {wanted}));
         }
         const StoreResult<Job> job = FindJob(name);
         AddEvent(job.value.id, JobEventKind::Closed, origin, "");
@@ -608,7 +613,7 @@ StoreStatus SociProductionStore::ReopenJob(std::string_view name, const EventOri
         if (!job.Ok())
             return job.status;
         if (statement.get_affected_rows() == 0)
-            return Problem(StoreProblem::JobOpen, "job " + wanted + " is open");
+            return Problem(StoreProblem::JobOpen, MessageText(MessageId::StoreJobOpen, {wanted}));
         AddEvent(job.value.id, JobEventKind::Reopened, origin, "");
         transaction.commit();
         return StoreStatus{};
@@ -684,7 +689,7 @@ StoreResult<StationRun> SociProductionStore::StartRun(const StationLeaseRequest&
                                 soci::use(jobId));
         lock.execute(true);
         if (lock.get_affected_rows() == 0)
-            return Problem(StoreProblem::NoSuchJob, "no such job");
+            return Problem(StoreProblem::NoSuchJob, MessageText(MessageId::StoreNoSuchJob));
         const long long now = ClockSeconds();
         long long liveSince = now - kLeaseSeconds;
         std::string station = request.station;
@@ -700,8 +705,8 @@ StoreResult<StationRun> SociProductionStore::StartRun(const StationLeaseRequest&
             result.value.holderHost = host;
             result.value.holderProcess = process;
             return Problem(StoreProblem::StationRunning,
-                           FormattedText("station %s is running on host %s (process %lld)",
-                                         request.station.c_str(), host.c_str(), process));
+                           MessageText(MessageId::StoreStationRunning,
+                                       {request.station, host, std::to_string(process)}));
         }
         std::string at = request.at;
         sql << "UPDATE production_lease SET ended_at = :at"
@@ -735,8 +740,7 @@ StoreStatus SociProductionStore::RenewRun(std::int64_t runId) {
                                      soci::use(now), soci::use(run));
         statement.execute(true);
         if (statement.get_affected_rows() == 0) {
-            return Problem(StoreProblem::LeaseLost,
-                           "another start of this station's name took its units over");
+            return Problem(StoreProblem::LeaseLost, MessageText(MessageId::StoreLeaseLost));
         }
         return StoreStatus{};
     });
@@ -782,9 +786,9 @@ StoreResult<SpoiledUnits> SociProductionStore::ReleaseStation(std::int64_t jobId
             soci::use(job), soci::use(name), soci::use(liveSince), soci::into(host),
             soci::into(process);
         if (sql.got_data()) {
-            return Problem(StoreProblem::StationRunning,
-                           FormattedText("station %s is running on host %s (process %lld)",
-                                         name.c_str(), host.c_str(), process));
+            return Problem(
+                StoreProblem::StationRunning,
+                MessageText(MessageId::StoreStationRunning, {name, host, std::to_string(process)}));
         }
         std::string at = origin.at;
         sql << "UPDATE production_lease SET ended_at = :at"
@@ -861,8 +865,7 @@ StoreStatus SociProductionStore::TakeSerialIn(const Job& job, UnitRecord& unit,
     sql << "SELECT COUNT(*) FROM production_lease WHERE id = :run AND ended_at IS NULL",
         soci::use(run), soci::into(live);
     if (live == 0)
-        return Problem(StoreProblem::LeaseLost,
-                       "another start of this station's name took its units over");
+        return Problem(StoreProblem::LeaseLost, MessageText(MessageId::StoreLeaseLost));
     long long number = 0;
     // One statement counts the row up and says which number it handed out; concurrent
     // stations queue on the row's lock, and a station that dies holds none.
@@ -876,7 +879,8 @@ StoreStatus SociProductionStore::TakeSerialIn(const Job& job, UnitRecord& unit,
         sql << "SELECT closed_at FROM production_job WHERE id = :id", soci::use(jobId),
             soci::into(closedAt, closed);
         if (closed == soci::i_ok)
-            return Problem(StoreProblem::JobClosed, "job " + job.plan.name + " is closed");
+            return Problem(StoreProblem::JobClosed,
+                           MessageText(MessageId::StationJobClosed, {job.plan.name}));
         return StoreStatus{};
     }
     unit.jobId = job.id;
@@ -907,9 +911,7 @@ StoreStatus SociProductionStore::RecordUnitIn(UnitRecord& unit) {
         statement.execute(true);
         if (statement.get_affected_rows() == 0) {
             return Problem(StoreProblem::UnitNotOwned,
-                           "the unit " + Latin1ToUtf8(unit.serial) +
-                               " is no longer this station's to log: another start of its "
-                               "name spoiled it");
+                           MessageText(MessageId::StoreUnitNotOwned, {Latin1ToUtf8(unit.serial)}));
         }
         return StoreStatus{};
     }

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/form/Messages.h"
+
 namespace lorvane::store {
 
 namespace {
@@ -113,7 +115,7 @@ std::optional<StoreAddress> ParsePostgresqlUrl(std::string_view scheme, std::str
             continue;
         const std::optional<std::string> value = Unescape(text);
         if (!value) {
-            error = "the store URL has a broken %-escape";
+            error = MessageText(MessageId::StoreUrlBadEscape);
             return std::nullopt;
         }
         parts.push_back(UrlPart{keyword, *value});
@@ -121,7 +123,7 @@ std::optional<StoreAddress> ParsePostgresqlUrl(std::string_view scheme, std::str
     if (password) {
         const std::optional<std::string> value = Unescape(*password);
         if (!value) {
-            error = "the store URL has a broken %-escape";
+            error = MessageText(MessageId::StoreUrlBadEscape);
             return std::nullopt;
         }
         parts.push_back(UrlPart{"password", *value});
@@ -138,7 +140,7 @@ std::optional<StoreAddress> ParsePostgresqlUrl(std::string_view scheme, std::str
         const std::optional<std::string> value = Unescape(
             equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1));
         if (!name || !value || !IsKeyword(*name) || equals == std::string_view::npos) {
-            error = "the store URL has a parameter that is not name=value";
+            error = MessageText(MessageId::StoreUrlBadParameter);
             return std::nullopt;
         }
         if (*name == "password") {
@@ -269,12 +271,12 @@ std::optional<StoreAddress> ParseStoreAddress(std::string_view text, std::string
             return ParsePostgresqlUrl(scheme, text.substr(scheme.size()), error);
     }
     if (text.empty()) {
-        error = "the store file name is empty";
+        error = MessageText(MessageId::StoreFileNameEmpty);
         return std::nullopt;
     }
     // The file goes to the engine inside double quotes, which a name must not hold.
     if (text.find('"') != std::string_view::npos) {
-        error = "the store file name holds a double quote";
+        error = MessageText(MessageId::StoreFileNameQuote);
         return std::nullopt;
     }
     StoreAddress address;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/form/Messages.h"
 #include "platform/OwnFolder.h"
 #include "platform/UserDataFolder.h"
 
@@ -22,7 +23,7 @@ std::optional<StoreAddress> ResolveStoreAddress(std::string_view given, bool may
     if (text.empty()) {
         const std::optional<std::filesystem::path> folder = platform::UserProgramDataFolder();
         if (!folder) {
-            error = "no default store without an absolute XDG_DATA_HOME or HOME: give --store";
+            error = MessageText(MessageId::StoreNoDefault);
             return std::nullopt;
         }
         // The program's own folder: made and checked so that no other user steers the store.

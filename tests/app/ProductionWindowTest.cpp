@@ -238,7 +238,7 @@ void ProductionWindowTest::aJobThatCannotBeMadeIsRefused() {
         const char* status;
     };
     const Case cases[] = {
-        {"LN3", "X", 4, "无法创建任务: a job named LN3 exists"},
+        {"LN3", "X", 4, "无法创建任务: 名为 LN3 的任务已存在"},
         {"long", "LN34567", 4, "无法创建任务: 序列号有 11 个字符；该系列的序列号块只能存 10 个"},
         {"", "X", 4, "请输入任务名称"},
     };

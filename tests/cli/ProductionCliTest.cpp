@@ -147,8 +147,11 @@ TEST_F(ProductionCliTest, TheStationsCommandsSpeakTheLanguageAskedFor) {
         bool onStandardOutput;
         const char* chinese;
         const char* english;
+        // Given in place of the case's own store.
+        std::string store = {};
     };
     const std::string golden = golden_.string();
+    const std::string typo = (Scratch() / "typo.db").string();
     // In this order, on a store of each language's own: each case finds the store as the one
     // before left it.
     const Case cases[] = {
@@ -170,6 +173,25 @@ TEST_F(ProductionCliTest, TheStationsCommandsSpeakTheLanguageAskedFor) {
          true,
          "已创建任务 j，芯片 QX62，序列号 LN00..LN99（数据库 ",
          "Created job j for QX62, serials LN00..LN99 (store "},
+        {"a job name taken",
+         {"job", "create", "j", "--from", golden, "--serial-prefix", "LN", "--serial-first", "0",
+          "--serial-width", "2"},
+         false,
+         "名为 j 的任务已存在",
+         "a job named j exists"},
+        {"a job not in the store",
+         {"job", "show", "nojob"},
+         false,
+         "没有名为 nojob 的任务",
+         "no job named nojob"},
+        {"an open job reopened", {"job", "reopen", "j"}, false, "任务 j 未关闭", "job j is open"},
+        {"no store", {"job", "list"}, false, "处没有数据库", "no store at ", typo},
+        {"a store URL refused",
+         {"job", "list"},
+         false,
+         "数据库 URL 含有不是 name=value 形式的参数",
+         "the store URL has a parameter that is not name=value",
+         "postgresql://host/db?broken"},
         {"a job shown",
          {"job", "show", "j"},
          true,
@@ -186,13 +208,19 @@ TEST_F(ProductionCliTest, TheStationsCommandsSpeakTheLanguageAskedFor) {
          "工位名称含有控制字符",
          "the station name holds a control character"},
         {"a job closed", {"job", "close", "j"}, true, "已关闭任务 j", "Closed job j"},
+        {"a closed job closed again",
+         {"job", "close", "j"},
+         false,
+         "任务 j 已经关闭",
+         "job j is already closed"},
         {"a closed job's station", {"produce", "j"}, false, "任务 j 已关闭", "job j is closed"},
     };
     for (const bool chinese : {true, false}) {
         const std::string store = (Scratch() / (chinese ? "zh.db" : "en.db")).string();
         for (const Case& c : cases) {
             std::vector<std::string> arguments = c.arguments;
-            arguments.insert(arguments.end(), {"--store", store, "--lang", chinese ? "zh" : "en"});
+            arguments.insert(arguments.end(), {"--store", c.store.empty() ? store : c.store,
+                                               "--lang", chinese ? "zh" : "en"});
             const CliRun run = RunOnBench(arguments);
             const std::string& text = c.onStandardOutput ? run.out : run.err;
             EXPECT_NE(text.find(chinese ? c.chinese : c.english), std::string::npos)
@@ -507,7 +535,7 @@ TEST_F(ProductionCliTest, OnlyJobCreateMakesAStoreAndTheReadingCommandsWorkOnARe
                                                     {"job", "release", "job", "--station", "s1"},
                                                     {"produce", "job"}}) {
         std::vector<std::string> arguments = command;
-        arguments.insert(arguments.end(), {"--store", typo});
+        arguments.insert(arguments.end(), {"--store", typo, "--lang", "en"});
         const CliRun run = RunOnBench(arguments);
         EXPECT_EQ(run.exitCode, 3) << command[0] << " " << command[1];
         EXPECT_EQ(run.err, "lorvane-cli: no store at " + typo + "\n") << command[1];

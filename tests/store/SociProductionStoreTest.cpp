@@ -13,6 +13,7 @@
 
 #include "store/LockedProductionStore.h"
 #include "store/SociProductionStore.h"
+#include "support/ScopedLanguage.h"
 #include "support/TempFolder.h"
 
 namespace lorvane::store {
@@ -310,6 +311,7 @@ TEST(LockedProductionStore, UnitsCallingAtOnceEachGetACommittedSerialOfTheirOwn)
 }
 
 TEST(SociProductionStore, ALiveNameIsRefusedAndOnlyAnExpiredRunsUnitsAreSpoiledOrReleased) {
+    const testing::ScopedLanguage english(Language::English);
     SqliteStore sqlite;
     const Job job = sqlite.CreateJob("job", SerialPlan{"LN3", 0, 4, 9999});
     const std::int64_t first = sqlite.Run(job, "line-1", true, 4242);
@@ -451,6 +453,7 @@ TEST(SociProductionStore, BringsAVersion1StoreUpToDateKeepingItsJobsAndUnits) {
 }
 
 TEST(SociProductionStore, OnlyCreationMakesAStoreAndAReaderWritesNothing) {
+    const testing::ScopedLanguage english(Language::English);
     TempFolder folder;
     const std::string missing = (folder / "typo.db").string();
     for (const StoreOpening opening : {StoreOpening::Existing, StoreOpening::ReadOnly}) {
@@ -486,6 +489,7 @@ TEST(SociProductionStore, OnlyCreationMakesAStoreAndAReaderWritesNothing) {
 }
 
 TEST(SociProductionStore, UsesWalWithFullSyncAndRefusesANewerSchema) {
+    const testing::ScopedLanguage english(Language::English);
     SqliteStore sqlite;
     sqlite.CreateJob("job", SerialPlan{"LN3", 0, 4, 9999});
     sqlite.store.reset();

@@ -172,7 +172,7 @@ TEST(ProductionPresenter, ANewJobIsCheckedThenListedWithItsCountsAndNextSerial) 
     EXPECT_TRUE(view.enabled[ProductionControl::Export]);
     // A second job of that name is the store's refusal.
     station.presenter->OnCreateJob();
-    EXPECT_EQ(view.status, "无法创建任务: a job named LN3 exists");
+    EXPECT_EQ(view.status, "无法创建任务: 名为 LN3 的任务已存在");
 
     // A closed job is listed as closed and cannot be started.
     ASSERT_TRUE(station.store->CloseJob("LN3", {"", "host-a", "", station.clock.Now()}).Ok());

@@ -22,6 +22,7 @@
 #include "store/SociProductionStore.h"
 #include "store/StoreSession.h"
 #include "support/GoldenProfiles.h"
+#include "support/ScopedLanguage.h"
 #include "support/TempFolder.h"
 #include "support/TestBench.h"
 
@@ -331,6 +332,7 @@ TEST(StationScheduler, ASerialTakenAndNeverConfirmedIsSpoiledAtTheNextStartNotRe
     ASSERT_TRUE(bench.store->TakeSerial(bench.job, running).Ok());
 
     // A second station named like the running one is refused and spoils nothing.
+    const ScopedLanguage english(Language::English);
     const auto doubled = bench.Station("line-2")->Start(false);
     EXPECT_EQ(doubled.status.problem, StoreProblem::StationRunning);
     EXPECT_EQ(doubled.status.message, "station line-2 is running on host host-b (process 99)");
