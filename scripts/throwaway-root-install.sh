@@ -61,7 +61,7 @@ list=$(as_technician 'lorvane-cli --simulate list') || fail "lorvane-cli --simul
 [[ $list == *"ZOQ USB=>SerialPort"* && $list == *"[0] "* ]] || fail "no devices listed: $list"
 echo "lorvane-cli --simulate list as a normal user: $(grep -c FwVer <<<"$list") devices"
 
-if real=$(as_technician 'lorvane-cli list' 2>&1); then
+if real=$(as_technician 'lorvane-cli --lang en list' 2>&1); then
     fail "the real system loaded a port library: $real"
 fi
 [[ $real == *"cannot load the port library libzqport.so"* && $real == *"--simulate"* ]] ||
