@@ -174,8 +174,8 @@ int SaveScreenshot(CLorvaneDlg& dialog, const QString& file,
     return picture.save(file, "PNG") ? kExitDialogEnded : kExitCannotStart;
 }
 
-// The backend's port library; when it cannot be loaded, the reason goes to standard error beside
-// the dialog's message box, which tells only that it failed.
+// The Production window running a station on the store's newest job with the chips present,
+// pictured once it waits for the next chip (the docs' picture).
 int SaveProductionScreenshot(CLorvaneDlg& dialog, const QString& file) {
     if (!dialog.OnInitDialog())
         return kExitCannotStart;
@@ -194,6 +194,8 @@ int SaveProductionScreenshot(CLorvaneDlg& dialog, const QString& file) {
     return window->grab().save(file, "PNG") ? kExitDialogEnded : kExitCannotStart;
 }
 
+// The backend's port library; when it cannot be loaded, the reason goes to standard error beside
+// the dialog's message box, which tells only that it failed.
 std::unique_ptr<PortLibrary> LoadPortLibrary(platform::HostSystem& host) {
     std::string failure;
     std::unique_ptr<PortLibrary> library = host.LoadPortLibrary(failure);
