@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <string>
 
 #include "core/form/Messages.h"
 #include "platform/SystemDeviceRows.h"
@@ -78,6 +79,18 @@ void CDevicesDlg::Show(HWND owner) {
     SetForegroundWindow(m_hWnd);
 }
 
+// Windows' own Device Manager, by its full path in the system folder: a bare name would be looked
+// up in the current folder first, where anyone may have put a console file of that name, and this
+// program runs elevated. A device manager that does not start is not reported.
+void CDevicesDlg::OpenSystemDeviceManager() {
+    wchar_t system[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(system, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    const std::wstring console = std::wstring(system, length) + L"\\devmgmt.msc";
+    ShellExecuteW(m_hWnd, L"open", console.c_str(), nullptr, nullptr, SW_SHOW);
+}
+
 INT_PTR CALLBACK CDevicesDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* self = reinterpret_cast<CDevicesDlg*>(lParam);
@@ -97,9 +110,7 @@ INT_PTR CDevicesDlg::OnMessage(UINT message, WPARAM wParam, LPARAM /*lParam*/) {
             return TRUE;
         case WM_COMMAND:
             if (LOWORD(wParam) == IDC_DEVICES_SYSTEM_MANAGER) {
-                // As the device-manager command does on Windows itself; a device manager that
-                // does not start is not reported.
-                ShellExecuteW(m_hWnd, L"open", L"devmgmt.msc", L"", nullptr, SW_SHOW);
+                OpenSystemDeviceManager();
                 return TRUE;
             }
             if (LOWORD(wParam) == IDCANCEL) {

@@ -28,6 +28,7 @@ class CDevicesDlg {
   private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     INT_PTR OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OpenSystemDeviceManager();
     void OnInitDialog();
     void Reload();
     // The list takes the client area but the button row along the bottom.
